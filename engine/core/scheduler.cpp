@@ -1,0 +1,165 @@
+#include "engine/core/scheduler.h"
+
+#include <algorithm>
+
+#include "engine/core/action.h"
+
+namespace eng {
+
+void Scheduler::tick(double dt) {
+  ++frame_;
+  runUpdates(dt);
+  runTimers(dt);
+  runActions(dt);
+  compact();
+}
+
+void Scheduler::runUpdates(double dt) {
+  // Nodes scheduled during this phase start next frame.
+  std::size_t n = updates_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Node* node = updates_[i];
+    if (node && node->isRunning()) node->update(static_cast<float>(dt));
+  }
+}
+
+void Scheduler::runTimers(double dt) {
+  std::size_t n = timers_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Timer* t = timers_[i].get();
+    if (t->cancelled || t->madeInFrame >= frame_ || !t->node->isRunning()) continue;
+    t->elapsed += dt;
+    double wait = t->fired ? t->interval : t->firstDelay;
+    // A long frame may owe several calls of a repeating schedule; each keeps its remainder.
+    while (!t->cancelled && t->elapsed >= wait - kEpsilon) {
+      float passed = static_cast<float>(t->elapsed);
+      t->elapsed = std::max(0.0, t->elapsed - wait);
+      t->fired = true;
+      if (t->remaining != Node::kRepeatForever) --t->remaining;
+      if (t->remaining == 0) {
+        t->cancelled = true;
+        t->node->timerCount_--;
+        dirty_ = true;
+      }
+      auto cb = t->cb;  // the callback may replace or cancel this very schedule
+      cb(passed > 0 ? passed : static_cast<float>(dt));
+      // The timer list may have grown; t itself stays valid (timers are only freed in compact).
+      wait = t->interval;
+      if (wait <= 0) break;  // one call per frame for interval 0
+    }
+  }
+}
+
+void Scheduler::runActions(double dt) {
+  std::size_t n = actionNodes_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Node* node = actionNodes_[i];
+    if (!node || !node->isRunning()) continue;
+    auto& list = node->actions();
+    for (std::size_t k = 0; k < list.size(); ++k) {
+      auto a = list[k];  // stays alive even if a callback clears the list
+      if (a->isDone() || a->madeInFrame >= frame_) continue;
+      a->step(dt);
+      if (actionNodes_[i] != node) break;  // the node was destroyed meanwhile
+    }
+    if (actionNodes_[i] != node) continue;
+    auto& now = node->actions();
+    now.erase(std::remove_if(now.begin(), now.end(),
+                             [](const std::shared_ptr<Action>& a) { return a->isDone(); }),
+              now.end());
+  }
+}
+
+void Scheduler::compact() {
+  // Nodes without actions leave the action list; they rejoin with their next action.
+  for (auto& node : actionNodes_) {
+    if (node && node->actions().empty()) {
+      node->inActionList_ = false;
+      node = nullptr;
+    }
+  }
+  actionNodes_.erase(std::remove(actionNodes_.begin(), actionNodes_.end(), nullptr), actionNodes_.end());
+  updates_.erase(std::remove(updates_.begin(), updates_.end(), nullptr), updates_.end());
+  if (dirty_) {
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
+                                 [](const std::unique_ptr<Timer>& t) { return t->cancelled; }),
+                  timers_.end());
+    dirty_ = false;
+  }
+}
+
+void Scheduler::schedule(Node* node, Node::Callback cb, double interval, unsigned count,
+                         double firstDelay, const std::string& key) {
+  unschedule(node, key);
+  if (count == 0) return;
+  auto t = std::make_unique<Timer>();
+  t->node = node;
+  t->key = key;
+  t->cb = std::move(cb);
+  t->interval = interval;
+  t->firstDelay = firstDelay;
+  t->remaining = count;
+  t->madeInFrame = frame_;
+  timers_.push_back(std::move(t));
+  node->timerCount_++;
+}
+
+void Scheduler::unschedule(Node* node, const std::string& key) {
+  for (auto& t : timers_) {
+    if (!t->cancelled && t->node == node && t->key == key) {
+      t->cancelled = true;
+      node->timerCount_--;
+      dirty_ = true;
+    }
+  }
+}
+
+bool Scheduler::isScheduled(const Node* node, const std::string& key) const {
+  for (auto& t : timers_)
+    if (!t->cancelled && t->node == node && t->key == key) return true;
+  return false;
+}
+
+void Scheduler::unscheduleAll(Node* node) {
+  for (auto& t : timers_) {
+    if (!t->cancelled && t->node == node) {
+      t->cancelled = true;
+      dirty_ = true;
+    }
+  }
+  node->timerCount_ = 0;
+  // A destroyed node's timers must never be looked at again, even before the next compact.
+}
+
+void Scheduler::scheduleUpdate(Node* node) {
+  if (node->inUpdateList_) return;
+  node->inUpdateList_ = true;
+  updates_.push_back(node);
+}
+
+void Scheduler::unscheduleUpdate(Node* node) {
+  if (!node->inUpdateList_) return;
+  node->inUpdateList_ = false;
+  for (auto& u : updates_)
+    if (u == node) u = nullptr;
+}
+
+void Scheduler::addActionNode(Node* node) {
+  node->inActionList_ = true;
+  actionNodes_.push_back(node);
+}
+
+void Scheduler::removeActionNode(Node* node) {
+  node->inActionList_ = false;
+  for (auto& a : actionNodes_)
+    if (a == node) a = nullptr;
+}
+
+std::size_t Scheduler::timerCount() const {
+  std::size_t n = 0;
+  for (auto& t : timers_)
+    if (!t->cancelled) ++n;
+  return n;
+}
+
+}  // namespace eng

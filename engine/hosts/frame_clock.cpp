@@ -1,0 +1,1 @@
+#include "engine/hosts/frame_clock.h"
