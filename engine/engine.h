@@ -1,0 +1,61 @@
+#pragma once
+// The one engine object. A host (or a test) creates it; the game and the engine reach its
+// services through Engine::get(). It holds the core (director, scheduler, input, random source)
+// and the services above it: paths, settings, textures, audio, the hosting activity and dialogs.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/context.h"
+
+namespace eng {
+
+class Paths;
+class SettingsStore;
+class TextureCache;
+class AudioEngine;
+class Activity;
+class Dialogs;
+
+struct EngineOptions {
+  std::string assetDir;     // where the game's pictures, sounds and particles are
+  std::string writableDir;  // where settings and photos go (created on first use)
+  std::uint32_t seed = 0;
+  bool seeded = false;      // without a seed the clock seeds the random source
+  std::unique_ptr<AudioEngine> audio;  // default: a recording (silent) backend
+  std::unique_ptr<Dialogs> dialogs;    // default: scripted dialogs that answer no
+};
+
+class Engine : public CoreContext {
+ public:
+  explicit Engine(EngineOptions options);
+  ~Engine() override;
+
+  static Engine& get() { return static_cast<Engine&>(CoreContext::current()); }
+
+  Paths& paths() { return *paths_; }
+  SettingsStore& settings() { return *settings_; }
+  TextureCache& textures() { return *textures_; }
+  AudioEngine& audio() { return *audio_; }
+  Activity& activity() { return *activity_; }
+  Dialogs& dialogs() { return *dialogs_; }
+
+  // Opens an http or https link in the system's browser, after a grown-up passes the parental
+  // gate. Returns whether it was handed to the system.
+  bool openUrl(const std::string& url);
+  // Told of every link actually opened (the headless runner logs it).
+  std::function<void(const std::string& url)> onLinkOpened;
+  // Replaces the link opener (tests and headless runs never start a browser).
+  std::function<bool(const std::string& url)> urlOpener;
+
+ private:
+  std::unique_ptr<Paths> paths_;
+  std::unique_ptr<SettingsStore> settings_;
+  std::unique_ptr<TextureCache> textures_;
+  std::unique_ptr<AudioEngine> audio_;
+  std::unique_ptr<Activity> activity_;
+  std::unique_ptr<Dialogs> dialogs_;
+};
+
+}  // namespace eng
