@@ -1,0 +1,94 @@
+#include "app/AppDelegate.h"
+
+#include "app/CommanBridge.h"
+#include "app/game_state.h"
+#include "app/metrics.h"
+#include "app/screen_registry.h"
+#include "engine/engine.h"
+#include "engine/media/audio.h"
+
+namespace {
+std::unique_ptr<AppDelegate>& owner() {
+  static std::unique_ptr<AppDelegate> held;
+  return held;
+}
+eng::AudioEngine& audio() { return eng::Engine::get().audio(); }
+std::string& firstScreen() {
+  static std::string name = "SplashScreen";
+  return name;
+}
+}  // namespace
+
+void AppDelegate::setFirstScreen(const std::string& name) { firstScreen() = name; }
+
+AppDelegate* nativeEntryPoint() {
+  owner().reset();
+  owner() = std::make_unique<AppDelegate>();
+  return owner().get();
+}
+
+AppDelegate* appDelegate() { return owner().get(); }
+void releaseAppDelegate() { owner().reset(); }
+
+AppDelegate::AppDelegate() = default;
+
+AppDelegate::~AppDelegate() {
+  if (eng::CoreContext::exists()) audio().end();
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+  auto& director = eng::core().director();
+
+  eng::Size frame = director.getWinSize();
+  game::Fit fit = game::computeMetrics(frame.width, frame.height);
+
+  if (!director.getOpenGLView()) director.setOpenGLView(std::make_unique<eng::View>("spinedemo", frame));
+  director.setAnimationInterval(1.0 / 60.0);
+  director.getOpenGLView()->setDesignResolutionSize(
+      1136, 640, fit == game::Fit::fixedWidth ? eng::ResolutionPolicy::FIXED_WIDTH : eng::ResolutionPolicy::FIXED_HEIGHT);
+  director.setContentScaleFactor(1);
+
+  auto* bridge = CommanBridge::getInstance();
+  if (!bridge->GetBoolUserDefault("isGameLaunchFirstTime")) {
+    bridge->SetBoolUserDefault("isGameLaunchFirstTime", true);
+    bridge->SetBoolUserDefault("isMusicOn", true);
+    bridge->SetBoolUserDefault("isSoundOn", true);
+  }
+
+  game::fillCarTables();
+
+  isMusicOn = bridge->GetBoolUserDefault("isMusicOn");
+  setMusicStatus(isMusicOn ? 1 : 0);
+  isSoundOn = bridge->GetBoolUserDefault("isSoundOn");
+  setSoundStatus(isSoundOn ? 1 : 0);
+
+  director.runWithScene(game::sceneFor(firstScreen()));
+  return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+  eng::core().director().stopAnimation();
+  audio().setBackgroundMusicVolume(0);
+  audio().setEffectsVolume(0.001f);
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+  eng::core().director().startAnimation();
+  if (isMusicOn) {
+    audio().setBackgroundMusicVolume(0.1f);
+    audio().setEffectsVolume(1.0f);
+  }
+}
+
+void AppDelegate::setMusicStatus(float on) {
+  isMusicOn = on != 0;
+  CommanBridge::getInstance()->SetBoolUserDefault("isMusicOn", isMusicOn);
+  audio().setBackgroundMusicVolume(isMusicOn ? 0.1f : 0.0f);
+}
+
+void AppDelegate::setSoundStatus(float on) {
+  isSoundOn = on != 0;
+  CommanBridge::getInstance()->SetBoolUserDefault("isSoundOn", isSoundOn);
+  // Effects are never switched off, only turned down so far that they cannot be heard.
+  audio().setEffectsVolume(isSoundOn ? 0.5f : 0.001f);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The application delegate: what the engine calls at start-up and when the app leaves the
+// foreground and comes back. It also owns the music and sound switches.
+
+#include <memory>
+#include <string>
+
+class AppDelegate {
+ public:
+  AppDelegate();
+  ~AppDelegate();  // shuts the audio engine down
+
+  // 8-bit colour and alpha, 24-bit depth, 8-bit stencil, no multisampling.
+  struct ContextAttributes {
+    int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8, multisamples = 0;
+  };
+  static ContextAttributes initGLContextAttrs() { return {}; }
+
+  // Fixes the design resolution and the metrics, applies the stored switches, fills the shared
+  // tables and runs the splash screen. Always true.
+  bool applicationDidFinishLaunching();
+  void applicationDidEnterBackground();
+  void applicationWillEnterForeground();
+
+  static void setMusicStatus(float on);
+  static void setSoundStatus(float on);
+
+  // The screen start-up runs first: the splash screen, or another for tests and QA.
+  static void setFirstScreen(const std::string& name);
+};
+
+// The native entry point: makes the delegate and keeps it in the static owner, destroying any
+// instance held there before.
+AppDelegate* nativeEntryPoint();
+// The delegate held by the static owner (null before the entry point ran).
+AppDelegate* appDelegate();
+// Destroys the held delegate (process end).
+void releaseAppDelegate();

@@ -1,0 +1,68 @@
+#pragma once
+// The pattern every screen follows: a static factory that makes the scene, a build step, an
+// all-at-once touch listener, an optional key listener for the back key, a touch gate that ignores
+// taps for a while after a tap has started something, and the move to the next screen.
+
+#include <functional>
+#include <memory>
+
+#include "app/game_state.h"
+#include "engine/core/events.h"
+#include "engine/core/node.h"
+
+class ScreenLayer : public eng::Layer {
+ public:
+  // The scene holding one new screen of class T: empty when the build step fails.
+  template <class T>
+  static std::shared_ptr<eng::Scene> makeScene() {
+    auto scene = eng::Scene::create();
+    auto screen = std::make_shared<T>();
+    if (!screen->init()) return scene;
+    scene->addChild(std::move(screen), 0);
+    return scene;
+  }
+
+  // The build step; false only when the layer itself cannot be set up.
+  virtual bool init() = 0;
+  virtual void onTouchesBegan(const eng::Touches& touches) { (void)touches; }
+  virtual void onTouchesMoved(const eng::Touches& touches) { (void)touches; }
+  virtual void onTouchesEnded(const eng::Touches& touches) { (void)touches; }
+  virtual void onKeyReleased(int keyCode) { (void)keyCode; }
+
+  // Closes the touch gate: the listener is disabled, a pending re-opening is cancelled and
+  // setTouche runs once after delay seconds.
+  void setToucheOff(float delay);
+  // The gate's re-opening: enabled when dt is not 0, disabled when it is.
+  void setTouche(float dt);
+  // Marks the key listener enabled.
+  virtual void enableKeypad();
+
+  eng::TouchListener* touchListener() const { return touchListener_; }
+  eng::KeyListener* keyListener() const { return keyListener_; }
+
+ protected:
+  // Registers the touch listener with this screen's three handlers.
+  void registerTouchListener();
+  // Schedules enableKeypad after 1.0 s and registers the key listener with the key handler.
+  void registerKeyListener();
+  // The first touch of an event in the given node's space (the screen's own by default).
+  eng::Vec2 touchPoint(const eng::Touches& touches, const eng::Node* space = nullptr) const;
+  // True when keyCode is the back key and no modal popup is up.
+  static bool isBackKey(int keyCode) { return keyCode == eng::keys::back && !isReviewRunning; }
+  // Replaces the running scene, through a fade of fade seconds (0: directly).
+  static void gotoScene(std::shared_ptr<eng::Scene> scene, float fade);
+  static void gotoScreen(const std::string& name, float fade);
+  // The buttons' way out: the screen stops its own actions, waits, then goes to the named screen.
+  void leaveAfter(float wait, const std::string& screen, float fade);
+
+ private:
+  eng::TouchListener* touchListener_ = nullptr;
+  eng::KeyListener* keyListener_ = nullptr;
+};
+
+namespace game {
+// Hides a node far off screen, at (9000 + a mod 1000, 9000 + b mod 1000) with two fresh random
+// numbers; everything else about it stays as it was.
+void park(eng::Node* node);
+eng::Vec2 parkingPoint();
+}  // namespace game

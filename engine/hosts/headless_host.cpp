@@ -1,0 +1,41 @@
+#include "engine/hosts/headless_host.h"
+
+#include <cmath>
+
+namespace eng {
+
+HeadlessHost::HeadlessHost(EngineOptions options, Size frame)
+    : engine_(std::make_unique<Engine>(std::move(options))), frame_(frame) {
+  engine_->director().setHostFrameSize(frame);
+}
+
+HeadlessHost::~HeadlessHost() = default;
+
+void HeadlessHost::step(int n) {
+  for (int i = 0; i < n; ++i) {
+    ++frames_;
+    engine_->director().mainLoop();
+  }
+}
+
+void HeadlessHost::advanceTo(double seconds) {
+  // Counted in whole frames so that repeated small waits never drift.
+  auto target = static_cast<std::uint64_t>(std::ceil(seconds / kFrame - 1e-6));
+  while (frames_ < target) step();
+}
+
+Vec2 HeadlessHost::glToView(Vec2 gl) const {
+  auto* view = engine_->director().getOpenGLView();
+  if (view) return view->glToView(gl);
+  return {gl.x, frame_.height - gl.y};
+}
+
+void HeadlessHost::background() {
+  if (onBackground) onBackground();
+}
+
+void HeadlessHost::foreground() {
+  if (onForeground) onForeground();
+}
+
+}  // namespace eng
