@@ -3,27 +3,13 @@
 #include "engine/core/action.h"
 #include "engine/core/context.h"
 #include "engine/core/log.h"
+#include "core_fixture.h"
 
 using namespace eng;
 
 namespace {
 
-// A running scene on a fresh engine, stepped frame by frame.
-struct CoreFixture : ::testing::Test {
-  CoreContext ctx{1};
-  Scene* scene = nullptr;
-  void SetUp() override {
-    auto s = Scene::create();
-    scene = s.get();
-    ctx.director().runWithScene(s);
-    ctx.director().mainLoop();  // the scene starts
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) ctx.director().mainLoop();
-  }
-  double now() { return ctx.director().getTotalTime(); }
-  Node* addNode() { return scene->addChild(Node::create()); }
-};
+using testing_core::CoreFixture;
 
 TEST_F(CoreFixture, BlinkThousandRoundsEndsWithinOneFrame) {
   const double d = 1.3;
