@@ -239,7 +239,8 @@ void SettingsStore::load() {
   removeStaleTemporaries(filePath_);
   int fd = ::open(filePath_.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    if (errno != ENOENT)
+    // No file yet (or no directory yet) is a fresh install; saving will say if the place is unusable.
+    if (errno != ENOENT && errno != ENOTDIR)
       log::error("cannot read settings file " + filePath_ + ": " + std::strerror(errno) + "; using defaults");
     return;
   }
