@@ -1,0 +1,54 @@
+#pragma once
+// PNG pictures in and out. In memory a picture is premultiplied RGBA8, row 0 at the top; in a file
+// it is straight (not premultiplied) alpha, as every other program expects.
+//
+// Loading refuses pictures larger than kMaxSide pixels a side or kMaxPixels in all, reading only
+// the header first, so a damaged or hostile file cannot make us allocate gigabytes. Every failure
+// logs one message naming the file and gives nullopt.
+//
+// Saving writes a temporary file next to the target, flushes it to disk and renames it into place,
+// so a reader sees either the old file whole or the new one whole, never half a file.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;  // premultiplied RGBA8, width * height * 4 bytes, top row first
+
+  Image() = default;
+  Image(int w, int h) : width(w), height(h), rgba(static_cast<std::size_t>(w) * h * 4, 0) {}
+  bool empty() const { return width <= 0 || height <= 0; }
+  uint8_t* row(int y) { return rgba.data() + static_cast<std::size_t>(y) * width * 4; }
+  const uint8_t* row(int y) const { return rgba.data() + static_cast<std::size_t>(y) * width * 4; }
+  // The pixel at column x of row y (row 0 at the top), premultiplied.
+  struct Pixel { uint8_t r, g, b, a; bool operator==(const Pixel&) const = default; };
+  Pixel at(int x, int y) const {
+    const uint8_t* p = row(y) + x * 4;
+    return {p[0], p[1], p[2], p[3]};
+  }
+};
+
+constexpr int kMaxImageSide = 8192;
+constexpr long long kMaxImagePixels = 64LL * 1000 * 1000;
+
+// Loads a PNG file. `name` is what the messages call the file (defaults to the path).
+std::optional<Image> loadPng(const std::string& path);
+// Decodes a PNG held in memory; `name` names it in messages.
+std::optional<Image> loadPngFromMemory(const void* data, std::size_t size, const std::string& name);
+
+// Encodes straight-alpha PNG bytes (no file); empty on failure, with the reason in *reason.
+std::vector<uint8_t> encodePng(const Image& image, std::string* reason = nullptr);
+// Saves as PNG (straight alpha in the file) through a temporary file and a rename. On failure logs
+// one message with the path and the reason, returns false, and any old file stays as it was.
+bool savePng(const Image& image, const std::string& path);
+
+// Premultiplies straight RGBA8 pixels in place, and the reverse.
+void premultiplyAlpha(uint8_t* rgba, std::size_t pixels);
+void unpremultiplyAlpha(const uint8_t* premultiplied, uint8_t* straight, std::size_t pixels);
+
+}  // namespace eng

@@ -1,0 +1,43 @@
+#pragma once
+// The draw list: what the scene graph asks to be drawn, in drawing order. Nodes record commands
+// through a Renderer; an executor (today the software Rasterizer) turns them into pixels. The list
+// knows nothing of nodes, so another executor (a GPU one) can take the same commands.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/texture.h"
+
+namespace eng {
+
+enum class BlendMode : uint8_t {
+  normal,    // premultiplied source-over: dst = src + dst * (1 - src.alpha)
+  additive,  // dst = src + dst, saturating
+};
+
+struct DrawCommand {
+  enum class Kind : uint8_t {
+    quad,         // a textured rectangle
+    fill,         // a rectangle of one colour
+    clipBegin,    // the following commands write the stencil of a new clipping level
+    clipContent,  // the following commands draw inside that level's stencil
+    clipEnd,      // the level is done; drawing goes on inside the enclosing levels
+  };
+  Kind kind = Kind::quad;
+  BlendMode blend = BlendMode::normal;
+  bool flipX = false, flipY = false;
+  bool inverted = false;      // clipBegin: show content outside the stencil instead of inside
+  float alphaThreshold = 1;   // clipBegin: 1 = every covered pixel counts; below 1, alpha must exceed it
+  // quad: tint (r, g, b) and opacity (a), straight; fill: the premultiplied colour.
+  Color4B color{255, 255, 255, 255};
+  Affine toWorld;             // local coordinates to world (design units, origin bottom-left, y up)
+  Rect local;                 // the rectangle in local coordinates
+  Rect source;                // quad: the texels it shows, x and y from the texture's top-left
+  std::shared_ptr<const Texture> texture;
+};
+
+using DrawList = std::vector<DrawCommand>;
+
+}  // namespace eng

@@ -1,0 +1,58 @@
+#pragma once
+// The software rasterizer: executes a draw list into a premultiplied RGBA8 picture.
+//
+// Geometry: world coordinates are design units with the origin at the picture's bottom-left and y
+// up; one pixel per unit; row 0 of the picture is its top. A pixel is drawn when its centre lies
+// inside the quad (left and bottom edges in, right and top edges out, so quads that share an edge
+// never both draw a pixel).
+//
+// Sampling: a quad that is neither scaled nor rotated and whose texels land on whole pixels is
+// copied texel for texel (exact, so tests can compare pixels); any other quad is sampled
+// bilinearly, clamped to its source rectangle.
+//
+// Blending: premultiplied source-over or additive. The tint multiplies r, g, b; the opacity all
+// four channels.
+//
+// Clipping: an 8-bit stencil, one bit per nesting level. A level's bit is set where its content
+// may show: inside the stencil's quads (or outside, inverted). With threshold 1 every pixel a
+// stencil quad covers counts, transparent ones too; below 1 only those whose drawn alpha is above
+// the threshold. Content draws where the bits of its level and of every enclosing level are set.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/draw_list.h"
+
+namespace eng {
+
+class Rasterizer {
+ public:
+  static constexpr int kMaxClipLevels = 8;
+
+  // Runs every command of the list into target.
+  void execute(const DrawList& list, Image& target);
+  // One command (the clip state carries over between calls on the same target).
+  void execute(const DrawCommand& command, Image& target);
+  // Forgets any clip levels left open (a new frame).
+  void reset() { depth_ = 0; writing_ = false; testMask_ = 0; }
+
+  // Fills the picture with one premultiplied colour.
+  static void clear(Image& target, Color4B premultiplied);
+
+ private:
+  void drawQuad(const DrawCommand& c, Image& target);
+  void ensureStencil(const Image& target);
+  void beginClip(const DrawCommand& c, Image& target);
+
+  std::vector<uint8_t> stencil_;
+  int stencilW_ = 0, stencilH_ = 0;
+  int depth_ = 0;              // open clip levels
+  bool writing_ = false;       // drawing a stencil
+  bool inverted_ = false;      // of the level being written
+  float threshold_ = 1;        // of the level being written
+  uint8_t writeBit_ = 0;       // the bit being written (0 when past kMaxClipLevels)
+  uint8_t testMask_ = 0;       // bits that must all be set for content to show
+  std::vector<uint32_t> scratch_;
+};
+
+}  // namespace eng

@@ -1,0 +1,76 @@
+#include "engine/render/render_texture.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/engine.h"
+#include "engine/platform/paths.h"
+#include "engine/render/renderer.h"
+
+namespace eng {
+
+namespace {
+uint8_t unitToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+}  // namespace
+
+std::shared_ptr<RenderTexture> RenderTexture::create(int w, int h, bool withStencil) {
+  if (w <= 0 || h <= 0) {
+    log::error("canvas of " + std::to_string(w) + " x " + std::to_string(h) + " pixels refused: both sides must be at least 1");
+    return nullptr;
+  }
+  if (w > kMaxImageSide || h > kMaxImageSide) {
+    log::error("canvas of " + std::to_string(w) + " x " + std::to_string(h) + " pixels refused: at most " +
+               std::to_string(kMaxImageSide) + " a side");
+    return nullptr;
+  }
+  return std::make_shared<RenderTexture>(w, h, withStencil);
+}
+
+RenderTexture::RenderTexture(int w, int h, bool withStencil) : withStencil_(withStencil) {
+  setTexture(std::make_shared<Texture>(Image(w, h), ""));
+}
+
+void RenderTexture::begin() {
+  drawing_ = true;
+  raster_.reset();
+}
+
+void RenderTexture::beginWithClear(float r, float g, float b, float a) {
+  begin();
+  clear(r, g, b, a);
+}
+
+void RenderTexture::clear(float r, float g, float b, float a) {
+  Rasterizer::clear(*texture_, {unitToByte(r), unitToByte(g), unitToByte(b), unitToByte(a)});
+}
+
+void RenderTexture::drawNode(Node* node) {
+  if (!node || node == this) return;
+  list_.clear();
+  Renderer renderer(list_);
+  node->visit(renderer, Affine::identity());
+  raster_.execute(list_, *texture_);
+  list_.clear();  // let go of the textures
+}
+
+void RenderTexture::end() { drawing_ = false; }
+
+std::string RenderTexture::savePathFor(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  return Engine::get().paths().writablePath() + name;
+}
+
+bool RenderTexture::saveToFile(const std::string& name, bool withAlpha) {
+  if (name.empty()) {
+    log::error("canvas not saved: no file name given");
+    return false;
+  }
+  std::string path = savePathFor(name);
+  if (withAlpha) return savePng(*texture_, path);
+  Image opaque = *texture_;
+  for (std::size_t i = 3; i < opaque.rgba.size(); i += 4) opaque.rgba[i] = 255;
+  return savePng(opaque, path);
+}
+
+}  // namespace eng

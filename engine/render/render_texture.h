@@ -1,0 +1,67 @@
+#pragma once
+// An off-screen canvas: a picture of w x h pixels (one per design unit) that nodes are drawn into,
+// that can be saved as a PNG file, and that is itself a node showing its current picture.
+//
+//   auto canvas = RenderTexture::create(w, h);
+//   canvas->begin();                 // or beginWithClear(0, 0, 0, 0)
+//   canvas->drawNode(dab.get());     // the node's own transform from the canvas's bottom-left
+//   canvas->end();
+//   canvas->saveToFile("Photo_Car.png");   // a bare name goes to the writable directory
+//
+// Drawing is immediate: when drawNode returns the pixels are in the canvas, so a canvas shown on
+// screen shows them in the next frame and forceRender() has nothing left to do.
+//
+// Clipping nodes drawn into a canvas always clip (every canvas can hold a stencil); the flag of
+// create() is accepted for callers that state it.
+
+#include <memory>
+#include <string>
+
+#include "engine/render/draw_list.h"
+#include "engine/render/rasterizer.h"
+#include "engine/render/sprite.h"
+
+namespace eng {
+
+class RenderTexture : public Sprite {
+ public:
+  // A canvas of w x h pixels, transparent. w or h of 0 or less is refused with a message: nullptr.
+  static std::shared_ptr<RenderTexture> create(int w, int h, bool withStencil = false);
+  RenderTexture(int w, int h, bool withStencil);
+  const char* className() const override { return "Canvas"; }
+
+  // Starts drawing, keeping what is in the canvas.
+  void begin();
+  // Starts drawing on a cleared canvas; the colour components are 0-1, stored as given.
+  void beginWithClear(float r, float g, float b, float a);
+  // Draws a node (and its subtree) with its own transform from the canvas's origin at its
+  // bottom-left; its parent's transform is not applied.
+  void drawNode(Node* node);
+  void visitNode(Node* node) { drawNode(node); }
+  void end();
+  // The engine draws at once; there is never anything queued. Kept for callers that ask for it.
+  void forceRender() {}
+  // Fills the canvas with a colour (0-1 components), outside begin/end too.
+  void clear(float r, float g, float b, float a);
+
+  // Saves the picture as PNG. A bare file name goes to the engine's writable directory; a path
+  // with a '/' is used as it is. Without alpha every pixel is written opaque. Logs and returns
+  // false on failure; an old file of that name then stays whole.
+  bool saveToFile(const std::string& name, bool withAlpha = true);
+  // Where saveToFile(name) writes.
+  static std::string savePathFor(const std::string& name);
+
+  const Image& image() const { return *texture_; }
+  int pixelWidth() const { return texture_->width; }
+  int pixelHeight() const { return texture_->height; }
+  bool hasStencil() const { return withStencil_; }
+  bool isDrawing() const { return drawing_; }
+
+ private:
+  DrawList list_;
+  Rasterizer raster_;
+  bool withStencil_ = false;
+  bool drawing_ = false;
+};
+
+}  // namespace eng

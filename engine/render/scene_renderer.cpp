@@ -1,0 +1,64 @@
+#include "engine/render/scene_renderer.h"
+
+#include <cmath>
+
+#include "engine/render/renderer.h"
+
+namespace eng {
+
+int SceneRenderer::frameWidth(const Director& director) {
+  if (View* v = director.getOpenGLView()) return std::max(1, v->pixelWidth());
+  return std::max(1, static_cast<int>(std::ceil(director.getHostFrameSize().width - 0.001f)));
+}
+
+int SceneRenderer::frameHeight(const Director& director) {
+  if (View* v = director.getOpenGLView()) return std::max(1, v->pixelHeight());
+  return std::max(1, static_cast<int>(std::ceil(director.getHostFrameSize().height - 0.001f)));
+}
+
+void SceneRenderer::renderNode(Node& node, Image& out) {
+  list_.clear();
+  Renderer renderer(list_);
+  node.visit(renderer, Affine::identity());
+  raster_.reset();
+  raster_.execute(list_, out);
+  list_.clear();
+}
+
+void SceneRenderer::render(Director& director, Image& out) {
+  int w = frameWidth(director), h = frameHeight(director);
+  if (out.width != w || out.height != h) out = Image(w, h);
+  Rasterizer::clear(out, {0, 0, 0, 255});
+
+  Scene* shown = director.getRunningScene();
+  float cover = director.fadeCover();
+  if (const Scene* from = director.getOutgoingScene()) {
+    if (from != fadeFrom_) {
+      fadeFrom_ = from;
+      secondHalf_ = false;
+      lastCover_ = cover;
+    }
+    if (cover < lastCover_) secondHalf_ = true;
+    lastCover_ = cover;
+    if (!secondHalf_) shown = director.getOutgoingScene();
+  } else {
+    fadeFrom_ = nullptr;
+  }
+
+  if (shown) renderNode(*shown, out);
+  if (cover > 0) {
+    uint8_t a = static_cast<uint8_t>(std::lround(std::clamp(cover, 0.0f, 1.0f) * 255.0f));
+    list_.clear();
+    Renderer renderer(list_);
+    renderer.fillRect({0, 0, static_cast<float>(w), static_cast<float>(h)}, Affine::identity(), {0, 0, 0, a});
+    raster_.execute(list_, out);
+    list_.clear();
+  }
+}
+
+void renderScene(Director& director, Image& out) {
+  SceneRenderer r;
+  r.render(director, out);
+}
+
+}  // namespace eng
