@@ -1,0 +1,149 @@
+#include "screens/Level_Screen.h"
+
+#include "app/car_assembly.h"
+#include "app/helper_class.h"
+#include "app/metrics.h"
+#include "engine/core/action.h"
+#include "engine/render/sprite.h"
+
+using namespace eng;
+
+namespace {
+
+// Car 1 stands here; every further car one visible width to the left of the one before.
+constexpr Vec2 kFirstCar{568, 100};
+constexpr Vec2 kCarAnchor{0.5f, 0.0f};
+
+constexpr Vec2 kNextAt{1059, 306};
+constexpr Vec2 kPreviousAt{67, 306};
+constexpr int kButtonZ = 10;
+
+constexpr float kLeaveWait = 0.5f;
+constexpr float kHomeFade = 0.5f;
+constexpr float kCarChosenFade = 0.25f;
+
+Sprite* addSprite(Node* parent, const char* image, Vec2 at, int z = 0) {
+  auto s = Sprite::create(image);
+  s->setPosition(at);
+  return parent->addChild(std::move(s), z);
+}
+
+Layer* addGameLayer(Node* screen) {
+  auto layer = Layer::create();
+  layer->setPosition(game::gameLayerPosition());
+  return screen->addChild(std::move(layer), 0);
+}
+
+bool hit(const Node* node, Vec2 point) { return node && node->getBoundingBox().containsPoint(point); }
+
+}  // namespace
+
+bool Level_Screen::init() {
+  Car_Texture = 0;
+  Car_Rymes_Color = 1;
+  game::paintedBody() = {};  // a new visit: no painted body yet
+
+  helper = game::addHelper(this, 1001);
+
+  registerTouchListener();
+  registerKeyListener();
+
+  bgSprite = addSprite(this, "Level_Bg.png", game::viewPosition(568, 320));
+
+  carLayer = addGameLayer(this);
+  buttonLayer = addGameLayer(this);
+
+  currentCar = 1;
+  float x = kFirstCar.x;
+  for (int n = 1; n <= game::kCarCount; ++n) {
+    auto car = game::assembleCar(n, kCarAnchor);
+    car.body->setPosition(x, kFirstCar.y);
+    carBody[n] = carLayer->addChild(std::move(car.bodyNode), 0);
+    carBackLayer[n] = car.back;
+    carCutLayer[n] = car.cut;
+    frontWheel[n] = car.frontWheel;
+    backWheel[n] = car.backWheel;
+    x -= ViewResolutionSize.width;
+  }
+
+  homeButton = addSprite(this, "setting_Home.png", game::viewPosition(50, 594));
+  nextButton = addSprite(buttonLayer, "Level_Next.png", kNextAt, kButtonZ);
+  nextButton->setOpacity(kEnabled);
+  previousButton = addSprite(buttonLayer, "Level_Previous.png", kPreviousAt, kButtonZ);
+  previousButton->setOpacity(kDisabled);  // car 1 is the first
+
+  // Holds off taps until the first frame has run.
+  bgSprite->runAction(delayTime(0));
+  return true;
+}
+
+void Level_Screen::rollWheels(int car, float degrees) {
+  if (car < 1 || car > game::kCarCount) return;
+  for (Sprite* wheel : {frontWheel[car], backWheel[car]}) {
+    if (!wheel) continue;
+    wheel->stopAllActions();
+    wheel->runAction(rotateBy(kPageSeconds, degrees));
+  }
+}
+
+void Level_Screen::page(int direction) {
+  Sprite* button = direction > 0 ? nextButton : previousButton;
+  helper->Tap_sound();
+  helper->Scale_in_out_once(button);
+
+  carLayer->stopAllActions();
+  carLayer->runAction(moveBy(kPageSeconds, {direction * ViewResolutionSize.width, 0}));
+  setToucheOff(kPageSeconds);
+
+  currentCar += direction;
+  if (direction > 0) {
+    if (currentCar == game::kCarCount) nextButton->setOpacity(kDisabled);
+    else previousButton->setOpacity(kEnabled);
+  } else {
+    if (currentCar == 1) previousButton->setOpacity(kDisabled);
+    else nextButton->setOpacity(kEnabled);
+  }
+
+  // The incoming and the outgoing car roll one turn.
+  rollWheels(currentCar, direction * 360.0f);
+  rollWheels(currentCar - direction, direction * 360.0f);
+}
+
+void Level_Screen::onTouchesBegan(const Touches& touches) {
+  Vec2 p = touchPoint(touches);
+  Vec2 q = touchPoint(touches, buttonLayer);
+  Vec2 c = touchPoint(touches, carLayer);
+  if (isReviewRunning || bgSprite->getNumberOfRunningActions() > 0) return;
+
+  if (hit(homeButton, p)) {
+    helper->Tap_sound();
+    helper->Scale_in_out_once(homeButton);
+    setToucheOff(kLeaveWait);
+    leaveAfter(kLeaveWait, "Main_Scrren", kHomeFade);
+    return;
+  }
+  if (hit(nextButton, q) && nextButton->getOpacity() == kEnabled) {
+    page(+1);
+    return;
+  }
+  if (hit(previousButton, q) && previousButton->getOpacity() == kEnabled) {
+    page(-1);
+    return;
+  }
+  for (int n = 1; n <= game::kCarCount; ++n) {
+    if (!hit(carBody[n], c)) continue;
+    helper->Tap_sound();
+    helper->Scale_in_out_once(carBody[n]);
+    Which_Car = n;
+    setToucheOff(kLeaveWait);
+    leaveAfter(kLeaveWait, "Level_1", kCarChosenFade);
+    return;
+  }
+}
+
+void Level_Screen::onTouchesMoved(const Touches& touches) { (void)touchPoint(touches); }
+void Level_Screen::onTouchesEnded(const Touches& touches) { (void)touchPoint(touches); }
+
+void Level_Screen::onKeyReleased(int keyCode) {
+  if (isBackKey(keyCode)) gotoScreen("Main_Scrren", kHomeFade);
+}
