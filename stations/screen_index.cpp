@@ -4,11 +4,19 @@
 
 // Each screen adds its line here.
 // #include "screens/SplashScreen.h"
+#include "screens/Level_Screen.h"
+#include "screens/Loading_Screen.h"
+#include "screens/Main_Scrren.h"
+#include "screens/SplashScreen.h"
 
 namespace game {
 
 void registerAllScreens() {
   // registerScreen("SplashScreen", [] { return SplashScreen::createScene(); });
+  registerScreen("SplashScreen", [] { return SplashScreen::createScene(); });
+  registerScreen("Main_Scrren", [] { return Main_Scrren::createScene(); });
+  registerScreen("Loading_Screen", [] { return Loading_Screen::createScene(); });
+  registerScreen("Level_Screen", [] { return Level_Screen::createScene(); });
 }
 
 }  // namespace game
