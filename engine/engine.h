@@ -46,6 +46,8 @@ class Engine : public CoreContext {
   bool openUrl(const std::string& url);
   // Told of every link actually opened (the headless runner logs it).
   std::function<void(const std::string& url)> onLinkOpened;
+  // Told of every picture file a canvas saves: the bare file name, its size and whether it worked.
+  std::function<void(const std::string& file, int width, int height, bool ok)> onImageSaved;
   // Replaces the link opener (tests and headless runs never start a browser).
   std::function<bool(const std::string& url)> urlOpener;
 

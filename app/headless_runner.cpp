@@ -1,0 +1,310 @@
+#include "app/headless_runner.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/AppDelegate.h"
+#include "app/CommanBridge.h"
+#include "app/json_writer.h"
+#include "app/launch.h"
+#include "app/metrics.h"
+#include "app/scene_dump.h"
+#include "app/screen_registry.h"
+#include "app/script.h"
+#include "engine/core/log.h"
+#include "engine/hosts/headless_host.h"
+#include "engine/media/audio_recording.h"
+#include "engine/media/image_codec.h"
+#include "engine/platform/activity.h"
+#include "engine/platform/dialogs.h"
+#include "engine/platform/paths.h"
+#include "engine/platform/settings_store.h"
+#include "engine/render/scene_renderer.h"
+#include "stations/screen_index.h"
+
+namespace game {
+namespace {
+
+// The event log: one JSON object a line, each with the host time "t" and a "type".
+class EventLog {
+ public:
+  explicit EventLog(const eng::HeadlessHost* host) : host_(host) {}
+  bool open(const std::string& path) {
+    if (path.empty()) return true;
+    out_.open(path, std::ios::trunc);
+    return out_.good();
+  }
+  void write(const std::string& type, JsonObject fields = {}) {
+    if (!out_.is_open()) return;
+    JsonObject o;
+    o.raw("t", jsonFixed(host_->clock(), 3));
+    o.field("type", type);
+    std::string body = fields.str();
+    std::string head = o.str();
+    if (body.size() > 2) head = head.substr(0, head.size() - 1) + "," + body.substr(1);
+    out_ << head << '\n';
+    out_.flush();
+  }
+
+ private:
+  const eng::HeadlessHost* host_;
+  std::ofstream out_;
+};
+
+bool readFile(const std::string& path, std::string& out) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+class Runner {
+ public:
+  Runner(const CommandLine& o, eng::EngineOptions engineOptions, std::vector<std::string>* early)
+      : o_(o), early_(early),
+        host_(std::move(engineOptions), {static_cast<float>(o.frameWidth), static_cast<float>(o.frameHeight)}),
+        log_(&host_) {}
+
+  int run(const std::vector<ScriptCommand>& script) {
+    if (!log_.open(o_.events)) {
+      std::cerr << "garagepals: cannot write the event log \"" << o_.events << "\"\n";
+      return 2;
+    }
+    if (!o_.recordDir.empty()) {
+      std::error_code ec;
+      std::filesystem::create_directories(o_.recordDir, ec);
+    }
+    hookEvents();
+    // Errors from before the log was open (a damaged settings file, a missing asset directory).
+    for (auto& m : *early_) log_.write("error", JsonObject().field("message", m));
+    early_->clear();
+    registerAllScreens();
+    launch({o_.start.empty() ? "SplashScreen" : o_.start, o_.car});
+    host_.onBackground = [] { appDelegate()->applicationDidEnterBackground(); };
+    host_.onForeground = [] { appDelegate()->applicationWillEnterForeground(); };
+
+    for (auto& c : script) {
+      if (stopped_) break;
+      if (!execute(c)) return 1;
+    }
+    if (o_.until) advanceTo(*o_.until);
+    eng::log::removeSink(sink_);
+    releaseAppDelegate();
+    return 0;
+  }
+
+ private:
+  // One frame of host time, with the recording and the --until stop.
+  void frame() {
+    if (stopped_) return;
+    if (o_.until && host_.clock() >= *o_.until - 1e-9) {
+      stopped_ = true;
+      return;
+    }
+    host_.step();
+    if (o_.every > 0 && host_.frames() % static_cast<std::uint64_t>(o_.every) == 0) record();
+  }
+  void advanceTo(double seconds) {
+    auto target = static_cast<std::uint64_t>(std::ceil(seconds * 60 - 1e-6));
+    while (!stopped_ && host_.frames() < target) frame();
+  }
+
+  eng::Vec2 toView(const ScriptCommand& c, float x, float y) const {
+    eng::Vec2 gl = c.view ? viewPosition(x, y) : eng::Vec2{x + GameLayerPositionX, y + GameLayerPositionY};
+    return host_.glToView(gl);
+  }
+
+  bool execute(const ScriptCommand& c) {
+    using Op = ScriptCommand::Op;
+    switch (c.op) {
+      case Op::wait: advanceTo(host_.clock() + c.seconds); break;
+      case Op::at: advanceTo(c.seconds); break;
+      case Op::down: host_.touchDown(c.touchId, toView(c, c.x1, c.y1)); break;
+      case Op::move: host_.touchMove(c.touchId, toView(c, c.x1, c.y1)); break;
+      case Op::up: host_.touchUp(c.touchId, toView(c, c.x1, c.y1)); break;
+      case Op::tap:
+        host_.touchDown(0, toView(c, c.x1, c.y1));
+        frame();
+        host_.touchUp(0, toView(c, c.x1, c.y1));
+        break;
+      case Op::drag: {
+        host_.touchDown(0, toView(c, c.x1, c.y1));
+        int n = dragFrames(c.seconds);
+        for (int i = 1; i <= n && !stopped_; ++i) {
+          frame();
+          float t = static_cast<float>(i) / static_cast<float>(n);
+          host_.touchMove(0, toView(c, c.x1 + (c.x2 - c.x1) * t, c.y1 + (c.y2 - c.y1) * t));
+        }
+        host_.touchUp(0, toView(c, c.x2, c.y2));
+        break;
+      }
+      case Op::key: host_.key(c.key); break;
+      case Op::answer: dialogs_->pushAnswer(c.yes); break;
+      case Op::background:
+        log_.write("background");
+        host_.background();
+        break;
+      case Op::foreground:
+        log_.write("foreground");
+        host_.foreground();
+        break;
+      case Op::shot:
+        if (!shot(c.file)) {
+          std::cerr << "garagepals: line " << c.line << ": cannot write the screenshot \"" << c.file << "\"\n";
+          return false;
+        }
+        break;
+      case Op::dump: {
+        std::ofstream out(c.file, std::ios::trunc);
+        out << dumpNode(host_.engine().director().getRunningScene()) << '\n';
+        if (!out.good()) {
+          std::cerr << "garagepals: line " << c.line << ": cannot write the dump \"" << c.file << "\"\n";
+          return false;
+        }
+        break;
+      }
+    }
+    return true;
+  }
+
+  bool shot(const std::string& file) {
+    eng::Image picture;
+    renderer_.render(host_.engine().director(), picture);
+    return eng::savePng(picture, file);
+  }
+
+  void record() {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%06llu.png", static_cast<unsigned long long>(host_.frames()));
+    shot((std::filesystem::path(o_.recordDir) / name).string());
+  }
+
+  void hookEvents() {
+    auto& e = host_.engine();
+    e.director().onSceneRequested = [this](const std::string& name, float fade) {
+      log_.write("scene", JsonObject().field("name", name).field("fade", static_cast<double>(fade)));
+    };
+    if (auto* audio = dynamic_cast<eng::RecordingAudio*>(&e.audio())) {
+      audio->onCall = [this, audio](const eng::AudioCall& c) {
+        using K = eng::AudioCall::Kind;
+        switch (c.kind) {
+          case K::playEffect:
+            log_.write("effect", JsonObject().field("file", c.name).field("id", c.id).field("loop", c.loop));
+            break;
+          case K::stopEffect: log_.write("stop_effect", JsonObject().field("id", c.id)); break;
+          case K::playBackgroundMusic:
+            log_.write("music", JsonObject().field("file", c.name).field("loop", c.loop));
+            break;
+          case K::stopBackgroundMusic: log_.write("stop_music"); break;
+          case K::setEffectsVolume:
+          case K::setBackgroundMusicVolume:
+            log_.write("volume", JsonObject()
+                                     .field("music", static_cast<double>(audio->getBackgroundMusicVolume()))
+                                     .field("effects", static_cast<double>(audio->getEffectsVolume())));
+            break;
+          default: break;
+        }
+      };
+    }
+    e.settings().onWrite = [this](const std::string& key, const std::string& value) {
+      log_.write("setting", JsonObject().field("key", key).raw("value", value == "true" || value == "false" ? value : jsonString(value)));
+    };
+    e.onImageSaved = [this](const std::string& file, int w, int h, bool ok) {
+      log_.write("saved", JsonObject().field("file", file).field("width", w).field("height", h).field("ok", ok));
+    };
+    e.onLinkOpened = [this](const std::string& url) { log_.write("link", JsonObject().field("url", url)); };
+    e.urlOpener = [](const std::string&) { return true; };  // a headless run never starts a browser
+    dialogs_->onDialog = [this](const std::string& name, bool answer) {
+      log_.write("dialog", JsonObject().field("name", name).field("answer", answer));
+    };
+    sink_ = eng::log::addSink([this](eng::log::Level level, const std::string& message) {
+      if (level == eng::log::Level::error) log_.write("error", JsonObject().field("message", message));
+    });
+
+    // The hosting activity's part: its exit dialog (yes ends the run), the network check (a
+    // headless run counts as connected, so a link reaches the parental gate) and the message.
+    auto& activity = e.activity();
+    activity.provideVoid(kActivityClass, "showExitPop", "()V", [this] {
+      if (dialogs_->askYesNo("exit", "Garage Pals", "Leave the game?")) stopped_ = true;
+    });
+    activity.provideBool(kActivityClass, "isConnected", "()Z", [] { return true; });
+    activity.provideVoid(kActivityClass, "showNetworkErrorMessage", "()V", [this] {
+      dialogs_->showMessage("network_error", "Garage Pals", "There is no connection to the internet.");
+    });
+    activity.volumeOff = [] { Java_AppActivity_volumeOff(); };
+    activity.volumeOn = [] { Java_AppActivity_volumeOn(); };
+  }
+
+ public:
+  eng::ScriptedDialogs* dialogs_ = nullptr;
+
+ private:
+  const CommandLine& o_;
+  std::vector<std::string>* early_;
+  eng::HeadlessHost host_;
+  EventLog log_;
+  eng::SceneRenderer renderer_;
+  int sink_ = 0;
+  bool stopped_ = false;
+};
+
+}  // namespace
+
+int runHeadless(const CommandLine& o, const std::string& defaultAssetDir) {
+  std::vector<ScriptCommand> script;
+  if (!o.script.empty()) {
+    std::string text;
+    if (!readFile(o.script, text)) {
+      std::cerr << "garagepals: cannot read the script \"" << o.script << "\"\n";
+      return 2;
+    }
+    auto parsed = parseScript(text);
+    if (!parsed.error.empty()) {
+      std::cerr << "garagepals: " << o.script << ": " << parsed.error << "\n";
+      return 2;
+    }
+    script = std::move(parsed.commands);
+  }
+  if (!o.start.empty()) {
+    registerAllScreens();
+    if (!hasScreen(o.start)) {
+      std::cerr << "garagepals: argument --start: there is no screen named \"" << o.start << "\"\n";
+      return 2;
+    }
+  }
+
+  eng::EngineOptions eo;
+  eo.assetDir = o.dataDir.empty() ? defaultAssetDir : o.dataDir;
+  eo.writableDir = o.saveDir.empty() ? eng::Paths::defaultWritableDir() : o.saveDir;
+  if (o.seed) {
+    eo.seed = *o.seed;
+    eo.seeded = true;
+  }
+  auto dialogs = std::make_unique<eng::ScriptedDialogs>();
+  auto* dialogsRaw = dialogs.get();
+  eo.dialogs = std::move(dialogs);
+  eo.audio = std::make_unique<eng::RecordingAudio>();
+
+  std::vector<std::string> early;
+  int earlySink = eng::log::addSink([&early](eng::log::Level level, const std::string& m) {
+    if (level == eng::log::Level::error) early.push_back(m);
+  });
+  std::error_code ec;
+  if (!std::filesystem::is_directory(eo.assetDir, ec))
+    eng::log::error("the asset directory \"" + eo.assetDir + "\" does not exist: pictures and sounds will be missing");
+
+  Runner runner(o, std::move(eo), &early);
+  eng::log::removeSink(earlySink);
+  runner.dialogs_ = dialogsRaw;
+  return runner.run(script);
+}
+
+}  // namespace game
