@@ -131,7 +131,10 @@ void removeStaleTemporaries(const std::string& filePath) {
 
 }  // namespace
 
-SettingsStore::SettingsStore(std::string filePath) : filePath_(std::move(filePath)) { load(); }
+SettingsStore::SettingsStore(std::string filePath, bool quietWriteFailures)
+    : filePath_(std::move(filePath)), quietWriteFailures_(quietWriteFailures) {
+  load();
+}
 
 std::string SettingsStore::valueText(const Value& value) {
   struct Visitor {
@@ -347,7 +350,7 @@ bool SettingsStore::write() {
   lastWriteOk_ = Paths::writeFileAtomic(filePath_, render(values_), &reason);
   if (lastWriteOk_) {
     lastFailure_.clear();
-  } else if (reason != lastFailure_) {
+  } else if (reason != lastFailure_ && !quietWriteFailures_) {
     log::error("cannot save settings to " + filePath_ + ": " + reason + "; the settings are kept in memory");
     lastFailure_ = reason;
   }

@@ -30,7 +30,9 @@ namespace eng {
 class SettingsStore {
  public:
   // Loads filePath at once. A missing file is an empty store (a fresh install), not an error.
-  explicit SettingsStore(std::string filePath);
+  // quietWriteFailures: the directory is known to be unusable and that was already reported
+  // (Paths::prepareWritableDir), so failing writes log nothing more; lastWriteOk() still tells.
+  explicit SettingsStore(std::string filePath, bool quietWriteFailures = false);
 
   // A missing key, or a key holding another type, reads false / 0 / 0.0 / empty.
   bool getBool(const std::string& key) const;
@@ -70,6 +72,7 @@ class SettingsStore {
   std::string filePath_;
   Values values_;
   bool lastWriteOk_ = true;
+  bool quietWriteFailures_ = false;
   std::string lastFailure_;  // the reason last logged, so a repeated failure is not logged again
 };
 

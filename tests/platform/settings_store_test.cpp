@@ -224,6 +224,15 @@ TEST_F(SettingsStoreTest, UnwritableDirectoryLogsOnceKeepsValuesInMemoryAndRecov
   EXPECT_EQ(errors.count(), 1u) << errors.joined();
 }
 
+TEST_F(SettingsStoreTest, AnUnusableDirectoryAlreadyReportedStaysAtThatOneMessage) {
+  writeText(dir / "plain", "I am a file");
+  SettingsStore store(dir / "plain/settings.txt", /*quietWriteFailures=*/true);
+  store.setBool("isMusicOn", true);
+  EXPECT_FALSE(store.lastWriteOk());
+  EXPECT_TRUE(store.getBool("isMusicOn"));
+  EXPECT_EQ(errors.count(), 0u) << errors.joined();
+}
+
 TEST_F(SettingsStoreTest, EmptyKeyIsRefusedWithOneMessage) {
   SettingsStore store(file);
   store.setBool("", true);
