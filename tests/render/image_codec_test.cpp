@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spng.h>
+#include <sys/resource.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/media/image_codec.h"
+#include "engine/media/texture_cache.h"
+#include "render_support.h"
+
+using namespace eng;
+using namespace render_test;
+
+namespace {
+
+std::vector<uint8_t> readBytes(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), {}};
+}
+void writeBytes(const std::string& path, const std::vector<uint8_t>& b) {
+  std::ofstream f(path, std::ios::binary);
+  f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+// A valid PNG whose header claims w x h (the IHDR checksum is made to match).
+std::vector<uint8_t> pngClaiming(uint32_t w, uint32_t h) {
+  auto bytes = encodePng(solid(4, 4, {10, 20, 30, 255}));
+  auto put = [&](std::size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+  };
+  put(16, w);
+  put(20, h);
+  put(29, static_cast<uint32_t>(crc32(0, bytes.data() + 12, 17)));
+  return bytes;
+}
+
+// Every premultiplied pixel kind we keep: opaque, transparent, faint, half, nearly opaque.
+Image mixedAlphaPicture() {
+  return makeImage(7, 3, [](int x, int y) -> Px {
+    static const uint8_t alphas[7] = {0, 1, 13, 128, 200, 254, 255};
+    uint8_t a = alphas[x];
+    auto ch = [&](int k) { return static_cast<uint8_t>((a * (37 * k + 90 * y + 11)) / 255 % (a + 1)); };
+    return {ch(1), ch(2), ch(3), a};
+  });
+}
+
+struct CodecTest : ::testing::Test {
+  std::string dir = freshDir("codec");
+  ErrorLog errors;
+  void TearDown() override { std::filesystem::remove_all(dir); }
+};
+
+TEST_F(CodecTest, SaveAndReloadKeepsEveryPremultipliedPixelAndStoresStraightAlpha) {
+  Image img = mixedAlphaPicture();
+  ASSERT_TRUE(savePng(img, dir + "mixed.png"));
+  auto back = loadPng(dir + "mixed.png");
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->width, 7);
+  EXPECT_EQ(back->height, 3);
+  EXPECT_EQ(back->rgba, img.rgba);
+
+  // In the file: straight alpha, as other programs read it.
+  Image half = solid(2, 2, {128, 64, 0, 128});  // (255, 128, 0) at half alpha, premultiplied
+  ASSERT_TRUE(savePng(half, dir + "half.png"));
+  auto bytes = readBytes(dir + "half.png");
+  spng_ctx* ctx = spng_ctx_new(0);
+  spng_set_png_buffer(ctx, bytes.data(), bytes.size());
+  std::vector<uint8_t> raw(16);
+  ASSERT_EQ(spng_decode_image(ctx, raw.data(), raw.size(), SPNG_FMT_RGBA8, 0), 0);
+  spng_ctx_free(ctx);
+  EXPECT_EQ(raw[0], 255);
+  EXPECT_EQ(raw[1], 128);
+  EXPECT_EQ(raw[2], 0);
+  EXPECT_EQ(raw[3], 128);
+  EXPECT_EQ(errors.count(), 0u);
+}
+
+TEST_F(CodecTest, BadFilesAreRefusedWithOneMessageNamingThem) {
+  auto good = encodePng(solid(16, 16, {1, 2, 3, 255}));
+  auto damaged = good;
+  for (std::size_t i = 45; i < damaged.size() - 12; ++i) damaged[i] ^= 0x5a;
+  auto truncated = std::vector<uint8_t>(good.begin(), good.begin() + 40);
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;  // makes the bad file at the path
+    const char* why;                                // part of the message
+  } cases[] = {
+      {"damaged.png", [&](auto& p) { writeBytes(p, damaged); }, "damaged"},
+      {"truncated.png", [&](auto& p) { writeBytes(p, truncated); }, ""},
+      {"text.png", [&](auto& p) { writeBytes(p, {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}); }, ""},
+      {"empty.png", [&](auto& p) { writeBytes(p, {}); }, "empty"},
+      {"folder.png", [&](auto& p) { std::filesystem::create_directory(p); }, "directory"},
+      {"missing.png", [&](auto&) {}, "No such file"},
+      {"huge.png", [&](auto& p) { writeBytes(p, pngClaiming(100000, 100000)); }, "8192"},
+      {"wide.png", [&](auto& p) { writeBytes(p, pngClaiming(8193, 1)); }, "8192"},
+      {"megapixels.png", [&](auto& p) { writeBytes(p, pngClaiming(8192, 8000)); }, "megapixels"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = dir + c.name;
+    c.make(path);
+    std::size_t before = errors.count();
+    EXPECT_FALSE(loadPng(path));
+    ASSERT_EQ(errors.count(), before + 1);
+    EXPECT_NE(errors.last().find(path), std::string::npos) << errors.last();
+    EXPECT_NE(errors.last().find(c.why), std::string::npos) << errors.last();
+  }
+  // The largest picture we accept still loads (its header is read, not trusted blindly).
+  writeBytes(dir + "fine.png", good);
+  EXPECT_TRUE(loadPng(dir + "fine.png"));
+}
+
+TEST_F(CodecTest, SavingWhereNoFileCanBeWrittenFailsWithOneMessage) {
+  writeBytes(dir + "plain-file", {'x'});
+  const std::string targets[] = {dir + "plain-file/photo.png", dir + "no/such/dir/photo.png"};
+  for (auto& path : targets) {
+    SCOPED_TRACE(path);
+    std::size_t before = errors.count();
+    EXPECT_FALSE(savePng(solid(4, 4, {0, 0, 0, 255}), path));
+    ASSERT_EQ(errors.count(), before + 1);
+    EXPECT_NE(errors.last().find(path), std::string::npos) << errors.last();
+  }
+  std::size_t before = errors.count();
+  EXPECT_FALSE(savePng(Image{}, dir + "empty.png"));
+  EXPECT_EQ(errors.count(), before + 1);
+  EXPECT_FALSE(std::filesystem::exists(dir + "empty.png"));
+}
+
+TEST_F(CodecTest, AFailedSaveLeavesTheOldFileWholeAndNoTemporaryFile) {
+  Image old = mixedAlphaPicture();
+  ASSERT_TRUE(savePng(old, dir + "Photo_Car.png"));
+  auto oldBytes = readBytes(dir + "Photo_Car.png");
+
+  // A file-size limit makes the write of the (much larger) new picture fail half-way.
+  Image noisy = makeImage(300, 300, [](int x, int y) {
+    uint8_t v = static_cast<uint8_t>((x * 7919 + y * 104729) ^ (x * y));
+    return Px{v, v, v, 255};
+  });
+  struct rlimit saved {};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool ok = savePng(noisy, dir + "Photo_Car.png");
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, oldHandler);
+
+  EXPECT_FALSE(ok);
+  ASSERT_EQ(errors.count(), 1u);
+  EXPECT_NE(errors.last().find(dir + "Photo_Car.png"), std::string::npos) << errors.last();
+  EXPECT_EQ(readBytes(dir + "Photo_Car.png"), oldBytes);
+  int files = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir)) {
+    (void)e;
+    ++files;
+  }
+  EXPECT_EQ(files, 1) << "a temporary file was left behind";
+}
+
+TEST_F(CodecTest, TextureCacheSharesLoadsAndReadsAgainAfterClearing) {
+  ASSERT_TRUE(savePng(solid(2, 2, {255, 0, 0, 255}), dir + "pic.png"));
+  TextureCache cache([this](const std::string& name) { return dir + name; });
+  auto first = cache.addImage("pic.png");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->name, "pic.png");
+  EXPECT_EQ(cache.addImage("pic.png"), first);
+
+  // The picture changes on disk; the cache still gives the old one until it is cleared.
+  ASSERT_TRUE(savePng(solid(3, 1, {0, 0, 255, 255}), dir + "pic.png"));
+  EXPECT_EQ(cache.addImage("pic.png"), first);
+  cache.removeAllTextures();
+  EXPECT_EQ(first->width, 2) << "a texture in use stays alive and unchanged";
+  EXPECT_EQ(first->at(0, 0), (Px{255, 0, 0, 255}));
+  auto second = cache.addImage("pic.png");
+  ASSERT_TRUE(second);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(second->width, 3);
+  EXPECT_EQ(second->at(0, 0), (Px{0, 0, 255, 255}));
+
+  EXPECT_EQ(cache.addImage("absent.png"), nullptr);
+  EXPECT_EQ(errors.count(), 1u);
+}
+
+}  // namespace
