@@ -259,6 +259,9 @@ class Runner {
 }  // namespace
 
 int runHeadless(const CommandLine& o, const std::string& defaultAssetDir) {
+  // A run starts from the state of a fresh process, also when it is not the first in one.
+  resetSharedState();
+  resetMetrics();
   std::vector<ScriptCommand> script;
   if (!o.script.empty()) {
     std::string text;
