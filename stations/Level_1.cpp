@@ -1,0 +1,136 @@
+#include "stations/Level_1.h"
+
+#include <iterator>
+
+#include "app/car_assembly.h"
+#include "app/helper_class.h"
+#include "app/metrics.h"
+#include "app/sound.h"
+#include "engine/core/action.h"
+#include "engine/media/particle_system.h"
+#include "engine/render/sprite.h"
+#include "stations/scrolling_road.h"
+
+using namespace eng;
+
+namespace {
+// Seconds from the build: the car enters, stands, and leaves to the right.
+constexpr float kDriveIn = 4.5f, kStand = 1.5f, kDriveOff = 3.5f;
+// The wheels turn fast, slowly while the car stands, and fast again.
+constexpr float kTurnIn = 720, kTurnStanding = 140, kTurnOff = 720;
+constexpr float kFirstCrash = 8.5f, kCrashInterval = 0.25f;
+constexpr float kOffRoadX = 2000, kStartX = -400;
+}  // namespace
+
+std::shared_ptr<Scene> Level_1::createScene() { return makeScene<Level_1>(); }
+
+Level_1::~Level_1() = default;
+
+bool Level_1::init() {
+  mainHelper = game::addHelper(this, 1001);
+  registerTouchListener();
+  registerKeyListener();
+
+  auto tiles = game::addRoadTiles(this, "Level_1_Bg_");
+  for (int k = 0; k < game::kRoadTiles; ++k) backgrounds[k] = tiles[static_cast<std::size_t>(k)];
+
+  gameLayer = addChild(Layer::create(), 0);
+  gameLayer->setPosition(game::gameLayerPosition());
+
+  for (auto*& burst : crashBursts) {
+    burst = addChild(ParticleSystem::create("boom.plist"), 0);
+    burst->setScale(0.35f, 0.35f);
+    burst->stopSystem();
+  }
+  for (std::size_t i = 0; i < std::size(crashBursts); ++i)
+    crashBursts[i]->setPosition(game::viewPosition(burstPositions[i].x, burstPositions[i].y));
+
+  boomSign = addChild(Sprite::create("Level_1_Boom.png"), 0);
+  boomSign->setPosition(game::viewPosition(1400, 350));
+
+  const int n = Which_Car;
+  const Vec2 stop = carStops[static_cast<std::size_t>(n)];
+  game::CarAssembly car = game::assembleCar(n, {1, 0});
+  carBody = car.body;
+  carBack = car.back;
+  carCut = car.cut;
+  frontWheel = car.frontWheel;
+  backWheel = car.backWheel;
+  carBody->setPosition(kStartX, stop.y);
+  gameLayer->addChild(std::move(car.bodyNode), 0);
+
+  for (Sprite* wheel : {frontWheel, backWheel}) {
+    wheel->stopAllActions();
+    wheel->runAction(seq(rotateBy(kDriveIn, kTurnIn), rotateBy(kStand, kTurnStanding), rotateBy(kDriveOff, kTurnOff)));
+  }
+  carBody->stopAllActions();
+  carBody->runAction(seq(moveTo(kDriveIn, stop), delayTime(kStand), moveTo(kDriveOff, {kOffRoadX, stop.y})));
+
+  backButton = addChild(Sprite::create("setting_2.png"), 0);
+  backButton->setPosition(game::viewPosition(50, 594));
+  nextButton = addChild(Sprite::create("setting_Next.png"), 10);
+  nextButton->setPosition(game::viewPosition(1080, 594));
+  nextButton->setVisible(false);
+  mainHelper->Scale_in_out(nextButton);
+
+  stopAllActions();
+  runAction(seq(delayTime(kDriveEnd), callFunc([this] { driveEnd(); })));
+
+  nextBurst = 1;
+  for (std::size_t i = 0; i < std::size(crashBursts); ++i) {
+    crashBursts[i]->stopAllActions();
+    crashBursts[i]->runAction(
+        seq(delayTime(kFirstCrash + kCrashInterval * static_cast<float>(i)), callFunc([this] { crashStep(); })));
+  }
+
+  scheduleUpdate();
+  return true;
+}
+
+void Level_1::update(float) { game::scrollRoad(backgrounds, kScrollStep); }
+
+void Level_1::crashStep() {
+  game::playEffect("tire_crash.mp3");
+  if (nextBurst == 1) {
+    boomSign->stopAllActions();
+    boomSign->runAction(seq(moveTo(0.75, game::viewPosition(955, 350)), delayTime(2.0), fadeOut(2.0)));
+  }
+  if (nextBurst <= static_cast<int>(std::size(crashBursts))) {
+    ParticleSystem* burst = crashBursts[static_cast<std::size_t>(nextBurst - 1)];
+    burst->stopAllActions();
+    burst->resetSystem();
+    ++nextBurst;
+  }
+}
+
+void Level_1::driveEnd() {
+  unscheduleUpdate();
+  nextButton->setVisible(true);
+}
+
+void Level_1::leaveBy(Sprite* button, const char* screen) {
+  leaving_ = true;
+  mainHelper->Tap_sound();
+  mainHelper->Scale_in_out_once(button);
+  setToucheOff(0.5f);
+  leaveAfter(0.5f, screen, 0.5f);
+}
+
+void Level_1::onTouchesBegan(const Touches& touches) {
+  const Vec2 s = touchPoint(touches);
+  if (isReviewRunning || leaving_) return;
+  if (backButton->getBoundingBox().containsPoint(s)) {
+    leaveBy(backButton, "Loading_Screen");
+  } else if (nextButton->isVisible() && nextButton->getBoundingBox().containsPoint(s)) {
+    leaveBy(nextButton, "Level_2");
+  }
+}
+
+void Level_1::onTouchesMoved(const Touches&) {}
+void Level_1::onTouchesEnded(const Touches&) {}
+
+void Level_1::onKeyReleased(int keyCode) {
+  if (!isBackKey(keyCode) || leaving_) return;
+  leaving_ = true;
+  gotoScreen("Loading_Screen", 0.5f);
+}

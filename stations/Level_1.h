@@ -1,0 +1,69 @@
+#pragma once
+// Station 1: the chosen car drives along the scrolling road, stops, drives off to the right and
+// crashes (five bursts, the boom picture sliding in, five crash sounds). Then the road stands
+// still and the next button leads to the repair bay; the back button and the back key lead to the
+// loading screen.
+
+#include <array>
+#include <memory>
+
+#include "app/screen_scaffold.h"
+
+namespace eng {
+class Sprite;
+class ParticleSystem;
+}  // namespace eng
+class helper_class;
+
+class Level_1 : public ScreenLayer {
+ public:
+  static std::shared_ptr<eng::Scene> createScene();
+  ~Level_1() override;
+
+  const char* className() const override { return "Level_1"; }
+  bool init() override;
+  // The road scroll, every frame from the build to the drive end.
+  void update(float dt) override;
+  void onTouchesBegan(const eng::Touches& touches) override;
+  void onTouchesMoved(const eng::Touches& touches) override;
+  void onTouchesEnded(const eng::Touches& touches) override;
+  void onKeyReleased(int keyCode) override;
+
+  // Where the body's bottom-right corner stops, per car number (entries 1-10 used); the car
+  // keeps this y all through the drive.
+  static constexpr std::array<eng::Vec2, 15> carStops{{
+      {},
+      {911, 162}, {911, 178}, {911, 179}, {911, 177}, {911, 183},
+      {911, 188}, {911, 230}, {911, 217}, {911, 191}, {911, 177},
+  }};
+  // The crash bursts, in the order they go off (view positions).
+  static constexpr std::array<eng::Vec2, 5> burstPositions{{
+      {1017, 464}, {869, 365}, {1039, 289}, {882, 198}, {1058, 111},
+  }};
+  // The road moves this many units left every frame.
+  static constexpr float kScrollStep = 3.0f;
+  // The drive ends (road stops, next button shown) this long after the build.
+  static constexpr float kDriveEnd = 9.5f;
+
+  eng::Sprite* backgrounds[4] = {};
+  eng::Layer* gameLayer = nullptr;
+  eng::Sprite* carBody = nullptr;
+  eng::Sprite* carBack = nullptr;
+  eng::Sprite* carCut = nullptr;
+  eng::Sprite* frontWheel = nullptr;
+  eng::Sprite* backWheel = nullptr;
+  eng::ParticleSystem* crashBursts[5] = {};
+  eng::Sprite* boomSign = nullptr;
+  int nextBurst = 1;
+  eng::Sprite* backButton = nullptr;
+  eng::Sprite* nextButton = nullptr;
+  helper_class* mainHelper = nullptr;
+
+ private:
+  void crashStep();
+  void driveEnd();
+  // The buttons' way out: tap sound, press pulse, touch gate, then the scene change 0.5 s later.
+  void leaveBy(eng::Sprite* button, const char* screen);
+
+  bool leaving_ = false;  // a scene change has been asked for
+};

@@ -1,0 +1,123 @@
+#include "stations/Level_5.h"
+
+#include "app/car_assembly.h"
+#include "app/game_state.h"
+#include "app/helper_class.h"
+#include "app/metrics.h"
+#include "engine/core/action.h"
+#include "engine/core/log.h"
+#include "engine/engine.h"
+#include "engine/media/texture_cache.h"
+#include "engine/platform/paths.h"
+#include "engine/render/sprite.h"
+#include "stations/scrolling_road.h"
+
+using namespace eng;
+
+namespace {
+// Seconds from the build: the car enters, stands, and leaves to the right.
+constexpr float kDriveIn = 4.5f, kStand = 1.0f, kDriveOff = 1.5f;
+// The wheels turn fast, slowly while the car stands, and fast again.
+constexpr float kTurnIn = 720, kTurnStanding = 100, kTurnOff = 720;
+// The full-screen burst starts as the car leaves.
+constexpr float kBurstDelay = 6.5f;
+constexpr float kOffRoadX = 2000, kStartX = -400;
+}  // namespace
+
+std::shared_ptr<Scene> Level_5::createScene() { return makeScene<Level_5>(); }
+
+Level_5::~Level_5() = default;
+
+std::string Level_5::freshPaintedBody() {
+  Engine& engine = Engine::get();
+  const std::string path = engine.paths().writablePath() + kPaintedBodyFile;
+  const game::PaintedBodyRecord& record = game::paintedBody();
+  if (!record.written || record.car != Which_Car) {
+    log::error("no painted body was saved for car " + std::to_string(Which_Car) +
+               " in this run: the car is shown without \"" + path + "\"");
+    return {};
+  }
+  if (!engine.paths().fileExists(path)) {
+    log::error("the painted body \"" + path + "\" is missing: the car is shown without it");
+    return {};
+  }
+  // The photo step rewrites the file; the cache must not hand out an earlier picture of it.
+  engine.textures().removeAllTextures();
+  if (!engine.textures().addImage(path)) return {};  // the cache has named the file and the fault
+  return path;
+}
+
+bool Level_5::init() {
+  mainHelper = game::addHelper(this, 1001);
+  registerTouchListener();
+  registerKeyListener();
+
+  auto tiles = game::addRoadTiles(this, "View_5_bg_");
+  for (int k = 0; k < game::kRoadTiles; ++k) backgrounds[k] = tiles[static_cast<std::size_t>(k)];
+
+  gameLayer = addChild(Layer::create(), 0);
+  gameLayer->setPosition(game::gameLayerPosition());
+
+  const int n = Which_Car;
+  const Vec2 stop = carStops[static_cast<std::size_t>(n - 1)];
+  game::CarAssembly car = game::assembleFinishedCar(
+      n, {1, 0}, {freshPaintedBody(), Car_Texture, game::colourAt(Common_Color_Code, Car_Rymes_Color - 1)});
+  carBody = car.body;
+  carBack = car.back;
+  carPainted = car.paintedBody;
+  carSticker = car.sticker;
+  carCut = car.cut;
+  frontWheel = car.frontWheel;
+  backWheel = car.backWheel;
+  frontRim = car.frontRim;
+  backRim = car.backRim;
+  carBody->setPosition(kStartX, stop.y);
+  gameLayer->addChild(std::move(car.bodyNode), 0);
+
+  for (Sprite* wheel : {frontWheel, backWheel}) {
+    wheel->stopAllActions();
+    wheel->runAction(seq(rotateBy(kDriveIn, kTurnIn), rotateBy(kStand, kTurnStanding), rotateBy(kDriveOff, kTurnOff)));
+  }
+  carBody->stopAllActions();
+  carBody->runAction(seq(moveTo(kDriveIn, stop), delayTime(kStand), moveTo(kDriveOff, {kOffRoadX, stop.y})));
+
+  backButton = addChild(Sprite::create("setting_2.png"), 0);
+  backButton->setPosition(game::viewPosition(50, 594));
+
+  mainHelper->parti_full_main(kBurstDelay);
+
+  scheduleUpdate();
+
+  stopAllActions();
+  runAction(seq(delayTime(kStayTime), callFunc([this] { timeUp(); })));
+  return true;
+}
+
+void Level_5::update(float) { game::scrollRoad(backgrounds, kScrollStep); }
+
+void Level_5::timeUp() {
+  unscheduleUpdate();
+  leaving_ = true;
+  gotoScreen("Loading_Screen", 0.5f);
+}
+
+void Level_5::onTouchesBegan(const Touches& touches) {
+  const Vec2 s = touchPoint(touches);
+  if (isReviewRunning || leaving_) return;
+  if (!backButton->getBoundingBox().containsPoint(s)) return;
+  leaving_ = true;
+  mainHelper->Tap_sound();
+  mainHelper->Scale_in_out_once(backButton);
+  setToucheOff(0.5f);
+  leaveAfter(0.5f, "Loading_Screen", 0.5f);  // also cancels the 8 s timer
+}
+
+void Level_5::onTouchesMoved(const Touches&) {}
+void Level_5::onTouchesEnded(const Touches&) {}
+
+void Level_5::onKeyReleased(int keyCode) {
+  if (!isBackKey(keyCode) || leaving_) return;
+  leaving_ = true;
+  stopAllActions();  // the 8 s timer must not ask for the loading screen a second time
+  gotoScreen("Loading_Screen", 0.5f);
+}

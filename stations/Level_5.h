@@ -1,0 +1,66 @@
+#pragma once
+// Station 5: the finished car, with the paint, sticker and rim colour chosen at station 4, drives
+// along the scrolling road, stops and drives off while a full-screen burst plays; 8 s after the
+// build the game returns through the loading screen. The back button and the back key leave
+// earlier.
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "app/screen_scaffold.h"
+
+namespace eng {
+class Sprite;
+}
+class helper_class;
+
+class Level_5 : public ScreenLayer {
+ public:
+  static std::shared_ptr<eng::Scene> createScene();
+  ~Level_5() override;
+
+  const char* className() const override { return "Level_5"; }
+  bool init() override;
+  // The road scroll, every frame from the build until the screen leaves at 8 s.
+  void update(float dt) override;
+  void onTouchesBegan(const eng::Touches& touches) override;
+  void onTouchesMoved(const eng::Touches& touches) override;
+  void onTouchesEnded(const eng::Touches& touches) override;
+  void onKeyReleased(int keyCode) override;
+
+  // Where the body's bottom-right corner stops: entry n - 1 for car n; the car keeps this y.
+  static constexpr std::array<eng::Vec2, 10> carStops{{
+      {911, 167}, {911, 183}, {911, 186}, {911, 185}, {911, 186},
+      {911, 194}, {911, 231}, {911, 226}, {911, 194}, {911, 182},
+  }};
+  static constexpr float kScrollStep = 4.0f;
+  // The screen goes back to the loading screen this long after its build.
+  static constexpr float kStayTime = 8.0f;
+  static constexpr const char* kPaintedBodyFile = "Main_Item_Car.png";
+
+  // The painted-body image to show for the car now in the garage: its full path, or empty (after
+  // one message saying why) when the photo step did not write it for this car in this run, or
+  // the file is missing or cannot be decoded. The texture cache is emptied first, so the file is
+  // read afresh.
+  static std::string freshPaintedBody();
+
+  helper_class* mainHelper = nullptr;
+  eng::Sprite* backgrounds[4] = {};
+  eng::Layer* gameLayer = nullptr;
+  eng::Sprite* carBody = nullptr;
+  eng::Sprite* carBack = nullptr;
+  eng::Sprite* carPainted = nullptr;  // null when there is no painted-body image to show
+  eng::Sprite* carSticker = nullptr;
+  eng::Sprite* carCut = nullptr;
+  eng::Sprite* frontWheel = nullptr;
+  eng::Sprite* backWheel = nullptr;
+  eng::Sprite* frontRim = nullptr;
+  eng::Sprite* backRim = nullptr;
+  eng::Sprite* backButton = nullptr;
+
+ private:
+  void timeUp();
+
+  bool leaving_ = false;  // a scene change has been asked for
+};
