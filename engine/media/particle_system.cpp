@@ -393,31 +393,33 @@ void ParticleSystem::advance(Particle& p, float dt) const {
 void ParticleSystem::update(float dt) {
   if (!loaded_ || dt <= 0) return;
   const ParticleConfig& c = config_;
-  if (active_) {
-    // Only the part of this frame that lies within the duration emits.
-    double budget = c.duration < 0 ? dt : std::clamp(c.duration - elapsed_, 0.0, double(dt));
-    if (c.emissionRate > 0 && budget > 0) {
-      double interval = 1.0 / c.emissionRate;
-      emitCounter_ += budget;
-      auto max = static_cast<std::size_t>(c.maxParticles);
-      if (particles_.size() < max && emitCounter_ + 1e-9 >= interval) {
-        Vec2 origin = currentOrigin();
-        while (particles_.size() < max && emitCounter_ + 1e-9 >= interval) {
-          emit(origin);
-          emitCounter_ -= interval;
-        }
-      }
-      // A full system does not save up particles for later.
-      if (particles_.size() >= max) emitCounter_ = std::min(emitCounter_, interval);
-    }
-    elapsed_ += dt;
-    if (c.duration >= 0 && elapsed_ >= c.duration) stopSystem();
-  }
+  // The living age first, so the places of those that die are filled in this same frame. New
+  // particles are drawn where they were emitted, and age from the next frame on: a particle
+  // lives as many frames as its lifespan holds.
   for (auto& p : particles_) {
     p.timeToLive -= dt;
     if (p.timeToLive > 0) advance(p, dt);
   }
   std::erase_if(particles_, [](const Particle& p) { return p.timeToLive <= 0; });
+  if (!active_) return;
+  // Only the part of this frame that lies within the duration emits.
+  double budget = c.duration < 0 ? dt : std::clamp(c.duration - elapsed_, 0.0, double(dt));
+  if (c.emissionRate > 0 && budget > 0) {
+    double interval = 1.0 / c.emissionRate;
+    emitCounter_ += budget;
+    auto max = static_cast<std::size_t>(c.maxParticles);
+    if (particles_.size() < max && emitCounter_ + 1e-9 >= interval) {
+      Vec2 origin = currentOrigin();
+      while (particles_.size() < max && emitCounter_ + 1e-9 >= interval) {
+        emit(origin);
+        emitCounter_ -= interval;
+      }
+    }
+    // A full system does not save up particles for later.
+    if (particles_.size() >= max) emitCounter_ = std::min(emitCounter_, interval);
+  }
+  elapsed_ += dt;
+  if (c.duration >= 0 && elapsed_ >= c.duration) stopSystem();
 }
 
 Vec2 ParticleSystem::localPosition(const Particle& p, const Affine& originToNode) const {

@@ -123,7 +123,7 @@ TEST_F(ParticleTest, GravityModeParticlesFollowTheirSpeedAndTheAccelerations) {
     config.radialAccel = c.radial;
     config.tangentialAccel = c.tangential;
     auto* ps = add(config);
-    frames(60);
+    frames(1 + 60);  // emitted in the first frame, then a second of flight
     ASSERT_EQ(ps->getParticleCount(), 1) << c.what;
     Vec2 p = ps->particlePositions()[0];
     EXPECT_NEAR(p.x, c.after1s.x, c.tolerance) << c.what;
@@ -135,7 +135,7 @@ TEST_F(ParticleTest, GravityModeParticlesFollowTheirSpeedAndTheAccelerations) {
   config.speed = 100;
   config.tangentialAccel = 300;
   auto* ps = add(config);
-  frames(30);
+  frames(1 + 30);
   Vec2 p = ps->particlePositions()[0];
   EXPECT_GT(p.y, 10);
   EXPECT_GT(p.x, 0);
@@ -147,17 +147,19 @@ TEST_F(ParticleTest, RadiusModeParticlesCircleTheEmitter) {
   config.startRadius = config.endRadius = 100;
   config.rotatePerSecond = 90;
   auto* ps = add(config);
-  std::vector<Vec2> path;
-  for (int i = 0; i < 120; ++i) {
+  std::vector<Vec2> path;  // path[k]: k frames after the emission
+  for (int i = 0; i < 121; ++i) {
     frames(1);
     path.push_back(ps->particlePositions().at(0));
   }
   for (Vec2 p : path) EXPECT_NEAR(p.length(), 100, 1e-3);
   // Angle 0 starts at (-100, 0); a quarter turn a second, counter-clockwise.
-  EXPECT_NEAR(path[59].x, 0, 0.1);
-  EXPECT_NEAR(path[59].y, -100, 0.1);
-  EXPECT_NEAR(path[119].x, 100, 0.1);
-  EXPECT_NEAR(path[119].y, 0, 0.1);
+  EXPECT_NEAR(path[0].x, -100, 1e-3);
+  EXPECT_NEAR(path[0].y, 0, 1e-3);
+  EXPECT_NEAR(path[60].x, 0, 0.1);
+  EXPECT_NEAR(path[60].y, -100, 0.1);
+  EXPECT_NEAR(path[120].x, 100, 0.1);
+  EXPECT_NEAR(path[120].y, 0, 0.1);
 
   // A radius that goes from maxRadius to minRadius over the life spirals in.
   ps->removeFromParent();
@@ -165,7 +167,7 @@ TEST_F(ParticleTest, RadiusModeParticlesCircleTheEmitter) {
   config.endRadius = 0;
   config.life = 2;
   ps = add(config);
-  frames(60);
+  frames(1 + 60);
   EXPECT_NEAR(ps->particlePositions().at(0).length(), 50, 0.1);
 }
 
@@ -190,9 +192,11 @@ TEST_F(ParticleTest, ByDefaultTheSystemKeepsMaxParticlesAlive) {
   auto* ps = load("fountain.plist");
   ASSERT_TRUE(ps->isLoaded());
   EXPECT_FLOAT_EQ(ps->getEmissionRate(), 60);
-  frames(120);
-  EXPECT_GE(ps->getParticleCount(), 29);
-  EXPECT_LE(ps->getParticleCount(), 30);
+  frames(40);
+  for (int i = 0; i < 60; ++i) {
+    frames(1);
+    ASSERT_EQ(ps->getParticleCount(), 30) << "frame " << i << ": each place is refilled as it frees";
+  }
 }
 
 TEST_F(ParticleTest, ABurstPreparedStoppedEmitsOnlyWhenRestartedAndEveryTimeItIs) {
@@ -235,7 +239,7 @@ TEST_F(ParticleTest, ARestartWhileParticlesLiveBeginsAfresh) {
   EXPECT_EQ(ps->getParticleCount(), 0) << "the old particles are cleared";
   frames(1);
   ASSERT_EQ(ps->getParticleCount(), 20) << "a full burst again, not one held back by the old particles";
-  for (const auto& p : ps->particles()) EXPECT_NEAR(p.timeToLive, 1 - kDt, 1e-4);
+  for (const auto& p : ps->particles()) EXPECT_EQ(p.timeToLive, 1) << "all of them new";
 }
 
 TEST_F(ParticleTest, StopEndsTheEmissionAndLetsLiveParticlesFinish) {
@@ -409,7 +413,7 @@ TEST_F(ParticleTest, TheNodeScaleScalesTheWholeEffect) {
   auto* ps = add(config);
   ps->setPosition(200, 100);
   ps->setScale(0.35f);
-  frames(60);
+  frames(1 + 60);
   auto list = drawScene();
   ASSERT_EQ(list.size(), 1u);
   Rect box = list[0].toWorld.applyToRect(list[0].local);
@@ -466,7 +470,7 @@ TEST_F(ParticleTest, EachParticleIsDrawnWithItsColourSizeSpinAndTheFilesBlend) {
   config.blendDestination = 1;
   auto* ps = add(config);
   ps->setTexture(std::make_shared<Texture>(smallPicture(), "spark"));
-  frames(1);  // emitted and one frame old
+  frames(2);  // emitted, then one frame old
   auto list = drawScene();
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].kind, DrawCommand::Kind::quad);
