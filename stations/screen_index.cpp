@@ -9,6 +9,7 @@
 #include "screens/Main_Scrren.h"
 #include "screens/SplashScreen.h"
 #include "stations/Level_1.h"
+#include "stations/Level_2.h"
 #include "stations/Level_5.h"
 
 namespace game {
@@ -20,6 +21,7 @@ void registerAllScreens() {
   registerScreen("Loading_Screen", [] { return Loading_Screen::createScene(); });
   registerScreen("Level_Screen", [] { return Level_Screen::createScene(); });
   registerScreen("Level_1", [] { return Level_1::createScene(); });
+  registerScreen("Level_2", [] { return Level_2::createScene(); });
   registerScreen("Level_5", [] { return Level_5::createScene(); });
 }
 

@@ -1,0 +1,292 @@
+#include "stations/Level_2.h"
+
+#include <string>
+#include <vector>
+
+#include "app/car_assembly.h"
+#include "app/game_state.h"
+#include "app/helper_class.h"
+#include "app/metrics.h"
+#include "app/sound.h"
+#include "engine/core/action.h"
+#include "engine/core/log.h"
+#include "engine/render/animate.h"
+#include "engine/render/sprite.h"
+
+using eng::Sprite;
+using eng::Vec2;
+using namespace level2;
+
+namespace {
+
+std::string numbered(const char* prefix, int k) { return prefix + std::to_string(k) + ".png"; }
+
+}  // namespace
+
+std::shared_ptr<eng::Scene> Level_2::createScene() { return makeScene<Level_2>(); }
+
+Level_2::~Level_2() = default;
+
+bool Level_2::init() {
+  car_ = Which_Car;
+  if (car_ < 1 || car_ > game::kCarCount) {
+    eng::log::error("Level_2: car number " + std::to_string(car_) + " is not 1-10; showing car 1");
+    car_ = 1;
+  }
+
+  registerTouchListener();
+  registerKeyListener();
+
+  background = addChild(Sprite::create("View_4_Bg.png"), 0);
+  background->setPosition(game::viewPosition(568, 320));
+
+  gameLayer = addChild(eng::Layer::create(), 0);
+  gameLayer->setPosition(game::gameLayerPosition());
+
+  mainHelper = game::addHelper(gameLayer, 1001);
+  for (auto*& h : hintHelpers) h = game::addHelper(gameLayer, 1001);
+
+  buildCar();
+
+  probe = gameLayer->addChild(Sprite::create("View_2_Hummer_Obj_2.png"), 50);
+  game::park(probe);
+  probe->setScale(0.5f);
+  probe->setVisible(false);
+
+  buildPanel();
+  buildTools();
+  buildGauges();
+  buildMarks();
+
+  backButton = addChild(Sprite::create("setting_2.png"), 10);
+  backButton->setPosition(game::viewPosition(kBackButtonView.x, kBackButtonView.y));
+  nextButton = addChild(Sprite::create("setting_Next.png"), 10);
+  nextButton->setPosition(game::viewPosition(kNextButtonView.x, kNextButtonView.y));
+  nextButton->setVisible(false);
+  mainHelper->Scale_in_out(nextButton);
+
+  selectedTool = 0;
+  tasksDone = 0;
+  dentInWork = 0;
+  weldSoundId = 0;
+  return true;
+}
+
+void Level_2::buildCar() {
+  const int n = car_;
+  game::CarAssembly car = game::assembleCar(n, {0.5f, 0.5f});
+  carBody = gameLayer->addChild(car.bodyNode, 0);
+  carBody->setPosition(kCarStartX, carTargets[n].y);
+  carBack = car.back;
+  carCut = car.cut;
+  frontWheel = car.frontWheel;
+  backWheel = car.backWheel;
+
+  // Each wheel carries a valve (turning with it) and has a tyre cover over it (not turning).
+  // Inside the car the front wheel and its cover come before the back wheel and its cover:
+  // re-adding the back wheel (a new z counts as a new adding) puts it after the front cover.
+  frontValve = frontWheel->addChild(Sprite::create("Car_Wheel_3.png"), 0);
+  frontValve->setPosition(kValveOnWheel);
+  frontTyreCover = carBody->addChild(Sprite::create("Car_Wheel_1.png"), 0);
+  frontTyreCover->setPosition(Car_Front_Wheel[n].x, Car_Front_Wheel[n].y - kTyreCoverDrop);
+  backWheel->setLocalZOrder(0);
+  backValve = backWheel->addChild(Sprite::create("Car_Wheel_3.png"), 0);
+  backValve->setPosition(kValveOnWheel);
+  backTyreCover = carBody->addChild(Sprite::create("Car_Wheel_1.png"), 0);
+  backTyreCover->setPosition(Car_Back_Wheel[n].x, Car_Back_Wheel[n].y - kTyreCoverDrop);
+
+  for (Sprite* wheel : {frontWheel, backWheel}) {
+    wheel->stopAllActions();
+    wheel->runAction(eng::rotateBy(kDriveInTime, kDriveInWheelTurn));
+  }
+  carBody->stopAllActions();
+  carBody->runAction(eng::moveTo(kDriveInTime, carTargets[n]));
+}
+
+void Level_2::buildPanel() {
+  for (int i = 0; i < kToolCount; ++i) {
+    panelSlots[i] = kPanelSlots[i];
+    Sprite* disc = gameLayer->addChild(Sprite::create("Panel_Round_Common.png"), 5);
+    disc->setPosition(panelSlots[i].x, panelSlots[i].y + kDiscDropHeight);
+    panelDiscs[i] = disc;
+    Sprite* icon = disc->addChild(Sprite::create(numbered("View_2_Panel_Obj_", i + 1)), 0);
+    icon->setPosition(game::centreOf(disc));
+    panelIcons[i] = icon;
+    disc->stopAllActions();
+    disc->runAction(eng::seq(eng::delayTime(kDiscFirstDelay + kDiscDelayStep * i),
+                             eng::easeBackInOut(eng::moveTo(kDiscDropTime, panelSlots[i]))));
+    tools[i] = gameLayer->addChild(Sprite::create(numbered("View_2_Move_obj_", i + 1)), 10);
+    game::park(tools[i]);
+    tools[i]->setScale(1);
+  }
+}
+
+void Level_2::buildTools() {
+  for (int i = 0; i < kToolCount; ++i) tools[i]->setAnchorPoint(kToolReach[i + 1].anchor);
+
+  weldFlame = tools[kTorch - 1]->addChild(Sprite::create("View_2_Move_obj_3_Ani_1.png"), 0);
+  weldFlame->setPosition(kWeldFlameAt);
+  weldFlame->runAction(eng::repeatForever(
+      eng::animate(std::vector<std::string>{"View_2_Move_obj_3_Ani_1.png", "View_2_Move_obj_3_Ani_2.png"}, kAnimationFrameTime)));
+
+  fuelFlow = tools[kNozzle - 1]->addChild(Sprite::create("View_2_Move_obj_5_Ani_1.png"), -1);
+  fuelFlow->setPosition(kFuelFlowAt);
+  fuelFlow->setVisible(false);
+  fuelFlow->runAction(eng::repeatForever(eng::animate(
+      std::vector<std::string>{"View_2_Move_obj_5_Ani_1.png", "View_2_Move_obj_5_Ani_2.png", "View_2_Move_obj_5_Ani_3.png"},
+      kAnimationFrameTime)));
+}
+
+void Level_2::buildGauges() {
+  airMeter = gameLayer->addChild(Sprite::create("View_2_Move_obj_4_Air_meter.png"), 25);
+  airMeter->setPosition(kGaugePosition);
+  airMeter->setVisible(false);
+  airNeedle = airMeter->addChild(Sprite::create("View_2_Move_obj_4_Air_meter_Fork.png"), 25);
+  airNeedle->setAnchorPoint(kAirNeedleAnchor);
+  airNeedle->setPosition(kAirNeedleAt);
+  airNeedle->setRotation(kAirNeedleStart);
+
+  fuelMeter = gameLayer->addChild(Sprite::create("View_2_Move_obj_5_Meter.png"), 25);
+  fuelMeter->setPosition(kGaugePosition);
+  fuelMeter->setVisible(false);
+  fuelMeterFace = fuelMeter->addChild(Sprite::create("View_2_Move_obj_5_Meter_Ani_1.png"), 0);
+  fuelMeterFace->setPosition(game::centreOf(fuelMeter));
+  fuelNeedle = fuelMeter->addChild(Sprite::create("View_2_Move_obj_5_Meter_Fork.png"), 0);
+  fuelNeedle->setPosition(kFuelNeedleAt);
+  fuelNeedle->setAnchorPoint(kFuelNeedleAnchor);
+  fuelNeedle->setRotation(kFuelNeedleBuilt);
+}
+
+void Level_2::buildMarks() {
+  const MarkRow& row = markTable[car_];
+  auto addMark = [this](const std::string& image, Vec2 at) {
+    Sprite* mark = carBody->addChild(Sprite::create(image), 0);
+    mark->setPosition(at);
+    mark->setRotation(0);
+    mark->setScale(1);
+    mark->setOpacity(255);
+    return mark;
+  };
+  for (int k = 1; k <= 5; ++k) {
+    if (k <= 2) dentMarks[k - 1] = addMark(numbered("View_2_Hummer_Obj_", k), row.dents[k - 1]);
+    if (k <= 4) dirtMarks[k - 1] = addMark(numbered("View_2_Sponge_Dart_", k), row.dirt[k - 1]);
+    weldMarks[k - 1] = addMark(numbered("View_2_Welding_Obj_", k), row.welds[k - 1]);
+  }
+  fuelCap = addMark("View_2_Fuel_obj.png", row.fuelCap);
+}
+
+Vec2 Level_2::markPosition(const Sprite* mark) const {
+  return gameLayer->convertToNodeSpace(carBody->convertToWorldSpace(mark->getPosition()));
+}
+
+Vec2 Level_2::valvePosition(const Sprite* valve) const {
+  const eng::Node* wheel = valve->getParent();
+  return gameLayer->convertToNodeSpace(wheel->convertToWorldSpace(valve->getPosition()));
+}
+
+// --- touches ---
+
+void Level_2::onTouchesBegan(const eng::Touches& touches) {
+  if (touches.empty()) return;
+  const Vec2 t = touchPoint(touches, gameLayer);
+  const Vec2 s = touchPoint(touches);
+  if (isReviewRunning) return;
+
+  if (backButton->getBoundingBox().containsPoint(s)) {
+    mainHelper->Tap_sound();
+    mainHelper->Scale_in_out_once(backButton);
+    setToucheOff(0.5f);
+    leaveAfter(0.5f, "Loading_Screen", 0.5f);
+    return;
+  }
+  if (nextButton->isVisible() && nextButton->getBoundingBox().containsPoint(s)) {
+    mainHelper->Tap_sound();
+    mainHelper->Scale_in_out_once(nextButton);
+    setToucheOff(0.5f);
+    leaveAfter(0.5f, "Level_3", 0.5f);
+    return;
+  }
+  // Every disc under the finger is handled: where discs overlap, the last one ends up in hand.
+  for (int i = 1; i <= kToolCount; ++i) {
+    Sprite* disc = panelDiscs[i - 1];
+    if (disc->getBoundingBox().containsPoint(t) && disc->getOpacity() == 255) pickTool(i, t);
+  }
+}
+
+void Level_2::onTouchesMoved(const eng::Touches& touches) {
+  if (touches.empty()) return;
+  const Vec2 t = touchPoint(touches, gameLayer);
+  if (isReviewRunning) return;
+  if (selectedTool < 1 || selectedTool > kToolCount) return;
+  tools[selectedTool - 1]->setPosition(t + kToolReach[selectedTool].handOffset);
+  workTool(selectedTool, t);
+}
+
+void Level_2::onTouchesEnded(const eng::Touches& touches) {
+  if (touches.empty()) return;
+  if (isReviewRunning) return;
+  if (selectedTool < 1 || selectedTool > kToolCount) return;
+  dropTool(selectedTool);
+}
+
+void Level_2::onKeyReleased(int keyCode) {
+  if (!isBackKey(keyCode)) return;
+  gotoScreen("Loading_Screen", 0.5f);
+}
+
+void Level_2::pickTool(int i, Vec2 t) {
+  mainHelper->Tap_sound();
+  panelIcons[i - 1]->setVisible(false);
+  tools[i - 1]->setPosition(t + kToolReach[i].handOffset);
+  startHints(i);
+  selectedTool = i;
+}
+
+void Level_2::startHints(int i) {
+  auto blink = [this](int k, Vec2 at) { hintHelpers[k - 1]->blink_hint_2(0, at.x, at.y); };
+  switch (i) {
+    case kHammer:
+      for (int k = 1; k <= 2; ++k) blink(k, markPosition(dentMarks[k - 1]));
+      break;
+    case kSponge:
+      for (int k = 1; k <= 4; ++k) blink(k, markPosition(dirtMarks[k - 1]));
+      break;
+    case kTorch:
+      for (int k = 1; k <= 5; ++k) blink(k, markPosition(weldMarks[k - 1]));
+      break;
+    case kPump:
+      if (frontWheel->getOpacity() == 255) blink(1, valvePosition(frontValve));
+      if (backWheel->getOpacity() == 255) blink(2, valvePosition(backValve));
+      break;
+    case kNozzle:
+      blink(1, markPosition(fuelCap) + kFuelHintOffset);
+      break;
+    default:
+      break;
+  }
+}
+
+void Level_2::dropTool(int n) {
+  game::stopEffect(weldSoundId);
+  panelIcons[n - 1]->setVisible(true);
+  game::park(tools[n - 1]);
+  selectedTool = 0;
+  // The hint helpers each tool uses: hammer 2, sponge 4, torch 5, pump 2, nozzle 1.
+  static constexpr int kHintsOf[6] = {0, 2, 4, 5, 2, 1};
+  for (int k = 1; k <= kHintsOf[n]; ++k) hintHelpers[k - 1]->hide_hint();
+}
+
+void Level_2::completeTask() {
+  ++tasksDone;
+  if (tasksDone == kToolCount) {
+    nextButton->setVisible(true);
+    mainHelper->parti_full_main(1.0f);
+  }
+}
+
+void Level_2::closePanel(int i) {
+  panelIcons[i - 1]->setOpacity(kOpacityDone);
+  panelIcons[i - 1]->setVisible(true);
+  game::park(tools[i - 1]);
+  panelDiscs[i - 1]->setOpacity(kOpacityDone);
+}

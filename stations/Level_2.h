@@ -1,0 +1,120 @@
+#pragma once
+// Station 2, the repair bay. The car drives in with two dents, four dirt marks, five weld spots,
+// two flat tyres and an empty tank; five tool discs drop in along the top. The child drags each
+// tool onto the car (hammer, sponge, welding torch, air pump, fuel nozzle), in any order; after
+// the fifth task the full-screen burst plays and the next button leads to station 3.
+//
+// The screen, the panel and picking up / dropping a tool are in Level_2.cpp; what each tool does
+// while it is dragged over the car is in Level_2_tools.cpp; the numbers are in Level_2_tables.h.
+
+#include <memory>
+
+#include "app/screen_scaffold.h"
+#include "stations/Level_2_tables.h"
+
+namespace eng {
+class Sprite;
+}
+class helper_class;
+
+class Level_2 : public ScreenLayer {
+ public:
+  static std::shared_ptr<eng::Scene> createScene();
+  ~Level_2() override;
+
+  const char* className() const override { return "Level_2"; }
+  bool init() override;
+  void update(float dt) override { (void)dt; }  // never scheduled
+  void onTouchesBegan(const eng::Touches& touches) override;
+  void onTouchesMoved(const eng::Touches& touches) override;
+  void onTouchesEnded(const eng::Touches& touches) override;
+  void onKeyReleased(int keyCode) override;
+
+  // Nodes (owned by the scene graph).
+  eng::Sprite* background = nullptr;
+  eng::Layer* gameLayer = nullptr;
+  helper_class* mainHelper = nullptr;
+  helper_class* hintHelpers[8] = {};
+  eng::Sprite* carBody = nullptr;
+  eng::Sprite* carBack = nullptr;
+  eng::Sprite* carCut = nullptr;
+  eng::Sprite* frontWheel = nullptr;
+  eng::Sprite* backWheel = nullptr;
+  eng::Sprite* frontValve = nullptr;
+  eng::Sprite* backValve = nullptr;
+  eng::Sprite* frontTyreCover = nullptr;
+  eng::Sprite* backTyreCover = nullptr;
+  eng::Sprite* dentMarks[2] = {};
+  eng::Sprite* dirtMarks[4] = {};
+  eng::Sprite* weldMarks[5] = {};
+  eng::Sprite* fuelCap = nullptr;
+  eng::Vec2 panelSlots[5];
+  eng::Sprite* panelDiscs[5] = {};
+  eng::Sprite* panelIcons[5] = {};
+  eng::Sprite* tools[5] = {};
+  eng::Sprite* weldFlame = nullptr;
+  eng::Sprite* fuelFlow = nullptr;
+  eng::Sprite* airMeter = nullptr;
+  eng::Sprite* airNeedle = nullptr;
+  eng::Sprite* fuelMeter = nullptr;
+  eng::Sprite* fuelMeterFace = nullptr;
+  eng::Sprite* fuelNeedle = nullptr;
+  eng::Sprite* probe = nullptr;
+  eng::Sprite* backButton = nullptr;
+  eng::Sprite* nextButton = nullptr;
+
+  // The per-car tables (data in Level_2_tables.h).
+  static constexpr const level2::PointTable& carTargets = level2::kCarTargets;
+  static constexpr const std::array<level2::MarkRow, 15>& markTable = level2::kMarkTable;
+  static constexpr const level2::PointTable& backPumpPoints = level2::kBackPumpPoints;
+  static constexpr const level2::PointTable& frontPumpPoints = level2::kFrontPumpPoints;
+  static constexpr const level2::PointTable& fuelPoints = level2::kFuelPoints;
+
+  int selectedTool = 0;  // 0: none; 1-5: the tool in hand
+  int tasksDone = 0;     // 0-5
+  int dentInWork = 0;    // 1 or 2: the dent the hammer struck last
+  unsigned weldSoundId = 0;
+
+  // The car this visit shows (Which_Car, checked at the build).
+  int car() const { return car_; }
+  // A mark's position in game-layer coordinates (it lies on the body); a valve's (on its wheel).
+  eng::Vec2 markPosition(const eng::Sprite* mark) const;
+  eng::Vec2 valvePosition(const eng::Sprite* valve) const;
+  // The sponge and torch share one sound timer: the idle state of airMeter's own actions.
+  bool soundTimerIdle() const;
+
+ private:
+  void buildCar();
+  void buildPanel();
+  void buildTools();
+  void buildGauges();
+  void buildMarks();
+
+  // Touch began on disc i (1-5): the tool goes into the hand and its hints start.
+  void pickTool(int i, eng::Vec2 t);
+  void startHints(int i);
+  // Touch ended with tool n in hand: the tool goes back to the panel.
+  void dropTool(int n);
+  // The end of a task; after the fifth the next button and the full-screen burst.
+  void completeTask();
+  // A finished task's panel: icon and disc at opacity 150, icon shown, tool parked.
+  void closePanel(int i);
+
+  // The work rules of the five tools, run on every move with the tool in hand at t.
+  void workTool(int n, eng::Vec2 t);
+  void hammerMove(eng::Vec2 t);
+  void spongeMove(eng::Vec2 t);
+  void torchMove(eng::Vec2 t);
+  void pumpMove(eng::Vec2 t);
+  void nozzleMove(eng::Vec2 t);
+  void strikeDent(int k, eng::Vec2 at);
+  void dentStep();
+  void pumpTyre(bool front, eng::Vec2 valveAt);
+  void tyreEnd(bool front);
+  void fuelEnd();
+  // True when the probe is within d of p on each axis.
+  bool probeWithin(eng::Vec2 p, float d) const;
+  void runSoundTimer(float seconds);
+
+  int car_ = 1;
+};
