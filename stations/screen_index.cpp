@@ -11,6 +11,7 @@
 #include "stations/Level_1.h"
 #include "stations/Level_2.h"
 #include "stations/Level_5.h"
+#include "stations/Level_3.h"
 
 namespace game {
 
@@ -23,6 +24,7 @@ void registerAllScreens() {
   registerScreen("Level_1", [] { return Level_1::createScene(); });
   registerScreen("Level_2", [] { return Level_2::createScene(); });
   registerScreen("Level_5", [] { return Level_5::createScene(); });
+  registerScreen("Level_3", [] { return Level_3::createScene(); });
 }
 
 }  // namespace game

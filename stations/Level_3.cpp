@@ -1,0 +1,363 @@
+#include "stations/Level_3.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/helper_class.h"
+#include "app/metrics.h"
+#include "app/sound.h"
+#include "engine/core/action.h"
+#include "engine/render/animate.h"
+#include "engine/render/clipping_node.h"
+#include "engine/render/sprite.h"
+#include "stations/Level_3_tables.h"
+
+using namespace eng;
+using namespace level3;
+
+namespace {
+
+std::string numbered(const char* pattern, int n) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, pattern, n);
+  return buf;
+}
+
+std::vector<std::string> screwTurnFrames() {
+  std::vector<std::string> frames;
+  for (int f = 1; f <= kScrewTurnFrames; ++f) frames.push_back(numbered("View_3_Screw_Ani_%d.png", f));
+  return frames;
+}
+
+// The square around a mark inside which the probe treats it.
+Rect markSquare(Vec2 p) {
+  return {p.x - kMarkSquare / 2, p.y - kMarkSquare / 2, kMarkSquare, kMarkSquare};
+}
+
+}  // namespace
+
+std::shared_ptr<Scene> Level_3::createScene() { return makeScene<Level_3>(); }
+
+Level_3::~Level_3() = default;
+
+void Level_3::update(float dt) { (void)dt; }
+
+bool Level_3::init() {
+  registerTouchListener();
+  registerKeyListener();
+
+  gameLayer = addChild(Layer::create());
+  gameLayer->setPosition(game::gameLayerPosition());
+
+  for (int i = 0; i < 3; ++i) {
+    backgrounds[i] = gameLayer->addChild(Sprite::create(numbered("View_3_bg_%d.png", i + 1)), 0);
+    backgrounds[i]->setPosition(kBackgroundPos);
+  }
+  // The garage's front and back walls come above the car part's shadow layer; the floor stays under all.
+  backgrounds[0]->setLocalZOrder(2);
+  backgrounds[2]->setLocalZOrder(2);
+
+  mainHelper = game::addHelper(gameLayer, 1001);
+  for (auto& h : hintHelpers) h = game::addHelper(gameLayer, 1001);
+
+  hiddenPart = gameLayer->addChild(Sprite::create("View_3_Car_Engage_2.png"), 2);
+  hiddenPart->setPosition(kCarPartPos);
+
+  // The lens takes the car part: it is held here only until setup() has put it in place.
+  auto part = Sprite::create("View_3_Car_Engage.png");
+  part->setPosition(kCarPartPos);
+  carPart = part.get();
+  setup();
+
+  for (int i = 0; i < 4; ++i) {
+    panelSlots[i] = kPanelSlots[i];
+    auto* disc = gameLayer->addChild(Sprite::create("Panel_Round_Common.png"), 10);
+    disc->setPosition(panelSlots[i].x, panelSlots[i].y + kDiscDropHeight);
+    panelDiscs[i] = disc;
+    auto* icon = disc->addChild(Sprite::create(numbered("View_3_Panel_Obj_%d.png", i + 1)), 10);
+    Size ds = disc->getContentSize();
+    icon->setPosition(ds.width / 2, ds.height / 2);
+    panelIcons[i] = icon;
+    disc->stopAllActions();
+    disc->runAction(seq(delayTime(kDiscFirstDelay + kDiscStagger * static_cast<float>(i)),
+                        easeBackInOut(moveTo(kDiscSlideTime, panelSlots[i]))));
+    tools[i] = gameLayer->addChild(Sprite::create(numbered("View_3_Move_Obj_%d.png", i + 1)), 15);
+    tools[i]->setScale(1);
+    tools[i]->setAnchorPoint({0.5f, 0.5f});
+    game::park(tools[i]);
+  }
+
+  sprayCloud = tools[1]->addChild(Sprite::create("View_3_Move_Obj_2_1.png"));
+  sprayCloud->setPosition(kSprayCloudPos);
+  sprayCloud->setVisible(true);
+  sprayCloud->runAction(
+      repeatForever(animate(std::vector<std::string>{"View_3_Move_Obj_2_1.png", "View_3_Move_Obj_2_2.png"}, kSprayCloudFrameTime)));
+
+  probe = gameLayer->addChild(Sprite::create("View_2_Hummer_Obj_2.png"), 50);
+  game::park(probe);
+  probe->setScale(0.5f);
+  probe->setVisible(false);
+
+  for (int i = 0; i < 4; ++i) {
+    screws[i] = carPart->addChild(Sprite::create("View_3_Screw_Main.png"), 0);
+    sprayMarks[i] = carPart->addChild(Sprite::create(numbered("View_3_Spray_Dart_%d.png", i + 1)), 0);
+    if (i < 3) wipeMarks[i] = carPart->addChild(Sprite::create(numbered("View_3_Zadu_Dart_%d.png", i + 1)), 0);
+    screwTurns[i] = carPart->addChild(Sprite::create("View_3_Screw_Ani_1.png"), 3);
+    screwTurns[i]->setVisible(false);
+  }
+  for (int i = 0; i < 4; ++i) {
+    screws[i]->setPosition(kScrews[i]);
+    screwTurns[i]->setPosition(kScrewTurns[i]);
+    sprayMarks[i]->setPosition(kSprayMarks[i]);
+    if (i < 3) wipeMarks[i]->setPosition(kWipeMarks[i]);
+  }
+
+  xrayTarget = gameLayer->addChild(Sprite::create("View_3_Move_Obj_4_1.png"), 2);
+  xrayTarget->setPosition(kXrayTargetPos);
+
+  backButton = addChild(Sprite::create("setting_2.png"), 10);
+  backButton->setPosition(game::viewPosition(kBackButtonView.x, kBackButtonView.y));
+  nextButton = addChild(Sprite::create("setting_Next.png"), 10);
+  nextButton->setPosition(game::viewPosition(kNextButtonView.x, kNextButtonView.y));
+  nextButton->setVisible(false);
+  mainHelper->Scale_in_out(nextButton);
+  return true;
+}
+
+void Level_3::setup() {
+  auto part = std::static_pointer_cast<Sprite>(carPart->shared_from_this());
+
+  // The outer clip frames the car part by its whole rectangle (no alpha test).
+  auto outer = ClippingNode::create(part);
+  Size cs = carPart->getContentSize();
+  outer->setContentSize({cs.width * carPart->getScaleX(), cs.height * carPart->getScaleY()});
+  outer->setAnchorPoint({0.5f, 0.5f});
+  outer->setPosition(kOuterClipPos);
+  outerClip = outer.get();
+
+  // The inner clip cuts the lens out of the car part, so what lies below shows through it.
+  auto stencil = Node::create();
+  auto lens = Sprite::create("View_3_Move_Obj_4.png");
+  lens->setAnchorPoint({0.5f, 0.5f});
+  lens->setScale(kLensScale);
+  lens->setPosition(0, 0);
+  stencil->addChild(lens);
+  lensStencil = stencil.get();
+
+  auto inner = ClippingNode::create(stencil);
+  inner->setInverted(true);
+  inner->setAlphaThreshold(kLensAlphaThreshold);
+  inner->addChild(part);
+
+  outer->addChild(inner);
+  gameLayer->addChild(outer, 3);
+}
+
+Vec2 Level_3::inGameLayer(const Node* node) const {
+  const Node* parent = node->getParent();
+  if (!parent || parent == gameLayer) return node->getPosition();
+  return gameLayer->convertToNodeSpace(parent->convertToWorldSpace(node->getPosition()));
+}
+
+bool Level_3::soundTimerIdle() const { return hiddenPart->getNumberOfRunningActions() == 0; }
+
+void Level_3::runSoundTimer(float seconds) { hiddenPart->runAction(delayTime(seconds)); }
+
+// --- touches ---
+
+void Level_3::onTouchesBegan(const Touches& touches) {
+  if (touches.empty() || isReviewRunning) return;
+  if (zoomOpen()) {
+    zoomTouchBegan(touchPoint(touches, zoomLayer));
+    return;
+  }
+  Vec2 s = touchPoint(touches);
+  Vec2 t = touchPoint(touches, gameLayer);
+
+  if (backButton->getBoundingBox().containsPoint(s)) {
+    mainHelper->Tap_sound();
+    mainHelper->Scale_in_out_once(backButton);
+    setToucheOff(kButtonGate);
+    leaveAfter(kButtonGate, "Loading_Screen", kLeaveFade);
+    return;
+  }
+  if (nextButton->isVisible() && nextButton->getBoundingBox().containsPoint(s)) {
+    mainHelper->Tap_sound();
+    mainHelper->Scale_in_out_once(nextButton);
+    setToucheOff(kButtonGate);
+    leaveAfter(kButtonGate, "Level_4", kLeaveFade);
+    return;
+  }
+  // Every matching disc is handled, so a later one overrides the selection.
+  for (int i = 1; i <= 4; ++i) {
+    Sprite* disc = panelDiscs[i - 1];
+    if (disc->getBoundingBox().containsPoint(t) && disc->getOpacity() == 255) pickDisc(i, t);
+  }
+}
+
+void Level_3::pickDisc(int tool, Vec2 t) {
+  mainHelper->Tap_sound();
+  selectedTool = tool;
+  panelIcons[tool - 1]->setVisible(false);
+  tools[tool - 1]->setPosition(t + kToolOffset);
+  auto blinkAt = [this](int k, Vec2 p) { hint(k)->blink_hint_2(0, p.x, p.y); };
+  switch (tool) {
+    case 1:
+      for (int k = 1; k <= 4; ++k) blinkAt(k, inGameLayer(screws[k - 1]));
+      break;
+    case 2:
+      for (int k = 1; k <= 4; ++k) blinkAt(k, inGameLayer(sprayMarks[k - 1]));
+      break;
+    case 3:
+      for (int k = 1; k <= 3; ++k) blinkAt(k, inGameLayer(wipeMarks[k - 1]));
+      break;
+    case 4:
+      blinkAt(1, xrayTarget->getPosition());
+      break;
+  }
+}
+
+void Level_3::onTouchesMoved(const Touches& touches) {
+  if (touches.empty() || isReviewRunning) return;
+  if (zoomOpen()) {
+    zoomTouchMoved(touchPoint(touches, zoomLayer));
+    return;
+  }
+  if (selectedTool < 1 || selectedTool > 4) return;
+  Vec2 t = touchPoint(touches, gameLayer);
+  tools[selectedTool - 1]->setPosition(t + kToolOffset);
+  switch (selectedTool) {
+    case 1: moveScrewTool(t); break;
+    case 2:
+    case 3: moveMarkTool(selectedTool, t); break;
+    case 4: moveXray(t); break;
+  }
+}
+
+void Level_3::moveScrewTool(Vec2 t) {
+  probe->setPosition(t + kProbe[0].offset);
+  probe->setScale(kProbe[0].scale);
+  for (int k = 1; k <= 4; ++k) {
+    Sprite* screw = screws[k - 1];
+    Vec2 p = inGameLayer(screw);
+    Vec2 q = probe->getPosition();
+    if (std::fabs(q.x - p.x) > kScrewReach || std::fabs(q.y - p.y) > kScrewReach) continue;
+
+    hint(k)->hide_hint();
+    game::park(screw);
+    screw->setOpacity(kScrewOut);
+    game::park(probe);
+    Sprite* turn = screwTurns[k - 1];
+    turn->setVisible(true);
+    game::park(tools[0]);
+    turn->stopAllActions();
+    turn->runAction(seq(repeat(animate(screwTurnFrames(), kScrewTurnFrameTime), kScrewTurnRounds),
+                        moveTo(0, game::parkingPoint()), callFunc([this] { screwStepEnd(); })));
+    float turnTime = kScrewTurnFrames * kScrewTurnFrameTime * kScrewTurnRounds;
+    mainHelper->parti_main(p, turnTime);
+    setToucheOff(kScrewGate);
+    selectedTool = 0;
+    break;  // the probe is parked now: no other screw can match
+  }
+}
+
+void Level_3::screwStepEnd() {
+  panelIcons[0]->setVisible(true);
+  for (Sprite* s : screws)
+    if (s->getOpacity() != kScrewOut) return;
+  if (panelDiscs[0]->getOpacity() == kTaskDone) return;  // each task completes once
+  finishTask(1);
+}
+
+void Level_3::moveMarkTool(int tool, Vec2 t) {
+  const ProbeRule& rule = kProbe[tool - 1];
+  probe->setPosition(t + rule.offset);
+  probe->setScale(rule.scale);
+  bool spray = tool == 2;
+  if (spray && soundTimerIdle()) {
+    game::playEffect("Spray.mp3");
+    runSoundTimer(kSpraySoundGap);
+  }
+  Sprite** marks = spray ? sprayMarks : wipeMarks;
+  int count = spray ? 4 : 3;
+  for (int k = 1; k <= count; ++k) {
+    Sprite* mark = marks[k - 1];
+    Vec2 p = inGameLayer(mark);
+    if (!probe->getBoundingBox().intersectsRect(markSquare(p))) continue;
+    hint(k)->hide_hint();
+    if (!spray && soundTimerIdle()) {
+      game::playEffect("towel.mp3");
+      runSoundTimer(kWiperSoundGap);
+    }
+    if (mark->getOpacity() > 0) {
+      mark->setOpacity(static_cast<std::uint8_t>(std::max(0, mark->getOpacity() - kMarkFadeStep)));
+      continue;
+    }
+    game::park(mark);
+    mainHelper->parti_main(p, 0);
+    bool all = true;
+    for (int j = 0; j < count; ++j) all = all && marks[j]->getOpacity() == 0;
+    if (all && panelDiscs[tool - 1]->getOpacity() != kTaskDone) {
+      game::park(probe);
+      selectedTool = 0;
+      finishTask(tool);
+      return;
+    }
+  }
+}
+
+void Level_3::moveXray(Vec2 t) {
+  const ProbeRule& rule = kProbe[3];
+  probe->setPosition(t + rule.offset);
+  probe->setScale(rule.scale);
+  lensStencil->setPosition(t + kToolOffset);
+  if (!probe->getBoundingBox().intersectsRect(xrayTarget->getBoundingBox())) return;
+
+  hint(1)->hide_hint();
+  lensStencil->setPosition(kXrayFoundPos);
+  tools[3]->setPosition(kXrayFoundPos);
+  game::playEffect("x-ray.mp3");
+  selectedTool = 0;
+  mainHelper->parti_main(xrayTarget->getPosition(), 0);
+  setToucheOff(kXrayGate);
+  scheduleOnce([this](float) { Create_Zoom_Layer(); }, kZoomOpenDelay, "Create_Zoom_Layer");
+}
+
+void Level_3::onTouchesEnded(const Touches& touches) {
+  if (touches.empty() || isReviewRunning) return;
+  if (zoomOpen()) {
+    zoomTouchEnded();
+    return;
+  }
+  // The x-ray tool stays where it was left, still in hand; the others go back to the panel.
+  if (selectedTool < 1 || selectedTool > 3) return;
+  int hints = selectedTool == 3 ? 3 : 4;
+  for (int k = 1; k <= hints; ++k) hint(k)->hide_hint();
+  panelIcons[selectedTool - 1]->setVisible(true);
+  game::park(tools[selectedTool - 1]);
+  selectedTool = 0;
+}
+
+void Level_3::onKeyReleased(int keyCode) {
+  if (!isBackKey(keyCode)) return;
+  gotoScreen("Loading_Screen", kLeaveFade);
+}
+
+// --- tasks ---
+
+void Level_3::finishTask(int tool) {
+  panelIcons[tool - 1]->setOpacity(kTaskDone);
+  panelIcons[tool - 1]->setVisible(true);
+  game::park(tools[tool - 1]);
+  panelDiscs[tool - 1]->setOpacity(kTaskDone);
+  completion(kBurstDelay[tool - 1]);
+}
+
+void Level_3::completion(float burstDelay) {
+  ++tasksDone;
+  if (tasksDone != 4) return;
+  nextButton->setVisible(true);
+  mainHelper->parti_full_main(burstDelay);
+}

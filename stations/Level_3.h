@@ -1,0 +1,100 @@
+#pragma once
+// Station 3: a car part with four tasks, in any order. The screw tool takes out the four screws,
+// one per pick-up; the spray and the wiper clear their marks; the x-ray tool is a lens that shows
+// the hidden picture under the part and, on the x-ray target, opens the zoomed wiring puzzle,
+// whose solving finishes the fourth task. After the fourth task the next button leads to station 4.
+
+#include <memory>
+
+#include "app/screen_scaffold.h"
+#include "engine/core/math.h"
+
+class helper_class;
+namespace eng {
+class Sprite;
+class ClippingNode;
+class ParticleSystem;
+}  // namespace eng
+
+class Level_3 : public ScreenLayer {
+ public:
+  static std::shared_ptr<eng::Scene> createScene();
+  ~Level_3() override;
+
+  const char* className() const override { return "Level_3"; }
+
+  bool init() override;
+  void update(float dt) override;  // nothing per frame; never scheduled
+  void onTouchesBegan(const eng::Touches& touches) override;
+  void onTouchesMoved(const eng::Touches& touches) override;
+  void onTouchesEnded(const eng::Touches& touches) override;
+  void onKeyReleased(int keyCode) override;
+
+  // Builds the lens: the car part framed by its own rectangle, cut open where the lens is.
+  void setup();
+  // Opens the wiring puzzle (a child of the screen with tag 6470 while open).
+  void Create_Zoom_Layer();
+
+  // --- the station ---
+  eng::Layer* gameLayer = nullptr;
+  eng::Sprite* backgrounds[3] = {};
+  helper_class* mainHelper = nullptr;
+  helper_class* hintHelpers[8] = {};
+  eng::Sprite* carPart = nullptr;
+  eng::Sprite* hiddenPart = nullptr;  // its running actions are also the spray's and wiper's sound timer
+  eng::Sprite* xrayTarget = nullptr;
+  eng::Vec2 panelSlots[4];
+  eng::Sprite* panelDiscs[4] = {};
+  eng::Sprite* panelIcons[4] = {};
+  eng::Sprite* tools[4] = {};
+  eng::Sprite* sprayCloud = nullptr;
+  eng::Sprite* probe = nullptr;
+  eng::Sprite* screws[4] = {};
+  eng::Sprite* screwTurns[4] = {};
+  eng::Sprite* sprayMarks[4] = {};
+  eng::Sprite* wipeMarks[3] = {};
+  eng::ClippingNode* outerClip = nullptr;
+  eng::Node* lensStencil = nullptr;
+  eng::Sprite* backButton = nullptr;
+  eng::Sprite* nextButton = nullptr;
+  int selectedTool = 0;  // 0: none, 1-4: the tool in hand
+  int tasksDone = 0;
+
+  // --- the wiring puzzle ---
+  eng::Layer* zoomLayer = nullptr;
+  helper_class* zoomHelper = nullptr;
+  eng::Sprite* zoomBackdrop = nullptr;
+  eng::Sprite* zoomPanel = nullptr;
+  eng::Sprite* wireBoxBacks[2] = {};
+  eng::Sprite* wireBoxFronts[2] = {};
+  eng::Sprite* wireLeft[3] = {};
+  eng::Sprite* wireRight[3] = {};
+  eng::Sprite* wireFull[3] = {};
+  eng::ParticleSystem* wireSpark = nullptr;
+  eng::Sprite* zoomProbe = nullptr;
+  int selectedWire = 0;  // 0: none, 1-3: the wire being dragged
+
+ private:
+  // The puzzle is open while the screen has its layer as a child.
+  bool zoomOpen() const;
+  void zoomTouchBegan(eng::Vec2 z);
+  void zoomTouchMoved(eng::Vec2 z);
+  void zoomTouchEnded();
+  void zoomSolved();
+
+  void pickDisc(int tool, eng::Vec2 t);
+  void moveScrewTool(eng::Vec2 t);
+  void moveMarkTool(int tool, eng::Vec2 t);
+  void moveXray(eng::Vec2 t);
+  void screwStepEnd();
+  // A finished task: its icon and disc at the done opacity, its tool put away.
+  void finishTask(int tool);
+  // One more task done; after the fourth the next button shows and the full-screen burst follows.
+  void completion(float burstDelay);
+  // A sound of the spray or the wiper may start only while the shared timer is idle.
+  bool soundTimerIdle() const;
+  void runSoundTimer(float seconds);
+  // A node's position in game-layer coordinates (screws and marks live in the car part).
+  eng::Vec2 inGameLayer(const eng::Node* node) const;
+  helper_class* hint(int k) const { return hintHelpers[k - 1]; }
+};

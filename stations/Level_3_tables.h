@@ -1,0 +1,101 @@
+#pragma once
+// Every number station 3 and its wire puzzle are laid out with, in one place. Game-layer points
+// unless a comment says the car part's own coordinates (origin at its bottom-left corner).
+
+#include <array>
+
+#include "engine/core/math.h"
+
+namespace level3 {
+
+using eng::Vec2;
+
+// --- the station ---
+constexpr Vec2 kBackgroundPos{568, 320};
+constexpr Vec2 kCarPartPos{568, 296};
+constexpr Vec2 kXrayTargetPos{281, 247};
+// Where the lens and the x-ray tool jump when the lens finds the target.
+constexpr Vec2 kXrayFoundPos{282, 250};
+// The clip that frames the car part (its centre; the part is 800 x 394).
+constexpr Vec2 kOuterClipPos{400, 197};
+constexpr float kLensAlphaThreshold = 0.05f;
+constexpr float kLensScale = 0.9f;
+
+constexpr std::array<Vec2, 4> kPanelSlots{{{332, 567}, {496, 567}, {660, 567}, {824, 567}}};
+// Discs start this far above their slots and slide in one after another.
+constexpr float kDiscDropHeight = 500;
+constexpr float kDiscFirstDelay = 0.5f;
+constexpr float kDiscStagger = 0.3f;
+constexpr float kDiscSlideTime = 0.5f;
+
+// The tool is drawn this far above the finger.
+constexpr Vec2 kToolOffset{0, 50};
+// The spray's cloud, in the spray's own coordinates, and its two frames.
+constexpr Vec2 kSprayCloudPos{-32, 213};
+constexpr float kSprayCloudFrameTime = 0.2f;
+
+// The invisible probe sits at a fixed offset from the finger, per tool (1-4), at its own scale.
+struct ProbeRule {
+  Vec2 offset;
+  float scale;
+};
+constexpr std::array<ProbeRule, 4> kProbe{{
+    {{-15, 0}, 0.5f},    // screw tool
+    {{-100, 140}, 1.0f}, // spray
+    {{-50, 75}, 1.0f},   // wiper
+    {{0, 50}, 0.5f},     // x-ray tool
+}};
+
+// In the car part's own coordinates.
+constexpr std::array<Vec2, 4> kScrews{{{121, 280}, {691, 280}, {120, 88}, {691, 88}}};
+constexpr std::array<Vec2, 4> kScrewTurns{{{127, 285}, {696, 285}, {127, 95}, {696, 95}}};
+constexpr std::array<Vec2, 4> kSprayMarks{{{219, 281}, {298, 75}, {680, 158}, {476, 257}}};
+constexpr std::array<Vec2, 3> kWipeMarks{{{334, 275}, {490, 79}, {143, 179}}};
+
+// A screw counts when the probe is within this many units of it on both axes.
+constexpr float kScrewReach = 10;
+// A mark is treated while the probe's box meets the square of this side around it.
+constexpr float kMarkSquare = 100;
+// Each overlapping move lowers a mark's opacity by this much (51 moves from 255 to 0).
+constexpr int kMarkFadeStep = 5;
+
+constexpr int kScrewTurnFrames = 6;
+constexpr float kScrewTurnFrameTime = 0.15f;
+constexpr int kScrewTurnRounds = 2;  // 1.8 s in all
+
+// The shared sound timer of the spray and the wiper.
+constexpr float kSpraySoundGap = 0.5f;
+constexpr float kWiperSoundGap = 1.8f;
+
+// Touch gate delays.
+constexpr float kButtonGate = 0.5f;
+constexpr float kScrewGate = 2.0f;
+constexpr float kXrayGate = 1.0f;
+constexpr float kZoomOpenDelay = 1.0f;
+constexpr float kLeaveFade = 0.5f;
+
+// The full-screen burst follows the last task after this many seconds, per task (1-4).
+constexpr std::array<float, 4> kBurstDelay{{2.0f, 1.0f, 1.0f, 2.5f}};
+
+// Opacity markers.
+constexpr int kScrewOut = 254;
+constexpr int kTaskDone = 150;
+
+// View positions of the corner buttons.
+constexpr Vec2 kBackButtonView{50, 594};
+constexpr Vec2 kNextButtonView{1080, 594};
+
+// --- the wire puzzle (zoom-layer points) ---
+constexpr int kZoomTag = 6470;
+constexpr Vec2 kZoomCentre{568, 320};
+constexpr Vec2 kLeftBoxPos{267, 314};
+constexpr Vec2 kRightBoxPos{867, 314};
+constexpr std::array<Vec2, 3> kWireLeft{{{337, 253}, {334, 389}, {314, 316}}};
+constexpr std::array<Vec2, 3> kWireRight{{{835, 366}, {820, 248}, {809, 312}}};
+constexpr std::array<Vec2, 3> kWireFull{{{567, 310}, {572, 321}, {564, 287}}};
+constexpr int kWireJoined = 254;
+constexpr float kZoomStay = 2.0f;
+constexpr float kZoomShrink = 0.5f;
+constexpr float kZoomCloseGate = 2.5f;  // touch stays off while the view closes
+
+}  // namespace level3
