@@ -10,8 +10,11 @@
 #include <map>
 
 #include "engine/core/context.h"
+#include "engine/engine.h"
+#include "engine/media/audio.h"
 #include "engine/media/image_codec.h"
 #include "engine/media/texture_cache.h"
+#include "engine/platform/dialogs.h"
 #include "engine/platform/paths.h"
 #include "engine/render/renderer.h"
 #include "platform/test_support.h"
@@ -523,6 +526,30 @@ TEST(ParticleSeedTest, TheSameSeedGivesTheSameParticles) {
   for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << i;
   ASSERT_EQ(a.size(), c.size());
   EXPECT_NE(a, c) << "another seed, other particles";
+}
+
+TEST(ParticleEngineTest, TheEngineFindsParticleFilesAndTheirTexturesInTheAssetFolder) {
+  ScratchDir assets, save;
+  ASSERT_TRUE(savePng(smallPicture(), assets / "spark.png"));
+  auto entries = kBurstFile;
+  entries["textureFileName"] = text("spark.png");
+  writeText(assets / "boom.plist", plistText(entries));
+  EngineOptions options;
+  options.assetDir = assets.path();
+  options.writableDir = save.path();
+  options.seeded = true;
+  Engine engine(std::move(options));
+
+  ErrorLog log;
+  auto boom = ParticleSystem::create("boom.plist");
+  EXPECT_TRUE(boom->isLoaded());
+  EXPECT_EQ(boom->texture(), engine.textures().addImage("spark.png"));
+  EXPECT_EQ(log.count(), 0u) << log.joined();
+
+  auto missing = ParticleSystem::create("Blue_Wire.plist");
+  EXPECT_FALSE(missing->isLoaded());
+  ASSERT_EQ(log.count(), 1u) << log.joined();
+  EXPECT_NE(log.messages[0].find("Blue_Wire.plist"), std::string::npos) << log.messages[0];
 }
 
 }  // namespace
