@@ -6,14 +6,21 @@
 
 namespace eng {
 
+namespace {
+// Rounded up as the view rounds its visible area (a thousandth of a unit is float noise).
+int roundUp(float v) { return std::max(1, static_cast<int>(std::ceil(v - 0.001f))); }
+}  // namespace
+
 int SceneRenderer::frameWidth(const Director& director) {
-  if (View* v = director.getOpenGLView()) return std::max(1, v->pixelWidth());
-  return std::max(1, static_cast<int>(std::ceil(director.getHostFrameSize().width - 0.001f)));
+  View* v = director.getOpenGLView();
+  if (v && v->hasDesignResolution()) return std::max(1, v->pixelWidth());
+  return roundUp(director.getVisibleSize().width);
 }
 
 int SceneRenderer::frameHeight(const Director& director) {
-  if (View* v = director.getOpenGLView()) return std::max(1, v->pixelHeight());
-  return std::max(1, static_cast<int>(std::ceil(director.getHostFrameSize().height - 0.001f)));
+  View* v = director.getOpenGLView();
+  if (v && v->hasDesignResolution()) return std::max(1, v->pixelHeight());
+  return roundUp(director.getVisibleSize().height);
 }
 
 void SceneRenderer::renderNode(Node& node, Image& out) {
