@@ -1,0 +1,40 @@
+// The rules the game's code relies on, checked on the generated pictures and sounds. The
+// generator runs them on what it drew; the asset tests run them on the files it wrote.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "picture.hpp"
+
+namespace ag {
+
+class PictureSource {
+ public:
+  virtual ~PictureSource() = default;
+  // An invalid picture when there is none of that name.
+  virtual Picture get(const std::string& name) = 0;
+};
+
+// Each returns one message per broken rule, naming the file and the value.
+std::vector<std::string> checkCarLayers(PictureSource& src, int car);
+std::vector<std::string> checkMarks(PictureSource& src, int car);
+std::vector<std::string> checkWheels(PictureSource& src);
+std::vector<std::string> checkStation3(PictureSource& src);
+std::vector<std::string> checkRoads(PictureSource& src, const std::string& tile1, const std::string& tile2, int station);
+std::vector<std::string> checkScreens(PictureSource& src);
+std::vector<std::string> checkOthers(PictureSource& src);
+std::vector<std::string> checkPictures(PictureSource& src);  // all of the above
+
+// Decoded or synthesised sound: interleaved samples in -1..1.
+struct Pcm {
+  int rate = 44100;
+  int channels = 1;
+  std::vector<float> samples;
+  double seconds() const { return channels ? double(samples.size()) / channels / rate : 0; }
+};
+std::vector<std::string> checkSound(const std::string& name, const Pcm& pcm);
+
+// Is this pixel part of a road surface (grey asphalt or a white marking)?
+bool isRoadPixel(const Rgba& c);
+
+}  // namespace ag

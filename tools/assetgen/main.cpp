@@ -1,0 +1,188 @@
+// assetgen OUTPUT_DIR [--only PREFIX]...
+// Writes every picture, sound and particle file of the game into OUTPUT_DIR, checks the geometry
+// the game relies on, and exits non-zero when a file is missing or a rule is broken.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include "checks.hpp"
+#include "gen.hpp"
+
+namespace ag {
+
+void Output::picture(const std::string& name, const Picture& p) {
+  std::string err;
+  if (!p.savePng(dir_ + "/" + name, &err)) {
+    fail(err);
+    return;
+  }
+  std::lock_guard lock(mu_);
+  pictures_[name] = p;
+  files_.push_back(name);
+}
+
+void Output::file(const std::string& name, const std::vector<unsigned char>& bytes) {
+  std::string path = dir_ + "/" + name, tmp = path + ".tmp";
+  {
+    std::ofstream f(tmp, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!f) {
+      fail("cannot write " + tmp);
+      return;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(tmp, path, ec);
+  if (ec) {
+    fail("cannot rename " + tmp + ": " + ec.message());
+    return;
+  }
+  std::lock_guard lock(mu_);
+  files_.push_back(name);
+}
+
+void Output::fail(const std::string& message) {
+  std::lock_guard lock(mu_);
+  failures_.push_back(message);
+}
+
+Picture Output::get(const std::string& name) const {
+  std::lock_guard lock(mu_);
+  auto it = pictures_.find(name);
+  return it == pictures_.end() ? Picture{} : it->second;
+}
+std::vector<std::string> Output::pictureNames() const {
+  std::lock_guard lock(mu_);
+  std::vector<std::string> v;
+  for (auto& [k, p] : pictures_) v.push_back(k);
+  return v;
+}
+std::vector<std::string> Output::fileNames() const {
+  std::lock_guard lock(mu_);
+  return files_;
+}
+std::vector<std::string> Output::failures() const {
+  std::lock_guard lock(mu_);
+  return failures_;
+}
+
+}  // namespace ag
+
+namespace {
+
+class OutputSource : public ag::PictureSource {
+ public:
+  explicit OutputSource(const ag::Output& o) : out_(o) {}
+  ag::Picture get(const std::string& name) override { return out_.get(name); }
+ private:
+  const ag::Output& out_;
+};
+
+int usage() {
+  std::fprintf(stderr, "usage: assetgen OUTPUT_DIR [--only LABEL_PREFIX]... [--threads N]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace ag;
+  if (argc < 2) return usage();
+  std::string dir = argv[1];
+  std::vector<std::string> only;
+  unsigned threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+  for (int i = 2; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--only" && i + 1 < argc) {
+      only.push_back(argv[++i]);
+    } else if (a == "--threads" && i + 1 < argc) {
+      int n = std::atoi(argv[++i]);
+      if (n < 1 || n > 64) {
+        std::fprintf(stderr, "assetgen: bad thread count '%s'\n", argv[i]);
+        return 2;
+      }
+      threads = unsigned(n);
+    } else {
+      std::fprintf(stderr, "assetgen: unknown argument '%s'\n", a.c_str());
+      return usage();
+    }
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec || !std::filesystem::is_directory(dir)) {
+    std::fprintf(stderr, "assetgen: cannot create output directory '%s'\n", dir.c_str());
+    return 1;
+  }
+  {
+    std::ofstream probe(dir + "/.assetgen-probe");
+    if (!probe) {
+      std::fprintf(stderr, "assetgen: output directory '%s' is not writable\n", dir.c_str());
+      return 1;
+    }
+  }
+  std::filesystem::remove(dir + "/.assetgen-probe", ec);
+
+  auto t0 = std::chrono::steady_clock::now();
+  Jobs jobs;
+  carJobs(jobs);
+  menuJobs(jobs);
+  roadJobs(jobs);
+  garageJobs(jobs);
+  station3Jobs(jobs);
+  paintshopJobs(jobs);
+  particleJobs(jobs);
+  soundJobs(jobs);
+  musicJobs(jobs, GP_SOUNDFONT);
+  if (!only.empty()) {
+    std::erase_if(jobs, [&](const Job& j) {
+      return std::none_of(only.begin(), only.end(), [&](const std::string& p) { return j.label.rfind(p, 0) == 0; });
+    });
+  }
+  std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.weight > b.weight; });
+
+  Output out(dir);
+  std::atomic<size_t> nextJob{0};
+  auto worker = [&] {
+    for (size_t i; (i = nextJob++) < jobs.size();) {
+      try {
+        jobs[i].run(out);
+      } catch (const std::exception& e) {
+        out.fail(jobs[i].label + ": " + e.what());
+      }
+    }
+  };
+  std::vector<std::thread> pool;
+  for (unsigned i = 0; i < threads; ++i) pool.emplace_back(worker);
+  for (auto& t : pool) t.join();
+
+  std::vector<std::string> failures = out.failures();
+  if (only.empty()) {
+    // Every file the game names must have been written.
+    std::set<std::string> written;
+    for (auto& f : out.fileNames()) written.insert(f);
+    std::ifstream list(GP_ASSET_LIST);
+    if (!list) failures.push_back(std::string("cannot read the asset list ") + GP_ASSET_LIST);
+    for (std::string line; std::getline(list, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.empty() && !written.count(line)) failures.push_back("not generated: " + line);
+    }
+    OutputSource src(out);
+    for (auto& f : checkPictures(src)) failures.push_back(f);
+  }
+  {
+    for (auto [name, pic] : {std::pair{"_contact_sheet.png", contactSheet(out)}, std::pair{"_cars_sheet.png", carsSheet(out)}}) {
+      std::string err;
+      if (!pic.savePng(dir + "/" + name, &err)) failures.push_back(err);
+    }
+  }
+  double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  for (auto& f : failures) std::fprintf(stderr, "assetgen: %s\n", f.c_str());
+  std::printf("assetgen: %zu files in %.1f s with %u threads, %zu problems\n", out.fileNames().size(), secs, threads,
+              failures.size());
+  return failures.empty() ? 0 : 1;
+}

@@ -1,0 +1,4 @@
+#include "gen.hpp"
+namespace ag {
+void menuJobs(Jobs&) {}
+}  // namespace ag

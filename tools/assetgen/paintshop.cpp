@@ -1,0 +1,4 @@
+#include "gen.hpp"
+namespace ag {
+void paintshopJobs(Jobs&) {}
+}  // namespace ag

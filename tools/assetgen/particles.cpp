@@ -1,0 +1,4 @@
+#include "gen.hpp"
+namespace ag {
+void particleJobs(Jobs&) {}
+}  // namespace ag

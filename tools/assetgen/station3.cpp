@@ -1,0 +1,4 @@
+#include "gen.hpp"
+namespace ag {
+void station3Jobs(Jobs&) {}
+}  // namespace ag

@@ -1,0 +1,95 @@
+// The game's numbers that the pictures must fit, in one place. Positions are in design units;
+// body positions have their origin at the bottom-left of the car body image.
+#pragma once
+#include <array>
+#include <string>
+#include <vector>
+
+namespace ag {
+
+struct Pt {
+  double x = 0, y = 0;
+};
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+
+constexpr int kCars = 10;
+
+struct CarTable {
+  int w, h;                  // body image size
+  Pt frontWheel, backWheel;  // wheel centres in body coordinates
+  Rgb color;                 // body tint
+  std::array<Pt, 2> dents;
+  std::array<Pt, 4> dirt;
+  std::array<Pt, 5> welds;
+  Pt fuelCap;
+  double stop1Y;   // station 1: y of the body's bottom edge on the road
+  double stop5Y;   // station 5: the same
+  Pt bayCentre;    // station 2: where the body's centre stops
+  Pt frontPump;    // station 2: where the air pump rests at the front valve
+  Pt fuelRest;     // station 2: where the fuel nozzle rests
+};
+
+// Index 0 is car 1.
+const std::array<CarTable, kCars>& cars();
+const CarTable& car(int n);  // n = 1..10
+
+// Station 4 paint colours (and rim colours), entries 0-9.
+const std::array<Rgb, 10>& paintColors();
+
+// Wheel pictures: the tyre is a circle of kWheelRadius centred in a kWheelSize square.
+constexpr int kWheelSize = 132;
+constexpr double kWheelRadius = 64;
+constexpr double kArchRadius = 71;  // wheel arches cut into the bodies
+constexpr Pt kValveAt{85, 18};      // the valve's place on the wheel picture
+constexpr double kFlatCoverDrop = 8;  // the flat-tyre cover sits this much below the wheel centre
+
+// Station 3 car part and what sits on it (part coordinates).
+constexpr int kPartW = 800, kPartH = 394;
+constexpr Pt kPartCentre{568, 296};
+constexpr std::array<Pt, 4> kScrews{{{121, 280}, {691, 280}, {120, 88}, {691, 88}}};
+constexpr std::array<Pt, 4> kScrewTurns{{{127, 285}, {696, 285}, {127, 95}, {696, 95}}};
+constexpr std::array<Pt, 4> kSprayMarks{{{219, 281}, {298, 75}, {680, 158}, {476, 257}}};
+constexpr std::array<Pt, 3> kWipeMarks{{{334, 275}, {490, 79}, {143, 179}}};
+constexpr Pt kXrayTarget{281, 247};  // game layer
+
+// Wire puzzle (zoom layer).
+constexpr Pt kBoxLeft{267, 314}, kBoxRight{867, 314};
+constexpr std::array<Pt, 3> kWireLeft{{{337, 253}, {334, 389}, {314, 316}}};
+constexpr std::array<Pt, 3> kWireRight{{{835, 366}, {820, 248}, {809, 312}}};
+constexpr std::array<Pt, 3> kWireFull{{{567, 310}, {572, 321}, {564, 287}}};
+
+// Station 4 popups.
+constexpr std::array<Pt, 10> kPopupChoices{{{306, 394}, {438, 394}, {570, 394}, {702, 394}, {834, 394},
+                                             {306, 257}, {438, 257}, {570, 257}, {702, 257}, {834, 257}}};
+constexpr Pt kPopupClose{916, 491};
+
+// Main menu car: the boy, the glass and the wheels in the car picture's own coordinates.
+constexpr Pt kMenuBoy{351, 287}, kMenuGlass{351, 285};
+constexpr Pt kMenuWheelFront{511, 86}, kMenuWheelBack{142, 86};
+constexpr int kMenuWheelSize = 150;
+constexpr double kMenuWheelRadius = 72;
+
+// Loading screen character: the closed-eyes overlay sits here on the character.
+constexpr Pt kCharEyes{208, 452};
+
+// Scrolling road tiles: size, and the road surface as game-layer heights. The tiles are centred
+// on the visible area like the game layer, so game-layer height y is tile row (from the bottom)
+// y - 320 + kRoadTileH / 2.
+constexpr int kRoadTileW = 1400, kRoadTileH = 880;
+constexpr double kRoadBottom = 112, kRoadTop = 262;
+inline double tileYFromGame(double y) { return y - 320 + kRoadTileH / 2.0; }
+
+// Full-screen pictures cover every frame from 4:3 to 19.5:9.
+constexpr int kScreenW = 1400, kScreenH = 860;
+
+// Sounds: how long each may be, in seconds.
+struct SoundRule {
+  const char* name;
+  double minSeconds, maxSeconds;
+  bool loops;
+};
+const std::vector<SoundRule>& soundRules();
+
+}  // namespace ag
