@@ -4,10 +4,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+#include <zlib.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "engine/core/context.h"
+#include "engine/media/image_codec.h"
 #include "engine/media/particle_system.h"
 #include "engine/render/rasterizer.h"
 #include "engine/render/renderer.h"
@@ -118,6 +124,76 @@ void BM_Particles1000_UpdateDrawAndRasterize(benchmark::State& state) {
 }
 BENCHMARK(BM_Particles1000_UpdateDrawAndRasterize)->Arg(35)->Arg(100)->Unit(benchmark::kMicrosecond)
     ->Repetitions(3)->ReportAggregatesOnly(true);
+
+// Loading a burst file as the game does on every burst: read, parse, unpack and decode its
+// embedded 64 x 64 picture.
+std::string embeddedSpot() {
+  eng::Image img(64, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      float dx = (x + 0.5f - 32) / 32, dy = (y + 0.5f - 32) / 32;
+      auto v = static_cast<uint8_t>(std::lround(std::max(0.0f, 1 - std::sqrt(dx * dx + dy * dy)) * 255));
+      uint8_t* p = img.row(y) + x * 4;
+      p[0] = p[1] = p[2] = p[3] = v;
+    }
+  auto png = eng::encodePng(img);
+  z_stream zs{};
+  deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+  std::vector<uint8_t> gz(deflateBound(&zs, png.size()) + 64);
+  zs.next_in = png.data();
+  zs.avail_in = static_cast<uInt>(png.size());
+  zs.next_out = gz.data();
+  zs.avail_out = static_cast<uInt>(gz.size());
+  deflate(&zs, Z_FINISH);
+  gz.resize(zs.total_out);
+  deflateEnd(&zs);
+  const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (std::size_t i = 0; i < gz.size(); i += 3) {
+    uint32_t n = gz[i] << 16 | (i + 1 < gz.size() ? gz[i + 1] << 8 : 0) | (i + 2 < gz.size() ? gz[i + 2] : 0);
+    out += abc[n >> 18 & 63];
+    out += abc[n >> 12 & 63];
+    out += i + 1 < gz.size() ? abc[n >> 6 & 63] : '=';
+    out += i + 2 < gz.size() ? abc[n & 63] : '=';
+  }
+  return out;
+}
+
+void BM_LoadBurstFileWithEmbeddedPicture(benchmark::State& state) {
+  eng::CoreContext ctx{1};
+  std::string tmpl = (std::filesystem::temp_directory_path() / "gp-bench-XXXXXX").string();
+  std::string dir = mkdtemp(tmpl.data());
+  std::string file = dir + "/boom.plist";
+  {
+    std::ofstream out(file);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+    const char* keys[] = {"angle", "angleVariance", "speed", "speedVariance", "gravityx", "gravityy",
+                          "particleLifespan", "particleLifespanVariance", "startParticleSize",
+                          "finishParticleSize", "startColorRed", "startColorGreen", "startColorBlue",
+                          "startColorAlpha", "finishColorRed", "finishColorAlpha", "rotationStart",
+                          "rotationEnd", "sourcePositionVariancex", "sourcePositionVariancey"};
+    for (const char* k : keys) out << "  <key>" << k << "</key>\n  <real>0.5</real>\n";
+    out << "  <key>maxParticles</key>\n  <real>200</real>\n  <key>duration</key>\n  <real>0.1</real>\n"
+        << "  <key>textureFileName</key>\n  <string>boom_spark.png</string>\n"
+        << "  <key>textureImageData</key>\n  <string>" << embeddedSpot() << "</string>\n</dict>\n</plist>\n";
+  }
+  eng::ParticleAssets assets;
+  assets.readFile = [](const std::string& path) -> std::optional<std::vector<uint8_t>> {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  };
+  assets.decodeTexture = [](std::span<const uint8_t> png, const std::string& name) -> std::shared_ptr<eng::Texture> {
+    auto img = eng::loadPngFromMemory(png.data(), png.size(), name);
+    return img ? std::make_shared<eng::Texture>(std::move(*img), name) : nullptr;
+  };
+  for (auto _ : state) {
+    auto ps = eng::ParticleSystem::create(file, assets);
+    if (!ps->texture()) state.SkipWithError("the embedded picture did not load");
+    benchmark::DoNotOptimize(ps.get());
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_LoadBurstFileWithEmbeddedPicture)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
