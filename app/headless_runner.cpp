@@ -9,6 +9,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/CommanBridge.h"
+#include "app/game_state.h"
 #include "app/json_writer.h"
 #include "app/launch.h"
 #include "app/metrics.h"

@@ -8,15 +8,15 @@
 #include <string>
 
 #include "engine/core/context.h"
+#include "engine/media/audio.h"
+#include "engine/platform/dialogs.h"
 
 namespace eng {
 
 class Paths;
 class SettingsStore;
 class TextureCache;
-class AudioEngine;
 class Activity;
-class Dialogs;
 
 struct EngineOptions {
   std::string assetDir;     // where the game's pictures, sounds and particles are

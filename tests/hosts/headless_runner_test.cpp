@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Run {
+struct RunResult {
   int status = -1;
   std::string output;  // stderr and stdout together
 };
@@ -42,10 +42,10 @@ class HeadlessRunnerTest : public ::testing::Test {
     ss << in.rdbuf();
     return ss.str();
   }
-  Run run(const std::string& args) {
+  RunResult run(const std::string& args) {
     std::string cmd = std::string(GP_TEST_BINARY_DIR) + "/garagepals --headless --save-dir " + (dir / "save").string() +
                       " " + args + " 2>&1";
-    Run r;
+    RunResult r;
     FILE* p = ::popen(cmd.c_str(), "r");
     char buf[4096];
     while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
@@ -71,7 +71,7 @@ TEST_F(HeadlessRunnerTest, BadScriptLinesAreRefusedWithTheirLineNumberAndNothing
     auto script = write("bad.txt", c.script);
     auto events = dir / "events.jsonl";
     fs::remove(events);
-    Run r = run("--script " + script.string() + " --events " + events.string());
+    RunResult r = run("--script " + script.string() + " --events " + events.string());
     EXPECT_EQ(r.status, 2) << c.script;
     EXPECT_NE(r.output.find(c.expect), std::string::npos) << r.output;
     EXPECT_FALSE(fs::exists(events)) << "nothing may run after a bad line: " << c.script;
@@ -88,7 +88,7 @@ TEST_F(HeadlessRunnerTest, BadArgumentsAreRefusedNamingThem) {
       {"--bogus", "--bogus"},
   };
   for (auto& c : cases) {
-    Run r = run(c.args);
+    RunResult r = run(c.args);
     EXPECT_EQ(r.status, 2) << c.args;
     EXPECT_NE(r.output.find(c.expect), std::string::npos) << c.args << ": " << r.output;
   }
@@ -97,10 +97,10 @@ TEST_F(HeadlessRunnerTest, BadArgumentsAreRefusedNamingThem) {
 TEST_F(HeadlessRunnerTest, UntilStopsAtTheRightFrame) {
   auto events = dir / "e.jsonl";
   // The splash moves on to the menu at 3.1 s: a run until 3.0 never asks for it, one until 3.2 does.
-  Run early = run("--until 3.0 --seed 1 --events " + events.string());
+  RunResult early = run("--until 3.0 --seed 1 --events " + events.string());
   ASSERT_EQ(early.status, 0) << early.output;
   EXPECT_EQ(read(events).find("\"Main_Scrren\""), std::string::npos);
-  Run late = run("--until 3.2 --seed 1 --events " + events.string());
+  RunResult late = run("--until 3.2 --seed 1 --events " + events.string());
   ASSERT_EQ(late.status, 0) << late.output;
   std::string log = read(events);
   auto at = log.find("\"name\":\"Main_Scrren\"");
@@ -115,7 +115,7 @@ TEST_F(HeadlessRunnerTest, SameSeedGivesIdenticalRuns) {
   std::string out[2], dump[2], shot[2];
   for (int i = 0; i < 2; ++i) {
     fs::remove_all(dir / "save");
-    Run r = run("--seed 42 --script " + script.string() + " --events " + (dir / "e.jsonl").string());
+    RunResult r = run("--seed 42 --script " + script.string() + " --events " + (dir / "e.jsonl").string());
     ASSERT_EQ(r.status, 0) << r.output;
     out[i] = read(dir / "e.jsonl");
     dump[i] = read(dir / "d.json");
@@ -135,7 +135,7 @@ TEST_F(HeadlessRunnerTest, ScreenshotHasTheVisibleAreasSize) {
   for (auto& c : cases) {
     auto png = dir / "shot.png";
     auto script = write("shot.txt", "wait 0.5\nshot " + png.string() + "\n");
-    Run r = run(std::string("--frame ") + c.frame + " --script " + script.string());
+    RunResult r = run(std::string("--frame ") + c.frame + " --script " + script.string());
     ASSERT_EQ(r.status, 0) << c.frame << ": " << r.output;
     auto img = eng::loadPng(png.string());
     ASSERT_TRUE(img) << c.frame;
@@ -146,7 +146,7 @@ TEST_F(HeadlessRunnerTest, ScreenshotHasTheVisibleAreasSize) {
 
 TEST_F(HeadlessRunnerTest, EventsCarryTimeAndTypeAndStartUpWritesTheSwitches) {
   auto events = dir / "e.jsonl";
-  Run r = run("--until 0.1 --events " + events.string());
+  RunResult r = run("--until 0.1 --events " + events.string());
   ASSERT_EQ(r.status, 0) << r.output;
   std::string log = read(events);
   EXPECT_NE(log.find("{\"t\":0.000,\"type\":\"setting\",\"key\":\"isGameLaunchFirstTime\",\"value\":true}"),
