@@ -22,8 +22,9 @@ std::uint32_t seedFrom(const EngineOptions& o) {
 
 Engine::Engine(EngineOptions options) : CoreContext(seedFrom(options)) {
   paths_ = std::make_unique<Paths>(options.assetDir, options.writableDir);
-  paths_->prepareWritableDir();
-  settings_ = std::make_unique<SettingsStore>(paths_->writablePath() + "settings.ini");
+  // An unusable save directory is reported once, here; the settings then live in memory only.
+  bool writable = paths_->prepareWritableDir();
+  settings_ = std::make_unique<SettingsStore>(paths_->writablePath() + "settings.ini", !writable);
   Paths* paths = paths_.get();
   textures_ = std::make_unique<TextureCache>([paths](const std::string& name) { return paths->fullPathForFilename(name); });
   audio_ = options.audio ? std::move(options.audio) : std::make_unique<RecordingAudio>();
