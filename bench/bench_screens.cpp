@@ -1,0 +1,111 @@
+// How long the menu screens take to build, and how long a headless start takes to its first drawn
+// splash frame. Targets: any one screen in at most 20 ms; start to first frame in at most 250 ms.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/AppDelegate.h"
+#include "app/game_state.h"
+#include "app/launch.h"
+#include "app/metrics.h"
+#include "app/screen_registry.h"
+#include "engine/core/log.h"
+#include "engine/engine.h"
+#include "engine/hosts/headless_host.h"
+#include "engine/media/audio_recording.h"
+#include "engine/media/texture_cache.h"
+#include "engine/render/rasterizer.h"
+#include "engine/render/scene_renderer.h"
+#include "stations/screen_index.h"
+
+namespace {
+
+std::string benchSaveDir() {
+  auto dir = std::filesystem::temp_directory_path() / ("garagepals-bench-" + std::to_string(::getpid()));
+  return dir.string() + "/";
+}
+
+std::unique_ptr<eng::HeadlessHost> makeHost(eng::Size frame) {
+  game::resetSharedState();
+  game::resetMetrics();
+  eng::EngineOptions o;
+  o.assetDir = std::string(GP_TEST_ASSET_DIR) + "/";
+  o.writableDir = benchSaveDir();
+  o.seed = 1;
+  o.seeded = true;
+  o.audio = std::make_unique<eng::RecordingAudio>();
+  auto host = std::make_unique<eng::HeadlessHost>(std::move(o), frame);
+  game::registerAllScreens();
+  return host;
+}
+
+// A running game on the loading screen, from which each screen is built again and again.
+class ScreenBuild {
+ public:
+  ScreenBuild() : host_(makeHost({1136, 640})) {
+    game::launch({"Loading_Screen", 1});
+    host_->step();
+  }
+  ~ScreenBuild() { releaseAppDelegate(); }
+  eng::Engine& engine() { return host_->engine(); }
+
+ private:
+  std::unique_ptr<eng::HeadlessHost> host_;
+};
+
+// Textures already cached: the cost of every later visit.
+void BM_BuildScreen(benchmark::State& state, const char* screen) {
+  ScreenBuild game;
+  for (auto _ : state) {
+    auto scene = game::sceneFor(screen);
+    benchmark::DoNotOptimize(scene.get());
+  }
+}
+
+// With an empty texture cache: the first visit, when every picture is read and decoded.
+void BM_BuildScreenCold(benchmark::State& state, const char* screen) {
+  ScreenBuild game;
+  for (auto _ : state) {
+    state.PauseTiming();
+    game.engine().textures().removeAllTextures();
+    state.ResumeTiming();
+    auto scene = game::sceneFor(screen);
+    benchmark::DoNotOptimize(scene.get());
+    state.PauseTiming();
+    scene.reset();
+    state.ResumeTiming();
+  }
+}
+
+BENCHMARK_CAPTURE(BM_BuildScreen, SplashScreen, "SplashScreen")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BuildScreen, Main_Scrren, "Main_Scrren")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BuildScreen, Loading_Screen, "Loading_Screen")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BuildScreen, Level_Screen, "Level_Screen")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BuildScreenCold, SplashScreen, "SplashScreen")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BuildScreenCold, Main_Scrren, "Main_Scrren")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BuildScreenCold, Loading_Screen, "Loading_Screen")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BuildScreenCold, Level_Screen, "Level_Screen")->Unit(benchmark::kMillisecond);
+
+// From nothing to the first drawn splash frame: the engine on a headless host, start-up (metrics,
+// settings, tables), the splash screen's build, its first frame and the drawing of it.
+void BM_StartToFirstSplashFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    auto host = makeHost({1136, 640});
+    game::launch({"SplashScreen", 1});
+    host->step();
+    eng::Image frame;
+    eng::renderScene(host->engine().director(), frame);
+    benchmark::DoNotOptimize(frame);
+    state.PauseTiming();
+    releaseAppDelegate();
+    host.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StartToFirstSplashFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
