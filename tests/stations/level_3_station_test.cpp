@@ -87,7 +87,7 @@ TEST_F(Level3Test, OneScrewPerPickUpWithItsTurnGateAndIcon) {
   h.frames(2);
   // One drag along the top row passes over screws 1 and 2: only the first comes out.
   for (int i = 0; i <= 40; ++i) moveTo(fingerFor(1, p1 + (p2 - p1) * (i / 40.0f)));
-  double out = h.now() - 40.0 / 60;  // the first move reached screw 1
+  double out = h.now() - 41.0 / 60;  // the first of the 41 moves reached screw 1
   EXPECT_EQ(s->screws[0]->getOpacity(), 254);
   EXPECT_TRUE(parked(s->screws[0]));
   EXPECT_EQ(s->screws[1]->getOpacity(), 255);
@@ -209,12 +209,12 @@ TEST_F(Level3Test, WiperSoundsOnlyOnAMarkAtMostEvery1_8Seconds) {
   for (int f = 0; f < 40; ++f) moveTo(on + Vec2(f % 2, 0));  // 40 of the 51 moves: still there
   auto t = timesOf("towel.mp3");
   ASSERT_EQ(t.size(), 1u);
-  // Off the mark for 1.5 s, then back: the timer still runs from the first sound.
-  for (int f = 0; f < 90; ++f) moveTo({150.0f + f, 30});
+  // Off the mark for a second, then back 1.68 s after the sound: the timer still runs.
+  for (int f = 0; f < 60; ++f) moveTo({150.0f + f, 30});
   EXPECT_EQ(h.countEffect("towel.mp3"), 1);
   moveTo(on);
   EXPECT_EQ(h.countEffect("towel.mp3"), 1);
-  h.wait(0.3);
+  h.wait(0.15);
   moveTo(on);
   t = timesOf("towel.mp3");
   ASSERT_EQ(t.size(), 2u);
@@ -393,6 +393,27 @@ TEST_F(Level3PixelTest, TheLensShowsTheHiddenPictureAndTheCarPartElsewhere) {
   for (auto& n : s->carPart->getChildren()) ASSERT_FALSE(n->getBoundingBox().containsPoint(q - Vec2(168, 99)));
   ASSERT_NE(pictureAt(hidden, centre, q), pictureAt(part, centre, q));
   EXPECT_EQ(shownAt(frame, q), pictureAt(part, centre, q));
+}
+
+// On a wide frame the game layer sits 125 units in from the left: tools, probe and lens work in
+// game-layer units, the corner buttons in the screen's own.
+class Level3WideTest : public Level3Test {
+ protected:
+  Level3WideTest() : Level3Test({2340, 1080}) {}
+};
+
+TEST_F(Level3WideTest, ToolsWorkInGameUnitsAndButtonsInViewUnits) {
+  ASSERT_GT(s->gameLayer->getPositionX(), 125.0f);
+  takeScrew(2);
+  EXPECT_EQ(s->screws[1]->getOpacity(), 254);
+  EXPECT_EQ(s->screws[0]->getOpacity(), 255);
+  pick(4);
+  moveTo({700, 250});
+  EXPECT_EQ(s->lensStencil->getPosition(), Vec2(700, 300));
+  release({700, 250});
+  h.tapView(level3::kBackButtonView);
+  h.wait(1.2);
+  EXPECT_EQ(h.screenName(), "Loading_Screen");
 }
 
 // --- buttons, keys and the whole station ---
