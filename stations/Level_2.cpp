@@ -271,9 +271,7 @@ void Level_2::dropTool(int n) {
   panelIcons[n - 1]->setVisible(true);
   game::park(tools[n - 1]);
   selectedTool = 0;
-  // The hint helpers each tool uses: hammer 2, sponge 4, torch 5, pump 2, nozzle 1.
-  static constexpr int kHintsOf[6] = {0, 2, 4, 5, 2, 1};
-  for (int k = 1; k <= kHintsOf[n]; ++k) hintHelpers[k - 1]->hide_hint();
+  for (int k = 1; k <= kToolHints[n]; ++k) hintHelpers[k - 1]->hide_hint();
 }
 
 void Level_2::completeTask() {

@@ -77,6 +77,8 @@ inline constexpr float kDiscDropTime = 0.5f;
 // The tools, numbered as the panel: 1 hammer, 2 sponge, 3 welding torch, 4 air pump, 5 fuel nozzle.
 enum Tool { kNoTool = 0, kHammer = 1, kSponge = 2, kTorch = 3, kPump = 4, kNozzle = 5 };
 inline constexpr int kToolCount = 5;
+// How many hint helpers each tool uses (one per target): hammer 2, sponge 4, torch 5, pump 2, nozzle 1.
+inline constexpr std::array<int, 6> kToolHints = {0, 2, 4, 5, 2, 1};
 
 // How a tool in hand reaches its targets. The tool sits at the finger plus handOffset; its
 // working point (the probe) at the finger plus probeOffset. A target at P is hit when the probe
