@@ -228,3 +228,72 @@ void arrowShape(cairo_t* cr, double cx, double cy, double s, bool right) {
 }
 
 }  // namespace ag
+
+namespace ag {
+
+void cloud(cairo_t* cr, double x, double y, double s, double alpha) {
+  auto shape = [&] {
+    cairo_new_path(cr);
+    circle(cr, x - 0.55 * s, y + 0.1 * s, 0.42 * s);
+    circle(cr, x, y - 0.2 * s, 0.58 * s);
+    circle(cr, x + 0.6 * s, y + 0.05 * s, 0.45 * s);
+    roundRect(cr, x - 0.95 * s, y, 1.95 * s, 0.5 * s, 0.25 * s);
+  };
+  shape();
+  setCol(cr, {0.16, 0.12, 0.24, 0.9 * alpha});
+  cairo_set_line_width(cr, 8);
+  cairo_stroke(cr);
+  shape();
+  setPattern(cr, linear(0, y - 0.8 * s, 0, y + 0.5 * s, {{0, {1, 1, 1, alpha}}, {1, {0.86, 0.92, 1, alpha}}}));
+  cairo_fill(cr);
+}
+
+void sunburst(cairo_t* cr, double cx, double cy, double r, int rays, Col a, Col b) {
+  for (int i = 0; i < rays; ++i) {
+    double a0 = 2 * M_PI * i / rays, a1 = 2 * M_PI * (i + 0.5) / rays;
+    cairo_move_to(cr, cx, cy);
+    cairo_arc(cr, cx, cy, r, a0, a1);
+    cairo_close_path(cr);
+  }
+  setPattern(cr, radial(cx, cy, 0, r, {{0, a}, {1, b}}));
+  cairo_fill(cr);
+}
+
+void skyGradient(cairo_t* cr, double w, double h, Col top, Col bottom) {
+  cairo_rectangle(cr, 0, 0, w, h);
+  setPattern(cr, linear(0, 0, 0, h, {{0, top}, {1, bottom}}));
+  cairo_fill(cr);
+}
+
+void titleText(cairo_t* cr, double cx, double cy, double size, double maxW) {
+  const char* words[2] = {"Garage", "Pals"};
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  cairo_set_font_size(cr, size);
+  Col fills[2][2] = {{hex(0xFFE45C), hex(0xFF9F1C)}, {hex(0x7FE3FF), hex(0x2E8BFF)}};
+  double lineY[2] = {cy - size * 0.42, cy + size * 0.58};
+  for (int wi = 0; wi < 2; ++wi) {
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, words[wi], &e);
+    double sc = std::min(1.0, maxW / e.width);
+    cairo_save(cr);
+    cairo_translate(cr, cx, lineY[wi]);
+    cairo_scale(cr, sc, sc);
+    cairo_rotate(cr, wi ? 0.03 : -0.03);
+    cairo_move_to(cr, -e.width / 2 - e.x_bearing, e.height / 2 - (e.height + e.y_bearing));
+    cairo_text_path(cr, words[wi]);
+    cairo_set_line_width(cr, size * 0.26);
+    setCol(cr, pal::ink);
+    cairo_stroke_preserve(cr);
+    cairo_set_line_width(cr, size * 0.12);
+    setCol(cr, pal::white);
+    cairo_stroke_preserve(cr);
+    setPattern(cr, linear(0, -e.height * 0.8, 0, e.height * 0.3, {{0, fills[wi][0]}, {1, fills[wi][1]}}));
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, size * 0.035);
+    setCol(cr, darker(fills[wi][1], 0.35));
+    cairo_stroke(cr);
+    cairo_restore(cr);
+  }
+}
+
+}  // namespace ag

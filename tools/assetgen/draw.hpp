@@ -100,3 +100,12 @@ Picture drawRoundButton(int size, Col base, const std::function<void(cairo_t*, d
 void arrowShape(cairo_t* cr, double cx, double cy, double s, bool right);
 
 }  // namespace ag
+
+namespace ag {
+// Scenery shared by the backgrounds (y down, like the screen).
+void cloud(cairo_t* cr, double x, double y, double s, double alpha = 1.0);
+void sunburst(cairo_t* cr, double cx, double cy, double r, int rays, Col a, Col b);
+void skyGradient(cairo_t* cr, double w, double h, Col top, Col bottom);
+// "Garage Pals" in bold rounded letters with a thick outline, centred at (cx, cy), y down.
+void titleText(cairo_t* cr, double cx, double cy, double size, double maxW);
+}  // namespace ag
