@@ -1,0 +1,64 @@
+#pragma once
+// Running the real executable headless and reading its event log.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+struct Event {
+  std::string line;
+  std::string type() const { return field("type"); }
+  double t() const { return std::stod(raw("t")); }
+  // A field's raw JSON text (numbers, true/false) or a string's contents.
+  std::string raw(const std::string& key) const {
+    auto k = line.find("\"" + key + "\":");
+    if (k == std::string::npos) return "";
+    auto v = k + key.size() + 3;
+    if (line[v] == '"') return line.substr(v + 1, line.find('"', v + 1) - v - 1);
+    auto end = line.find_first_of(",}", v);
+    return line.substr(v, end - v);
+  }
+  std::string field(const std::string& key) const { return raw(key); }
+};
+
+inline std::vector<Event> readEvents(const fs::path& p) {
+  std::vector<Event> out;
+  std::ifstream in(p);
+  for (std::string line; std::getline(in, line);) out.push_back({line});
+  return out;
+}
+
+struct Outcome {
+  int status = -1;
+  std::string output;
+};
+
+inline Outcome runGame(const std::string& args) {
+  std::string cmd = std::string(GP_TEST_BINARY_DIR) + "/garagepals --headless " + args + " 2>&1";
+  Outcome r;
+  FILE* p = ::popen(cmd.c_str(), "r");
+  char buf[4096];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
+  int st = ::pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+inline fs::path scratchDir(const std::string& name) {
+  auto d = fs::temp_directory_path() / ("gp-e2e-" + std::to_string(::getpid()) + "-" + name);
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d;
+}
+
+}  // namespace e2e

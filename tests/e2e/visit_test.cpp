@@ -1,0 +1,142 @@
+// Complete visits, the way a child plays: every car on several frame shapes.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "app/game_state.h"
+#include "e2e_support.h"
+#include "engine/media/image_codec.h"
+#include "visit_script.h"
+
+using namespace e2e;
+
+namespace {
+
+struct Frame {
+  const char* name;
+  int w, h;
+  int visibleW, visibleH;  // the screenshot and photo size
+};
+
+const Frame kFrames[] = {
+    {"1136x640", 1136, 640, 1136, 640},
+    {"1280x720", 1280, 720, 1137, 640},  // the photo truncates 1137.78 units; screenshots round up
+    {"2340x1080", 2340, 1080, 1386, 640},
+    {"2048x1536", 2048, 1536, 1136, 852},
+};
+
+const eng::Size kBodySizes[11] = {{},         {718, 352}, {680, 336}, {690, 326}, {706, 252}, {778, 294},
+                                  {758, 268}, {754, 308}, {730, 326}, {698, 328}, {712, 342}};
+
+// The paint colours, which are also the rim colours.
+const eng::Color3B kPaint[10] = {{0, 126, 86},  {255, 203, 65}, {255, 0, 153}, {0, 63, 196}, {100, 0, 19},
+                                 {157, 50, 246}, {0, 241, 218}, {0, 227, 67}, {201, 93, 46}, {255, 64, 34}};
+
+class Visit : public ::testing::TestWithParam<std::tuple<int, Frame>> {};
+
+TEST_P(Visit, PlaysFromTheSplashThroughEveryStationAndBack) {
+  auto [car, frame] = GetParam();
+  Pictures pics(GP_TEST_ASSET_DIR);
+  if (pics.size(game::bodyImage(car)).width == 0) GTEST_SKIP() << "the generated pictures are missing";
+  auto dir = scratchDir(std::string(frame.name) + "-car" + std::to_string(car));
+
+  Choices choice{1 + (car * 3) % 10, 1 + car % 10, 1 + (car * 7) % 10};
+  ScriptBuilder s;
+  startToCarSelection(s);
+  visit(s, car, pics, choice);
+  std::ofstream(dir / "visit.txt") << s.text();
+
+  auto out = runGame("--frame " + std::string(frame.name) + " --seed " + std::to_string(car) + " --script " +
+                     (dir / "visit.txt").string() + " --events " + (dir / "events.jsonl").string() +
+                     " --save-dir " + (dir / "save").string());
+  ASSERT_EQ(out.status, 0) << out.output;
+  auto events = readEvents(dir / "events.jsonl");
+
+  // Scenes in order.
+  std::vector<std::string> scenes;
+  for (auto& e : events)
+    if (e.type() == "scene") scenes.push_back(e.field("name"));
+  const std::vector<std::string> expected = {"SplashScreen", "Main_Scrren", "Loading_Screen", "Level_Screen",
+                                             "Level_1", "Level_2", "Level_3", "Level_4", "Level_5",
+                                             "Loading_Screen", "Level_Screen"};
+  EXPECT_EQ(scenes, expected);
+
+  // The key sounds of each station.
+  std::map<std::string, int> played;
+  for (auto& e : events)
+    if (e.type() == "effect") played[e.field("file")]++;
+  EXPECT_EQ(played["tire_crash.mp3"], 5);
+  EXPECT_EQ(played["hammer.mp3"], 8);
+  EXPECT_GE(played["towel.mp3"], 1);
+  EXPECT_GE(played["sponge_roller.mp3"], 1);
+  EXPECT_EQ(played["Air_Pumping.mp3"], 2);
+  EXPECT_EQ(played["GasPumpFill.mp3"], 1);
+  EXPECT_GE(played["Spray.mp3"], 1);
+  EXPECT_EQ(played["x-ray.mp3"], 1);
+  EXPECT_EQ(played["cheer.mp3"], 3);  // stations 2, 3 and 5
+
+  // Both pictures saved, at the right sizes.
+  int w = -1, h = -1, bw = -1, bh = -1;
+  for (auto& e : events) {
+    if (e.type() != "saved") continue;
+    EXPECT_EQ(e.raw("ok"), "true") << e.line;
+    if (e.field("file") == "Photo_Car.png") w = std::stoi(e.raw("width")), h = std::stoi(e.raw("height"));
+    if (e.field("file") == "Main_Item_Car.png") bw = std::stoi(e.raw("width")), bh = std::stoi(e.raw("height"));
+  }
+  EXPECT_EQ(w, frame.visibleW);
+  EXPECT_EQ(h, frame.visibleH);
+  EXPECT_EQ(bw, static_cast<int>(kBodySizes[car].width));
+  EXPECT_EQ(bh, static_cast<int>(kBodySizes[car].height));
+
+  // The painted body: the chosen colour on the body along the stroke, transparent outside the car.
+  auto painted = eng::loadPng((dir / "save" / "Main_Item_Car.png").string());
+  ASSERT_TRUE(painted);
+  auto px = [&](int x, int y) {
+    const uint8_t* p = &painted->rgba[(static_cast<std::size_t>(y) * painted->width + x) * 4];
+    return std::array<int, 4>{p[0], p[1], p[2], p[3]};
+  };
+  EXPECT_EQ(px(0, 0)[3], 0);
+  EXPECT_EQ(px(painted->width - 1, 0)[3], 0);
+  EXPECT_EQ(px(0, painted->height - 1)[3], 0);
+  auto want = kPaint[choice.paint - 1];
+  int strokeRow = static_cast<int>(std::lround(painted->height * 0.68));  // 0.18 below the centre, from the top
+  int matches = 0;
+  for (int y = strokeRow - 6; y <= strokeRow + 6; ++y)
+    for (int x = 0; x < painted->width; ++x) {
+      auto c = px(x, y);
+      if (c[3] > 240 && std::abs(c[0] - want.r) < 12 && std::abs(c[1] - want.g) < 12 && std::abs(c[2] - want.b) < 12)
+        ++matches;
+    }
+  EXPECT_GT(matches, 200) << "the stroke's colour should cover a long stretch of the body";
+
+  // No error other than none at all is expected of a clean run.
+  for (auto& e : events) EXPECT_NE(e.type(), "error") << e.line;
+}
+
+std::string visitName(const ::testing::TestParamInfo<std::tuple<int, Frame>>& info) {
+  return "car" + std::to_string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllCars, Visit,
+                         ::testing::Combine(::testing::Range(1, 11), ::testing::ValuesIn(kFrames)), visitName);
+
+TEST(PortraitFrame, StartsAndDrawsTheSplashAndTheMainMenuWithoutErrors) {
+  auto dir = scratchDir("portrait");
+  std::ofstream(dir / "p.txt") << "wait 1\nshot " << (dir / "splash.png").string() << "\nat 5\nshot "
+                               << (dir / "menu.png").string() << "\n";
+  auto out = runGame("--frame 1080x1920 --script " + (dir / "p.txt").string() + " --events " +
+                     (dir / "e.jsonl").string() + " --save-dir " + (dir / "save").string());
+  ASSERT_EQ(out.status, 0) << out.output;
+  for (auto& e : readEvents(dir / "e.jsonl")) EXPECT_NE(e.type(), "error") << e.line;
+  for (auto name : {"splash.png", "menu.png"}) {
+    auto img = eng::loadPng((dir / name).string());
+    ASSERT_TRUE(img) << name;
+    EXPECT_EQ(img->width, 1136);
+    EXPECT_EQ(img->height, 2020);
+  }
+}
+
+}  // namespace
