@@ -1,5 +1,7 @@
 #include "app/headless_runner.h"
 
+#include <malloc.h>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -27,8 +29,22 @@
 #include "engine/render/scene_renderer.h"
 #include "stations/screen_index.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#endif
+
 namespace game {
 namespace {
+
+// Heap bytes in use now (the sanitizer's own count in a sanitized build).
+std::size_t heapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+#endif
+}
 
 // The event log: one JSON object a line, each with the host time "t" and a "type".
 class EventLog {
@@ -156,6 +172,9 @@ class Runner {
       case Op::foreground:
         log_.write("foreground");
         host_.foreground();
+        break;
+      case Op::mem:
+        log_.write("memory", JsonObject().raw("bytes", std::to_string(heapInUse())));
         break;
       case Op::shot:
         if (!shot(c.file)) {

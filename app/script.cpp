@@ -108,6 +108,9 @@ ScriptParse parseScript(const std::string& text) {
     } else if (op == "background" || op == "foreground") {
       if (w.size() != 1) return fail(op + " takes nothing more");
       c.op = op == "background" ? ScriptCommand::Op::background : ScriptCommand::Op::foreground;
+    } else if (op == "mem") {
+      if (w.size() != 1) return fail("mem takes nothing more");
+      c.op = ScriptCommand::Op::mem;
     } else if (op == "shot" || op == "dump") {
       if (w.size() != 2) return fail(op + " needs one file name");
       c.op = op == "shot" ? ScriptCommand::Op::shot : ScriptCommand::Op::dump;

@@ -4,7 +4,7 @@
 //   wait S | at T | tap X Y | down X Y | move X Y | up X Y | drag X1 Y1 X2 Y2 S
 //   vtap X Y | vdown X Y | vmove X Y | vup X Y | vdrag X1 Y1 X2 Y2 S
 //   touch ID down|move|up X Y | key back | key N | answer yes|no
-//   background | foreground | shot FILE.png | dump FILE.json
+//   background | foreground | shot FILE.png | dump FILE.json | mem
 
 #include <string>
 #include <vector>
@@ -12,7 +12,7 @@
 namespace game {
 
 struct ScriptCommand {
-  enum class Op { wait, at, down, move, up, tap, drag, key, answer, background, foreground, shot, dump };
+  enum class Op { wait, at, down, move, up, tap, drag, key, answer, background, foreground, shot, dump, mem };
   Op op = Op::wait;
   int line = 0;
   bool view = false;  // points are view positions
