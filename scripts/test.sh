@@ -1,7 +1,16 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test.
+# Builds everything and runs every test: the unit and end-to-end tests, then the long run of
+# fifty visits against a build of the game with the address, leak and undefined-behaviour
+# sanitizers.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/build.sh"
+jobs=$(nproc)
+
 cd "$top/build"
-ctest --output-on-failure -j"$(nproc)"
+ctest --output-on-failure -j"$jobs" -LE long
+
+cmake -S "$top" -B "$top/build-sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGP_SANITIZE=ON \
+  -DGP_BUILD_TESTS=OFF -DGP_BUILD_BENCH=OFF -DGP_BUILD_ASSETS=OFF
+cmake --build "$top/build-sanitize" -j"$jobs" --target garagepals
+GP_LONG_RUN_EXE="$top/build-sanitize/garagepals" ctest --output-on-failure -L long
