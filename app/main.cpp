@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
     std::cout << game::usageText();
     return 0;
   }
-  std::string assets = eng::Paths::findAssetDir(argv[0], GP_DEFAULT_ASSET_DIR);
+  const auto& o = parsed.options;
+  std::string assets = o.dataDir.empty() ? eng::Paths::findAssetDir(argv[0], GP_DEFAULT_ASSET_DIR) : o.dataDir;
   if (parsed.options.headless) return game::runHeadless(parsed.options, assets);
   return runWindow(parsed.options, assets);
 }
