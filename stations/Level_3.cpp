@@ -92,8 +92,8 @@ bool Level_3::init() {
   sprayCloud = tools[1]->addChild(Sprite::create("View_3_Move_Obj_2_1.png"));
   sprayCloud->setPosition(kSprayCloudPos);
   sprayCloud->setVisible(true);
-  sprayCloud->runAction(
-      repeatForever(animate(std::vector<std::string>{"View_3_Move_Obj_2_1.png", "View_3_Move_Obj_2_2.png"}, kSprayCloudFrameTime)));
+  std::vector<std::string> cloud{"View_3_Move_Obj_2_1.png", "View_3_Move_Obj_2_2.png"};
+  sprayCloud->runAction(repeatForever(animate(cloud, kSprayCloudFrameTime)));
 
   probe = gameLayer->addChild(Sprite::create("View_2_Hummer_Obj_2.png"), 50);
   game::park(probe);
