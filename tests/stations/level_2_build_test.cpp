@@ -112,6 +112,24 @@ TEST_P(Level2Build, CarDrivesInWithItsMarksAndThePanelDropsIn) {
 
 INSTANTIATE_TEST_SUITE_P(Cars, Level2Build, ::testing::Values(1, 5, 9, 10));
 
+// Parking draws from the engine's one random source: the same seed parks every node at the same
+// place, another seed elsewhere.
+TEST(Level2Build, ParkingRepeatsWithTheSeed) {
+  auto parkedPlaces = [](std::uint32_t seed) {
+    testing_support::GameHarness h({1136, 640}, seed);
+    h.launch("Level_2", 3);
+    auto* L = h.screen<Level_2>();
+    std::vector<Vec2> at;
+    for (auto* t : L->tools) at.push_back(t->getPosition());
+    at.push_back(L->probe->getPosition());
+    return at;
+  };
+  auto a = parkedPlaces(7);
+  EXPECT_EQ(a, parkedPlaces(7));
+  EXPECT_NE(a, parkedPlaces(8));
+  for (Vec2 p : a) EXPECT_TRUE(p.x >= 9000 && p.x < 10000 && p.y >= 9000 && p.y < 10000);
+}
+
 // A car number outside 1-10 is reported and the station shows car 1 instead of reading past its
 // tables.
 TEST(Level2Build, CarNumberOutOfRangeIsReportedAndShowsCarOne) {
