@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/metrics.h"
 #include "level_2_test_driver.h"
 
 namespace level2_test {
@@ -214,6 +215,26 @@ TEST(Level2Navigation, BackButtonWaitsBackKeyLeavesAtOnce) {
     d.h.frames(1);
     EXPECT_EQ("Loading_Screen", d.h.screenName());
   }
+}
+
+// On a wide frame the game layer sits off the screen's origin: tools and marks work in its
+// coordinates, the corner buttons in the screen's.
+TEST(Level2Navigation, WideFrameToolsInTheGameLayerButtonsInTheScreen) {
+  Driver d(6, {2340, 1080});
+  ASSERT_GT(GameLayerPositionX, 100);
+  d.settle();
+  Level_2* L = d.L();
+  d.pick(2);
+  EXPECT_EQ(2, L->selectedTool);
+  d.moveTo(fingerFor(2, d.dirt(3)), 4);
+  EXPECT_EQ(235, L->dirtMarks[2]->getOpacity());
+  d.release();
+  d.fillTank();
+  EXPECT_EQ(1, L->tasksDone);
+  d.h.tapView(level2::kBackButtonView);
+  d.h.wait(0.6);
+  ASSERT_EQ(1u, d.requests.size());
+  EXPECT_EQ("Loading_Screen", d.requests[0].screen);
 }
 
 // The next button is hidden until the fifth task: a tap on its place does nothing before.

@@ -54,7 +54,7 @@ struct SceneRequest {
 
 class Driver {
  public:
-  explicit Driver(int car) : car(car) {
+  explicit Driver(int car, eng::Size frame = {1136, 640}) : h(frame), car(car) {
     h.launch("Level_2", car);
     h.engine().director().onSceneRequested = [this](const std::string& name, float fade) {
       requests.push_back({name, fade, h.now()});
@@ -62,7 +62,7 @@ class Driver {
   }
   ~Driver() { h.engine().director().onSceneRequested = nullptr; }
 
-  testing_support::GameHarness h{{1136, 640}};
+  testing_support::GameHarness h;
   int car;
   std::vector<SceneRequest> requests;
   double lastMoveAt = 0;  // host time of the last move made by moveTo
