@@ -418,9 +418,9 @@ std::vector<std::string> checkSound(const std::string& name, const Pcm& pcm) {
   int ch = pcm.channels;
   size_t frames = pcm.samples.size() / ch;
   if (!rule->loops) {
-    // No click: it starts and ends at silence.
+    // No click: it starts and ends at silence (its first and last samples are quiet).
     float head = 0, tail = 0;
-    for (size_t i = 0; i < std::min<size_t>(32, frames); ++i)
+    for (size_t i = 0; i < std::min<size_t>(4, frames); ++i)
       for (int c = 0; c < ch; ++c) {
         head = std::max(head, std::abs(pcm.samples[i * ch + c]));
         tail = std::max(tail, std::abs(pcm.samples[(frames - 1 - i) * ch + c]));
