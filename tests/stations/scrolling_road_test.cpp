@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -50,6 +51,9 @@ struct WrapCase {
   float startX;
   bool moved;
 };
+void PrintTo(const WrapCase& c, std::ostream* os) {
+  *os << "step " << c.step << ", tile 1 at " << c.startX << (c.moved ? ", moved" : ", stays");
+}
 
 class ScrollingRoadWrap : public testing::TestWithParam<WrapCase> {};
 
@@ -103,6 +107,9 @@ struct RunCase {
   float step;
   std::array<float, 4> widths;
 };
+void PrintTo(const RunCase& c, std::ostream* os) {
+  *os << "step " << c.step << ", widths " << c.widths[0] << " " << c.widths[1] << " " << c.widths[2] << " " << c.widths[3];
+}
 
 class ScrollingRoadRun : public testing::TestWithParam<RunCase> {};
 
