@@ -33,6 +33,8 @@ struct TimedCall {
   double at;
 };
 
+void PrintTo(const PlayCase& c, std::ostream* os) { *os << "car " << c.car << ", " << c.order.size() << " steps"; }
+
 class Level2Play : public ::testing::TestWithParam<PlayCase> {};
 
 // A screen not written yet answers with a named placeholder, so its request can be seen.

@@ -64,6 +64,8 @@ struct PickCase {
   Vec2 hand;  // where the tool sits relative to the finger
 };
 
+void PrintTo(const PickCase& c, std::ostream* os) { *os << "tool " << c.tool; }
+
 class Level2Pick : public ::testing::TestWithParam<PickCase> {};
 
 TEST_P(Level2Pick, ToolSitsAtTheFingerTorchHangsLeftAndAbove) {
@@ -234,6 +236,8 @@ struct FadeCase {
   Vec2 inside;  // an offset at the edge of reach
   Vec2 outside;
 };
+
+void PrintTo(const FadeCase& c, std::ostream* os) { *os << "car " << c.car << " tool " << c.tool << " mark " << c.mark; }
 
 class Level2Fade : public ::testing::TestWithParam<FadeCase> {};
 
