@@ -205,9 +205,11 @@ TEST_F(Station1, FiveCrashSoundsAQuarterSecondApartRestartTheBurstsInOrder) {
     EXPECT_EQ(screen->nextBurst, i + 1);
     h.frames(1);
     EXPECT_EQ(screen->nextBurst, i + 2);
-    for (int j = 0; j < 5; ++j)
-      EXPECT_EQ(screen->crashBursts[j]->isActive(), j <= i && screen->crashBursts[j]->isLoaded())
-          << "burst " << j + 1 << " after crash step " << i + 1;
+    // This step's burst emits now; the later ones are still stopped (earlier ones may be over).
+    ASSERT_TRUE(screen->crashBursts[i]->isLoaded());
+    EXPECT_TRUE(screen->crashBursts[i]->isActive()) << "burst " << i + 1;
+    for (int j = i + 1; j < 5; ++j)
+      EXPECT_FALSE(screen->crashBursts[j]->isActive()) << "burst " << j + 1 << " after crash step " << i + 1;
   }
   ASSERT_EQ(crashes.size(), 5u);
   for (int i = 0; i < 5; ++i) EXPECT_NEAR(crashes[i], 8.5 + 0.25 * i, 1e-9);
