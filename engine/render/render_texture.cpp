@@ -67,10 +67,17 @@ bool RenderTexture::saveToFile(const std::string& name, bool withAlpha) {
     return false;
   }
   std::string path = savePathFor(name);
-  if (withAlpha) return savePng(*texture_, path);
-  Image opaque = *texture_;
-  for (std::size_t i = 3; i < opaque.rgba.size(); i += 4) opaque.rgba[i] = 255;
-  return savePng(opaque, path);
+  bool ok = false;
+  if (withAlpha) {
+    ok = savePng(*texture_, path);
+  } else {
+    Image opaque = *texture_;
+    for (std::size_t i = 3; i < opaque.rgba.size(); i += 4) opaque.rgba[i] = 255;
+    ok = savePng(opaque, path);
+  }
+  // The event log hears of every save, the failed ones too, by the file's bare name.
+  if (auto& told = Engine::get().onImageSaved) told(path.substr(path.find_last_of('/') + 1), pixelWidth(), pixelHeight(), ok);
+  return ok;
 }
 
 }  // namespace eng
