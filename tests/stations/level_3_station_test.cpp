@@ -80,6 +80,48 @@ TEST_F(Level3Test, PickingAToolShowsItAboveTheFingerAndBlinksItsHints) {
   for (int k = 1; k <= 4; ++k) EXPECT_FALSE(s->hintHelpers[k - 1]->hintHand->isVisible()) << k;
 }
 
+// Which hint hands each tool starts, and where; the x-ray tool's hint outlives the release.
+TEST_F(Level3Test, EachToolBlinksItsOwnHints) {
+  struct Case {
+    int tool;
+    std::vector<eng::Node*> at;
+    bool hiddenOnRelease;
+  };
+  const Case cases[] = {
+      {2, {s->sprayMarks[0], s->sprayMarks[1], s->sprayMarks[2], s->sprayMarks[3]}, true},
+      {3, {s->wipeMarks[0], s->wipeMarks[1], s->wipeMarks[2]}, true},
+      {4, {s->xrayTarget}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "tool " << c.tool);
+    pick(c.tool);
+    step();
+    for (int k = 1; k <= 4; ++k) {
+      auto* hand = s->hintHelpers[k - 1]->hintHand;
+      bool used = k <= static_cast<int>(c.at.size());
+      EXPECT_EQ(hand->isVisible(), used) << "hint " << k;
+      if (used) EXPECT_EQ(hand->getPosition(), inLayer(c.at[k - 1])) << "hint " << k;
+    }
+    release(disc(c.tool));
+    EXPECT_EQ(s->hintHelpers[0]->hintHand->isVisible(), !c.hiddenOnRelease);
+  }
+}
+
+TEST_F(Level3Test, AModalPopupSilencesTouchesAndTheBackKey) {
+  h.wait(1.0);
+  isReviewRunning = true;
+  pick(2);
+  EXPECT_EQ(s->selectedTool, 0);
+  release();
+  h.backKey();
+  h.tapView(level3::kBackButtonView);
+  h.wait(1.5);
+  EXPECT_EQ(h.screenName(), "Level_3");
+  isReviewRunning = false;
+  pick(2);
+  EXPECT_EQ(s->selectedTool, 2);
+}
+
 TEST_F(Level3Test, OneScrewPerPickUpWithItsTurnGateAndIcon) {
   pick(1);
   Vec2 p1 = inLayer(s->screws[0]);
