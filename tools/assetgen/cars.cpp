@@ -145,8 +145,6 @@ std::vector<CarDef> makeCars() {
   c[3].extras = [](cairo_t* cr) {  // racer: rear wing plate, side intake, exhausts
     roundRect(cr, 4, 222, 190, 20, 8);
     fillInkShaded(cr, hex(0x3B3355), 222, 242, kLineMid);
-    roundRect(cr, 246, 96, 90, 22, 10);
-    fillInk(cr, hex(0x2A2440), kLineMid);
     for (int i = 0; i < 2; ++i) {
       roundRect(cr, 0, 70 + i * 18, 26, 12, 6);
       fillInk(cr, kChrome, kLineThin);
@@ -350,20 +348,21 @@ void drawFace(cairo_t* cr, double x, double y, double r, Col skin, Col hair, Hat
   else cairo_arc(cr, x + r * 0.3, y + r * 0.18, r * 0.32, 0.3, 2.6);
   strokeInk(cr, 2.2);
   auto capShape = [&](Col c, double brim) {
+    const double base = 0.36;  // the cap sits above the eyes
     cairo_save(cr);
     cairo_new_sub_path(cr);
-    if (yUp) cairo_arc(cr, x, y + r * 0.2, r * 1.02, 0, M_PI);
-    else cairo_arc_negative(cr, x, y - r * 0.2, r * 1.02, 0, -M_PI);
+    if (yUp) cairo_arc(cr, x, y + r * base, r * 0.98, 0, M_PI);
+    else cairo_arc_negative(cr, x, y - r * base, r * 0.98, 0, -M_PI);
     cairo_close_path(cr);
-    fillInkShaded(cr, c, y + k * r * 1.2, y + k * r * 0.2, kLineThin);
-    roundRect(cr, x - r * 0.2, y + k * r * 0.2 - (yUp ? r * 0.12 : 0), r * 1.2 + brim, r * 0.16, r * 0.08);
+    fillInkShaded(cr, c, y + k * r * 1.3, y + k * r * base, kLineThin);
+    roundRect(cr, x - r * 0.2, y + k * r * base - (yUp ? r * 0.12 : 0), r * 1.2 + brim, r * 0.16, r * 0.08);
     fillInk(cr, darker(c, 0.2), kLineThin);
     cairo_restore(cr);
   };
   switch (hat) {
     case Hat::cap: capShape(hex(0xFF5A5F), r * 0.3); break;
     case Hat::police: capShape(hex(0x2D3A6B), r * 0.35);
-      star(cr, x + r * 0.2, y + k * r * 0.7, 5, r * 0.2, r * 0.09, yUp ? 90 : -90);
+      star(cr, x + r * 0.2, y + k * r * 0.85, 5, r * 0.2, r * 0.09, yUp ? 90 : -90);
       fillInk(cr, pal::sun, 1.5);
       break;
     case Hat::chauffeur: capShape(hex(0x3A86FF), r * 0.3); break;
@@ -555,21 +554,24 @@ void stickerFill(cairo_t* cr, Col c) {
   strokeInk(cr, 2);
 }
 
-void flamePath(cairo_t* cr, double x0, double x1, double yMid, double hh) {
-  // tongues pointing backwards (to the left) from a rounded front at x1
-  int tongues = 5;
-  double len = x1 - x0;
-  cairo_new_sub_path(cr);
-  cairo_move_to(cr, x1, yMid - hh);
-  cairo_curve_to(cr, x1 + hh * 0.9, yMid - hh, x1 + hh * 0.9, yMid + hh, x1, yMid + hh);
-  for (int i = 0; i < tongues; ++i) {
-    double a = 1.0 - double(i) / tongues, b = 1.0 - double(i + 1) / tongues;
-    double yTop = yMid + hh * (1 - 2.0 * i / tongues), yNext = yMid + hh * (1 - 2.0 * (i + 1) / tongues);
-    double tipX = x0 + len * (0.05 + 0.35 * ((i % 2) ? 0.6 : 0.0) + 0.1 * i / tongues);
-    cairo_curve_to(cr, x0 + len * (0.3 + 0.5 * a), yTop + hh * 0.3, tipX + len * 0.15, yTop, tipX, (yTop + yNext) / 2 + hh * 0.15);
-    cairo_curve_to(cr, tipX + len * 0.2, (yTop + yNext) / 2, x0 + len * (0.45 + 0.4 * b), yNext + hh * 0.1, x0 + len * (0.55 + 0.4 * b), yNext);
+// Hot-rod flames: tongues from a rounded front at x1 licking back towards x0, drawn back to front.
+void flames(cairo_t* cr, double x0, double x1, double yMid, double hh) {
+  const double len[] = {1.0, 0.62, 0.85, 0.5, 0.72}, off[] = {0.55, 0.1, -0.2, 0.75, -0.55};
+  for (int i = 0; i < 5; ++i) {
+    double tipX = x1 - (x1 - x0) * len[i], y = yMid + hh * off[i] * 0.8, w = hh * 0.42;
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, x1, y - w);
+    cairo_curve_to(cr, x1 + w * 1.4, y - w, x1 + w * 1.4, y + w, x1, y + w);
+    cairo_curve_to(cr, x1 - (x1 - tipX) * 0.45, y + w * 1.1, tipX + (x1 - tipX) * 0.25, y + w * 0.2, tipX, y + w * 0.9);
+    cairo_curve_to(cr, tipX + (x1 - tipX) * 0.35, y - w * 0.3, x1 - (x1 - tipX) * 0.4, y - w * 0.9, x1, y - w);
+    cairo_close_path(cr);
+    cairo_set_line_width(cr, 7);
+    setCol(cr, pal::white);
+    cairo_stroke_preserve(cr);
+    setPattern(cr, linear(x1, 0, tipX, 0, {{0, hex(0xFFE45C)}, {0.5, hex(0xFF8A1F)}, {1, hex(0xE8262E)}}));
+    cairo_fill_preserve(cr);
+    strokeInk(cr, 2.5);
   }
-  cairo_close_path(cr);
 }
 
 void paw(cairo_t* cr, double x, double y, double s, Col c) {
@@ -615,12 +617,7 @@ void stickerMotif(cairo_t* cr, int k, Box z, uint64_t seed) {
       break;
     }
     case 2: {  // flames from the front
-      flamePath(cr, z.x0 - w * 0.1, z.x1 + 30, cy - h * 0.05, h * 0.36);
-      setPattern(cr, linear(z.x1, 0, z.x0, 0, {{0, hex(0xFFE45C)}, {0.45, hex(0xFF8A1F)}, {1, hex(0xE8262E)}}));
-      cairo_fill_preserve(cr);
-      cairo_set_line_width(cr, 2.5);
-      setCol(cr, pal::ink);
-      cairo_stroke(cr);
+      flames(cr, z.x0 + w * 0.02, z.x1 + 20, cy - h * 0.05, h * 0.42);
       break;
     }
     case 3: {  // racing stripes along the whole car

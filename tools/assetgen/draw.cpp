@@ -239,13 +239,16 @@ void cloud(cairo_t* cr, double x, double y, double s, double alpha) {
     circle(cr, x + 0.6 * s, y + 0.05 * s, 0.45 * s);
     roundRect(cr, x - 0.95 * s, y, 1.95 * s, 0.5 * s, 0.25 * s);
   };
+  cairo_push_group(cr);
   shape();
-  setCol(cr, {0.16, 0.12, 0.24, 0.9 * alpha});
+  setCol(cr, pal::ink);
   cairo_set_line_width(cr, 8);
   cairo_stroke(cr);
   shape();
-  setPattern(cr, linear(0, y - 0.8 * s, 0, y + 0.5 * s, {{0, {1, 1, 1, alpha}}, {1, {0.86, 0.92, 1, alpha}}}));
+  setPattern(cr, linear(0, y - 0.8 * s, 0, y + 0.5 * s, {{0, {1, 1, 1, 1}}, {1, {0.86, 0.92, 1, 1}}}));
   cairo_fill(cr);
+  cairo_pop_group_to_source(cr);
+  cairo_paint_with_alpha(cr, alpha);
 }
 
 void sunburst(cairo_t* cr, double cx, double cy, double r, int rays, Col a, Col b) {

@@ -815,7 +815,7 @@ Picture panelDisc() {
 
 Picture hintHand() {
   // Node coordinates: the fingertip is at (0.1 W, 0.9 H), the hand points up and to the left.
-  int W = 110, H = 130;
+  int W = 160, H = 160;
   Canvas cv(W, H, true);
   cairo_t* cr = cv.cr();
   double tx = 0.1 * W, ty = 0.9 * H;

@@ -105,13 +105,6 @@ void townScenery(cairo_t* cr) {
     circle(cr, x, ground - 196, 16);
     fillInk(cr, hex(0xFFF3A6), 4);
   }
-  for (int i = 0; i < 8; ++i) {  // flowers on the verge
-    double x = 80 + i * 350, y = rowOf(kRoadBottom - 10) + 120;
-    for (int j = 0; j < 3; ++j) {
-      circle(cr, x + j * 34, y + (j % 2) * 14, 12);
-      fillInk(cr, j == 1 ? pal::sun : pal::pink, 3.5);
-    }
-  }
 }
 
 void partyScenery(cairo_t* cr) {
@@ -159,6 +152,22 @@ std::pair<Picture, Picture> tiles(bool party) {
     cairo_restore(cr);
   }
   road(cr, party ? hex(0x7ED957) : hex(0x8FD866));
+  for (int k = -1; k <= 1; ++k)  // flowers and bushes on the verge in front of the road
+    for (int i = 0; i < 8; ++i) {
+      double x = k * kStripW + 80 + i * 350, y = rowOf(kRoadBottom - 10) + 110 + (i % 2) * 40;
+      blob(cr, x + 60, y + 40, 46, 0.15, 7, uint64_t(i + 20));
+      fillInkShaded(cr, pal::grassDeep, y, y + 80, 4);
+      for (int j = 0; j < 3; ++j) {
+        Col petals[] = {pal::pink, pal::white, pal::sun};
+        for (int p = 0; p < 5; ++p) {
+          double a = p * 2 * M_PI / 5;
+          circle(cr, x + j * 40 + 9 * std::cos(a), y + (j % 2) * 16 + 9 * std::sin(a), 7);
+          fillInk(cr, petals[(i + j) % 3], 2.5);
+        }
+        circle(cr, x + j * 40, y + (j % 2) * 16, 6);
+        fillInk(cr, pal::orange, 2.5);
+      }
+    }
   Picture strip = cv.finish();
   auto cut = [&](int x0) {
     Canvas t(kRoadTileW, kH);
