@@ -524,15 +524,15 @@ Picture dent(int k) {
 }
 
 Picture dirt(int k) {
-  int W = 78, H = 64;
+  int W = 68, H = 56;
   Canvas cv(W, H, true);
   cairo_t* cr = cv.cr();
   Rng rng(900 + k);
-  blob(cr, W / 2.0, H / 2.0, 22, 0.3, 11, 70 + k);
+  blob(cr, W / 2.0, H / 2.0, 18, 0.3, 11, 70 + k);
   fillInkPattern(cr, radial(W / 2.0 - 6, H / 2.0 + 6, 2, 26, {{0, hex(0xA0714A)}, {1, hex(0x6E4A2C)}}), 3);
   for (int i = 0; i < 6; ++i) {
-    double a = rng.range(0, 2 * M_PI), d = rng.range(26, 32);
-    circle(cr, W / 2.0 + d * std::cos(a) * 1.1, H / 2.0 + d * std::sin(a) * 0.8, rng.range(3, 5.5));
+    double a = rng.range(0, 2 * M_PI), d = rng.range(22, 26);
+    circle(cr, W / 2.0 + d * std::cos(a) * 1.1, H / 2.0 + d * std::sin(a) * 0.8, rng.range(3, 5));
     fillInk(cr, hex(0x7A5232), 2);
   }
   for (int i = 0; i < 3; ++i) {

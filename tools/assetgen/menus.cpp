@@ -115,7 +115,7 @@ Picture showroomBg() {
   ellipse(cr, 700, 430, 520, 300);
   setPattern(cr, radial(700, 430, 20, 520, {{0, {1, 1, 1, 0.55}}, {1, {1, 1, 1, 0}}}));
   cairo_fill(cr);
-  // floor: the cars stand at design y 100 (row 650 here)
+  // floor: the cars stand at design y 100 (row 650 here), their wheels on the round stage
   cairo_rectangle(cr, 0, 600, kScreenW, 260);
   setPattern(cr, linear(0, 600, 0, 860, {{0, hex(0xC9A27A)}, {1, hex(0x9C7450)}}));
   cairo_fill(cr);
@@ -128,9 +128,9 @@ Picture showroomBg() {
   setCol(cr, pal::ink);
   cairo_fill(cr);
   // round stage under the car
-  ellipse(cr, 700, 730, 420, 60);
-  fillInkShaded(cr, hex(0xE1E7F0), 670, 790, 5);
-  ellipse(cr, 700, 722, 380, 46);
+  ellipse(cr, 700, 690, 430, 62);
+  fillInkShaded(cr, hex(0xE1E7F0), 628, 752, 5);
+  ellipse(cr, 700, 682, 390, 48);
   setCol(cr, {1, 1, 1, 0.5});
   cairo_fill(cr);
   return cv.finish();
