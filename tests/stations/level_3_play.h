@@ -50,7 +50,8 @@ class Level3Test : public ::testing::Test {
 
   // Every input and frame goes through here, so the moment each task was done is known.
   void watch() {
-    if (s && s->tasksDone > static_cast<int>(doneAt.size())) doneAt.push_back(h.now());
+    if (!s || h.screen<Level_3>() != s) return;  // the station has been left
+    if (s->tasksDone > static_cast<int>(doneAt.size())) doneAt.push_back(h.now());
   }
   void step() {
     h.frames(1);
