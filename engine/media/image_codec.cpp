@@ -2,6 +2,11 @@
 
 #include <fcntl.h>
 #include <spng.h>
+#include <zlib.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -164,7 +169,9 @@ void unpremultiplyAlpha(const uint8_t* in, uint8_t* out, std::size_t pixels) {
 
 std::optional<Image> loadPngFromMemory(const void* data, std::size_t size, const std::string& name) {
   if (size == 0) return fail(name, "the file is empty");
-  SpngPtr ctx(spng_ctx_new(0));
+  // The chunk checksums still catch damaged data; the second checksum inside the compressed
+  // stream costs a millisecond on a large picture and adds nothing.
+  SpngPtr ctx(spng_ctx_new(SPNG_CTX_IGNORE_ADLER32));
   if (!ctx) return fail(name, "out of memory");
   spng_set_image_limits(ctx.get(), kMaxImageSide, kMaxImageSide);
   spng_set_chunk_limits(ctx.get(), 1u << 24, 1u << 26);
@@ -207,6 +214,128 @@ std::optional<Image> loadPng(const std::string& path) {
   return loadPngFromMemory(bytes.data(), bytes.size(), path);
 }
 
+namespace {
+
+void putBE32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int i = 3; i >= 0; --i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+// A PNG chunk: length, type, data, and the checksum of type and data.
+void putChunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* data, std::size_t len) {
+  putBE32(out, static_cast<uint32_t>(len));
+  std::size_t typeAt = out.size();
+  out.insert(out.end(), type, type + 4);
+  if (len) out.insert(out.end(), data, data + len);
+  uLong crc = crc32(0, out.data() + typeAt, static_cast<uInt>(len + 4));
+  putBE32(out, static_cast<uint32_t>(crc));
+}
+
+// Un-premultiplies one row; true when the whole row is transparent.
+bool straightRow(const uint8_t* in, uint8_t* out, int width) {
+  bool clear = true;
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), amask = _mm_set1_epi32(static_cast<int>(0xff000000u));
+  for (; x + 4 <= width; x += 4) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x * 4));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, zero)) == 0xffff) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 4), zero);
+      continue;
+    }
+    clear = false;
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(v, amask), amask)) == 0xffff) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 4), v);
+      continue;
+    }
+    unpremultiplyAlpha(in + x * 4, out + x * 4, 4);
+  }
+#endif
+  for (; x < width; ++x) {
+    const uint8_t* p = in + x * 4;
+    if (p[0] | p[1] | p[2] | p[3]) clear = false;
+    unpremultiplyAlpha(p, out + x * 4, 1);
+  }
+  return clear;
+}
+
+// out = cur - prev, bytewise (the PNG "up" filter).
+void upFilter(const uint8_t* cur, const uint8_t* prev, uint8_t* out, std::size_t n) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= n; i += 16)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                     _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cur + i)),
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + i))));
+#endif
+  for (; i < n; ++i) out[i] = static_cast<uint8_t>(cur[i] - prev[i]);
+}
+
+// Writes deflate bits, first bit in the lowest bit of each byte.
+struct BitWriter {
+  std::vector<uint8_t>& out;
+  uint32_t acc = 0;
+  int bits = 0;
+  void put(uint32_t value, int n) {  // value's low n bits, lowest first
+    acc |= value << bits;
+    bits += n;
+    while (bits >= 8) {
+      out.push_back(static_cast<uint8_t>(acc));
+      acc >>= 8;
+      bits -= 8;
+    }
+  }
+  void code(uint32_t c, int n) {  // a Huffman code, highest bit first
+    uint32_t r = 0;
+    for (int i = 0; i < n; ++i) r |= ((c >> i) & 1u) << (n - 1 - i);
+    put(r, n);
+  }
+  void align() {
+    if (bits) put(0, 8 - bits);
+  }
+};
+
+// A deflate block of `count` zero bytes in the fixed code: a literal zero, then copies of
+// distance 1; then an empty stored block, so the stream is byte-aligned again for zlib.
+void zeroRunBlock(std::vector<uint8_t>& out, std::size_t count) {
+  BitWriter w{out};
+  w.put(0, 1);  // not the last block
+  w.put(1, 2);  // fixed Huffman codes
+  auto literalZero = [&] { w.code(0x30, 8); };
+  auto copy = [&](int len) {  // 3 <= len <= 258, distance 1
+    static const int base[] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27, 31, 35, 43, 51, 59,
+                               67, 83, 99, 115, 131, 163, 195, 227, 258};
+    static const int extra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3,
+                                4, 4, 4, 4, 5, 5, 5, 5, 0};
+    int k = 28;
+    while (base[k] > len) --k;
+    int sym = 257 + k;
+    if (sym < 280) w.code(static_cast<uint32_t>(sym - 256), 7);
+    else w.code(static_cast<uint32_t>(0xc0 + sym - 280), 8);
+    if (extra[k]) w.put(static_cast<uint32_t>(len - base[k]), extra[k]);
+    w.code(0, 5);  // distance 1
+  };
+  literalZero();
+  std::size_t left = count - 1;
+  for (; left >= 258; left -= 258) copy(258);
+  if (left >= 3) copy(static_cast<int>(left));
+  else
+    for (; left > 0; --left) literalZero();
+  w.code(0, 7);  // end of block
+  w.put(0, 1);   // stored block, not the last
+  w.put(0, 2);
+  w.align();
+  out.push_back(0x00); out.push_back(0x00); out.push_back(0xff); out.push_back(0xff);
+}
+
+// Adler-32 of `count` more zero bytes.
+uint32_t adlerZeros(uint32_t adler, std::size_t count) {
+  uint32_t a = adler & 0xffff, b = adler >> 16;
+  b = static_cast<uint32_t>((b + (count % 65521) * a) % 65521);
+  return (b << 16) | a;
+}
+
+}  // namespace
+
 std::vector<uint8_t> encodePng(const Image& image, std::string* reason) {
   auto setReason = [&](const std::string& r) {
     if (reason) *reason = r;
@@ -215,34 +344,85 @@ std::vector<uint8_t> encodePng(const Image& image, std::string* reason) {
   if (image.width <= 0 || image.height <= 0)
     return setReason("the picture is empty (" + std::to_string(image.width) + " x " +
                      std::to_string(image.height) + ")");
-  std::size_t pixels = static_cast<std::size_t>(image.width) * image.height;
-  if (image.rgba.size() != pixels * 4) return setReason("the picture's pixel buffer has the wrong size");
+  const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 4;
+  if (image.rgba.size() != rowBytes * image.height) return setReason("the picture's pixel buffer has the wrong size");
 
-  std::vector<uint8_t> straight(pixels * 4);
-  unpremultiplyAlpha(image.rgba.data(), straight.data(), pixels);
+  // libspng reads our pictures; for writing we filter and compress the rows ourselves, because
+  // its byte-at-a-time row filter alone takes longer than the whole of this on a frame.
+  // Rows are stored with the "up" filter (the difference from the row above), which costs almost
+  // nothing and with the fastest deflate levels shrinks smooth colours well. Wholly transparent
+  // rows, most of a photo of the car, are written as one run of zeros without going through
+  // deflate, which would scan every byte of them.
+  std::vector<uint8_t> zdata;
+  const std::size_t raw = (rowBytes + 1) * image.height;
+  zdata.reserve(compressBound(static_cast<uLong>(raw)) + 64 + 16 * image.height);
+  zdata.push_back(0x78);  // zlib header: deflate, 32 K window
+  zdata.push_back(0x01);
+  z_stream z{};
+  if (deflateInit2(&z, 2, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return setReason("out of memory");
+  uint32_t adler = 1;
+  // Feeds bytes to deflate; a flush or finish goes on until deflate has written everything.
+  auto run = [&](const uint8_t* data, std::size_t len, int flush) {
+    z.next_in = const_cast<uint8_t*>(data);
+    z.avail_in = static_cast<uInt>(len);
+    for (;;) {
+      std::size_t at = zdata.size();
+      std::size_t room = deflateBound(&z, static_cast<uLong>(z.avail_in)) + 4096;
+      zdata.resize(at + room);
+      z.next_out = zdata.data() + at;
+      z.avail_out = static_cast<uInt>(room);
+      int rc = deflate(&z, flush);
+      zdata.resize(at + (room - z.avail_out));
+      if (rc == Z_STREAM_END) return true;
+      if (rc != Z_OK && rc != Z_BUF_ERROR) return false;
+      // Output space left over means deflate is done with this call.
+      if (z.avail_out > 0 && z.avail_in == 0 && flush != Z_FINISH) return true;
+    }
+  };
 
-  SpngPtr ctx(spng_ctx_new(SPNG_CTX_ENCODER));
-  if (!ctx) return setReason("out of memory");
-  spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
-  // Speed over size: our saves are photos taken while the child waits. The "up" filter costs
-  // almost nothing, and with the fastest deflate level it still shrinks the transparent areas
-  // and flat colours of our pictures well.
-  spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_UP);
-  spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, 1);
-  spng_ihdr ihdr{};
-  ihdr.width = static_cast<uint32_t>(image.width);
-  ihdr.height = static_cast<uint32_t>(image.height);
-  ihdr.bit_depth = 8;
-  ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
-  if (int e = spng_set_ihdr(ctx.get(), &ihdr)) return setReason(spng_strerror(e));
-  if (int e = spng_encode_image(ctx.get(), straight.data(), straight.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE))
-    return setReason(std::string("encoding failed: ") + spng_strerror(e));
-  std::size_t outLen = 0;
-  int err = 0;
-  void* buf = spng_get_png_buffer(ctx.get(), &outLen, &err);
-  if (!buf) return setReason(std::string("encoding failed: ") + spng_strerror(err));
-  std::vector<uint8_t> out(static_cast<uint8_t*>(buf), static_cast<uint8_t*>(buf) + outLen);
-  std::free(buf);
+  std::vector<uint8_t> prev(rowBytes, 0), cur(rowBytes), filtered(rowBytes + 1);
+  filtered[0] = 2;  // "up"
+  std::size_t zeroRun = 0;  // transparent bytes waiting to be written
+  bool ok = true;
+  auto flushZeros = [&] {
+    if (!zeroRun) return;
+    ok = ok && run(nullptr, 0, Z_FULL_FLUSH);  // deflate refers to nothing before this point
+    zeroRunBlock(zdata, zeroRun);
+    adler = adlerZeros(adler, zeroRun);
+    zeroRun = 0;
+  };
+  for (int y = 0; y < image.height && ok; ++y) {
+    bool clear = straightRow(image.row(y), cur.data(), image.width);
+    if (clear) {
+      zeroRun += rowBytes + 1;  // filter "none" and zeros
+    } else {
+      flushZeros();
+      upFilter(cur.data(), prev.data(), filtered.data() + 1, rowBytes);
+      adler = static_cast<uint32_t>(adler32(adler, filtered.data(), static_cast<uInt>(filtered.size())));
+      ok = ok && run(filtered.data(), filtered.size(), Z_NO_FLUSH);
+    }
+    std::swap(prev, cur);
+  }
+  flushZeros();
+  ok = ok && run(nullptr, 0, Z_FINISH);
+  deflateEnd(&z);
+  if (!ok) return setReason("compression failed");
+  putBE32(zdata, adler);
+
+  std::vector<uint8_t> out;
+  out.reserve(zdata.size() + 64);
+  static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  out.insert(out.end(), signature, signature + 8);
+  uint8_t ihdr[13] = {};
+  for (int i = 0; i < 4; ++i) {
+    ihdr[i] = static_cast<uint8_t>(static_cast<uint32_t>(image.width) >> (24 - 8 * i));
+    ihdr[4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(image.height) >> (24 - 8 * i));
+  }
+  ihdr[8] = 8;  // bits per channel
+  ihdr[9] = 6;  // RGBA
+  putChunk(out, "IHDR", ihdr, sizeof ihdr);
+  putChunk(out, "IDAT", zdata.data(), zdata.size());
+  putChunk(out, "IEND", nullptr, 0);
   return out;
 }
 

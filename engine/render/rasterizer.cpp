@@ -1,18 +1,18 @@
 #include "engine/render/rasterizer.h"
 
+#include "engine/render/raster_spans.h"
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace eng {
 namespace {
 
 // Pixels are read and written as 32-bit words (r in the low byte on this little-endian machine).
-using u32a = uint32_t __attribute__((may_alias));
+using spans::u32a;
 
 // round(x / 255) for x = a product of two bytes.
 inline uint32_t div255(uint32_t x) {
@@ -41,159 +41,96 @@ struct DAffine {
   }
 };
 
-// Narrows [i0, i1) to the integers i with lo <= f0 + df * i < hi.
-void clipSpan(double f0, double df, double lo, double hi, int& i0, int& i1) {
-  if (i0 >= i1) return;
-  double from, to;  // real bounds, [from, to)
-  if (std::fabs(df) < 1e-12) {
-    if (!(f0 >= lo && f0 < hi)) i1 = i0;
-    return;
-  }
-  if (df > 0) {
-    from = std::ceil((lo - f0) / df);
-    to = std::ceil((hi - f0) / df);
-  } else {
-    from = std::floor((hi - f0) / df) + 1;
-    to = std::floor((lo - f0) / df) + 1;
-  }
-  from = std::max(from, static_cast<double>(i0));
-  to = std::min(to, static_cast<double>(i1));
-  if (from >= to) {
-    i1 = i0;
-    return;
-  }
-  i0 = static_cast<int>(from);
-  i1 = static_cast<int>(to);
-}
-
-// --- span operations ---
-
-void blendOver(u32a* dst, const u32a* src, int n) {
-  int i = 0;
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i amask = _mm_set1_epi32(static_cast<int>(0xff000000u));
-  const __m128i c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(128);
-  for (; i + 4 <= n; i += 4) {
-    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, amask), amask)) == 0xffff) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
-      continue;
+// Narrows [i0, i1) to the integers i with lo <= f0 + df * i < hi, for one edge pair of a quad
+// (df is the same on every row, so its reciprocal is taken once).
+struct SpanClip {
+  double df, rdf, lo, hi;
+  SpanClip(double df_, double lo_, double hi_) : df(df_), rdf(std::fabs(df_) < 1e-12 ? 0 : 1 / df_), lo(lo_), hi(hi_) {}
+  void apply(double f0, int& i0, int& i1) const {
+    if (i0 >= i1) return;
+    double from, to;  // real bounds, [from, to)
+    if (rdf == 0) {
+      if (!(f0 >= lo && f0 < hi)) i1 = i0;
+      return;
     }
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xffff) continue;
-    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-    __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
-    __m128i ialo = _mm_sub_epi16(c255, _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xff), 0xff));
-    __m128i iahi = _mm_sub_epi16(c255, _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xff), 0xff));
-    __m128i dlo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), ialo), c128);
-    __m128i dhi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), iahi), c128);
-    dlo = _mm_srli_epi16(_mm_add_epi16(dlo, _mm_srli_epi16(dlo, 8)), 8);
-    dhi = _mm_srli_epi16(_mm_add_epi16(dhi, _mm_srli_epi16(dhi, 8)), 8);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_adds_epu8(_mm_packus_epi16(dlo, dhi), s));
-  }
-#endif
-  for (; i < n; ++i) {
-    uint32_t s = src[i];
-    uint32_t sa = s >> 24;
-    if (sa == 255) {
-      dst[i] = s;
-      continue;
+    if (df > 0) {
+      from = std::ceil((lo - f0) * rdf);
+      to = std::ceil((hi - f0) * rdf);
+    } else {
+      from = std::floor((hi - f0) * rdf) + 1;
+      to = std::floor((lo - f0) * rdf) + 1;
     }
-    if (s == 0) continue;
-    uint32_t d = dst[i], ia = 255 - sa;
-    uint32_t out = 0;
-    for (int sh = 0; sh < 32; sh += 8) {
-      uint32_t v = ((s >> sh) & 255) + div255(((d >> sh) & 255) * ia);
-      out |= std::min<uint32_t>(v, 255) << sh;
+    from = std::max(from, static_cast<double>(i0));
+    to = std::min(to, static_cast<double>(i1));
+    if (from >= to) {
+      i1 = i0;
+      return;
     }
-    dst[i] = out;
+    i0 = static_cast<int>(from);
+    i1 = static_cast<int>(to);
   }
-}
-
-void blendAdd(u32a* dst, const u32a* src, int n) {
-  int i = 0;
-#if defined(__SSE2__)
-  for (; i + 4 <= n; i += 4) {
-    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_adds_epu8(d, s));
-  }
-#endif
-  for (; i < n; ++i) {
-    uint32_t s = src[i], d = dst[i], out = 0;
-    for (int sh = 0; sh < 32; sh += 8)
-      out |= std::min<uint32_t>(((s >> sh) & 255) + ((d >> sh) & 255), 255) << sh;
-    dst[i] = out;
-  }
-}
-
-// out[i] = in[i] * (mr, mg, mb, ma) / 255 per channel (in and out may be the same).
-void applyColor(u32a* out, const u32a* in, int n, const uint8_t m[4]) {
-  int i = 0;
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128(), c128 = _mm_set1_epi16(128);
-  const __m128i mv = _mm_set_epi16(m[3], m[2], m[1], m[0], m[3], m[2], m[1], m[0]);
-  for (; i + 4 <= n; i += 4) {
-    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), mv), c128);
-    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), mv), c128);
-    lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
-    hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
-  }
-#endif
-  for (; i < n; ++i) {
-    uint32_t s = in[i];
-    out[i] = packPixel(div255((s & 255) * m[0]), div255(((s >> 8) & 255) * m[1]),
-                       div255(((s >> 16) & 255) * m[2]), div255((s >> 24) * m[3]));
-  }
-}
-
-// Where a bilinear sampler may read: the source rectangle's texels, inside the texture.
-struct TexelBounds {
-  int xmin, xmax, ymin, ymax;
 };
 
-// Bilinear samples along a line of pixels. (fx, fy) is the first sample's position in texel
-// space, 16.16 fixed point, measured so that texel k's centre is at k; (dfx, dfy) the step.
-void sampleBilinear(u32a* out, int n, const Texture& tex, const TexelBounds& bd, int64_t fx, int64_t fy,
-                    int64_t dfx, int64_t dfy) {
-  const u32a* base = reinterpret_cast<const u32a*>(tex.rgba.data());
-  const int stride = tex.width;
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128(), c128 = _mm_set1_epi16(128), c256 = _mm_set1_epi16(256);
-#endif
-  for (int k = 0; k < n; ++k, fx += dfx, fy += dfy) {
-    int x0 = static_cast<int>(fx >> 16), y0 = static_cast<int>(fy >> 16);
-    int wx = static_cast<int>((fx >> 8) & 255), wy = static_cast<int>((fy >> 8) & 255);
-    int xa = std::clamp(x0, bd.xmin, bd.xmax), xb = std::clamp(x0 + 1, bd.xmin, bd.xmax);
-    int ya = std::clamp(y0, bd.ymin, bd.ymax), yb = std::clamp(y0 + 1, bd.ymin, bd.ymax);
-    const u32a* r0 = base + static_cast<std::ptrdiff_t>(ya) * stride;
-    const u32a* r1 = base + static_cast<std::ptrdiff_t>(yb) * stride;
-    uint32_t p00 = r0[xa], p01 = r0[xb], p10 = r1[xa], p11 = r1[xb];
-#if defined(__SSE2__)
-    __m128i top = _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(p00 | (uint64_t(p01) << 32))), zero);
-    __m128i bot = _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(p10 | (uint64_t(p11) << 32))), zero);
-    __m128i wyv = _mm_set1_epi16(static_cast<short>(wy));
-    __m128i v = _mm_add_epi16(_mm_mullo_epi16(top, _mm_sub_epi16(c256, wyv)), _mm_mullo_epi16(bot, wyv));
-    v = _mm_srli_epi16(_mm_add_epi16(v, c128), 8);
-    __m128i wxv = _mm_set_epi16(static_cast<short>(wx), static_cast<short>(wx), static_cast<short>(wx),
-                                static_cast<short>(wx), static_cast<short>(256 - wx),
-                                static_cast<short>(256 - wx), static_cast<short>(256 - wx),
-                                static_cast<short>(256 - wx));
-    __m128i h = _mm_mullo_epi16(v, wxv);
-    h = _mm_add_epi16(_mm_add_epi16(h, _mm_srli_si128(h, 8)), c128);
-    h = _mm_srli_epi16(h, 8);
-    out[k] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(h, h)));
-#else
-    uint32_t res = 0;
-    for (int sh = 0; sh < 32; sh += 8) {
-      uint32_t t = (((p00 >> sh) & 255) * (256 - wy) + ((p10 >> sh) & 255) * wy + 128) >> 8;
-      uint32_t b = (((p01 >> sh) & 255) * (256 - wy) + ((p11 >> sh) & 255) * wy + 128) >> 8;
-      res |= ((t * (256 - wx) + b * wx + 128) >> 8) << sh;
+using spans::TexelBounds;
+
+}  // namespace
+
+// Which stretches of each texture row are clear, opaque or mixed, in whole blocks of 8 pixels,
+// so that copying a picture 1:1 can skip its clear parts and copy its opaque ones outright.
+struct TextureRuns {
+  enum Kind : uint8_t { clear, opaque, mixed };
+  struct Run {
+    int x, end;
+    Kind kind;
+  };
+  std::vector<uint32_t> rowStart;  // runs of row y: [rowStart[y], rowStart[y + 1])
+  std::vector<Run> runs;
+
+  explicit TextureRuns(const Texture& t) {
+    rowStart.reserve(static_cast<std::size_t>(t.height) + 1);
+    const u32a* px = reinterpret_cast<const u32a*>(t.rgba.data());
+    for (int y = 0; y < t.height; ++y) {
+      rowStart.push_back(static_cast<uint32_t>(runs.size()));
+      const u32a* row = px + static_cast<std::size_t>(y) * t.width;
+      for (int x = 0; x < t.width; x += 8) {
+        int end = std::min(x + 8, t.width);
+        uint32_t andA = 0xffffffffu, orAll = 0;
+        for (int i = x; i < end; ++i) {
+          andA &= row[i];
+          orAll |= row[i];
+        }
+        Kind k = orAll == 0 ? clear : (andA >> 24) == 255 ? opaque : mixed;
+        if (!runs.empty() && runs.size() > rowStart.back() && runs.back().kind == k)
+          runs.back().end = end;
+        else
+          runs.push_back({x, end, k});
+      }
     }
-    out[k] = res;
-#endif
+    rowStart.push_back(static_cast<uint32_t>(runs.size()));
+  }
+};
+
+namespace {
+
+const TextureRuns* runsOf(const Texture& t) {
+  if (t.changing) return nullptr;
+  if (!t.runs) t.runs = std::make_shared<const TextureRuns>(t);
+  return t.runs.get();
+}
+
+// Source-over of texels [x, x + n) of one row, skipping clear stretches and copying opaque ones.
+void overWithRuns(u32a* dst, const u32a* row, int x, int n, const TextureRuns& tr, int y) {
+  const TextureRuns::Run* r = tr.runs.data() + tr.rowStart[y];
+  const TextureRuns::Run* rend = tr.runs.data() + tr.rowStart[y + 1];
+  r = std::upper_bound(r, rend, x, [](int v, const TextureRuns::Run& run) { return v < run.end; });
+  const int end = x + n;
+  for (; r != rend && r->x < end; ++r) {
+    int a = std::max(r->x, x), b = std::min(r->end, end);
+    if (a >= b || r->kind == TextureRuns::clear) continue;
+    if (r->kind == TextureRuns::opaque)
+      spans::copy(dst + (a - x), row + a, b - a);
+    else
+      spans::blendOver(dst + (a - x), row + a, b - a);
   }
 }
 
@@ -201,17 +138,24 @@ void sampleBilinear(u32a* out, int n, const Texture& tex, const TexelBounds& bd,
 
 void Rasterizer::clear(Image& target, Color4B c) {
   uint32_t v = packPixel(c.r, c.g, c.b, c.a);
-  u32a* p = reinterpret_cast<u32a*>(target.rgba.data());
-  std::size_t n = target.rgba.size() / 4;
   if (v == 0) {
     std::memset(target.rgba.data(), 0, target.rgba.size());
     return;
   }
-  std::fill(p, p + n, v);
+  spans::fill(reinterpret_cast<u32a*>(target.rgba.data()), static_cast<int>(target.rgba.size() / 4), v);
 }
 
 void Rasterizer::execute(const DrawList& list, Image& target) {
   for (const DrawCommand& c : list) execute(c, target);
+}
+
+void Rasterizer::Box::add(int ax0, int ay0, int ax1, int ay1) {
+  if (x0 >= x1 || y0 >= y1) {
+    *this = {ax0, ay0, ax1, ay1};
+    return;
+  }
+  x0 = std::min(x0, ax0); y0 = std::min(y0, ay0);
+  x1 = std::max(x1, ax1); y1 = std::max(y1, ay1);
 }
 
 void Rasterizer::ensureStencil(const Image& target) {
@@ -219,13 +163,19 @@ void Rasterizer::ensureStencil(const Image& target) {
     stencilW_ = target.width;
     stencilH_ = target.height;
     stencil_.assign(static_cast<std::size_t>(stencilW_) * stencilH_, 0);
+    for (auto& d : dirty_) d = {};
   }
+}
+
+void Rasterizer::updateTest() {
+  int levels = std::min(depth_, kMaxClipLevels);
+  testMask_ = static_cast<uint8_t>((1u << levels) - 1);
+  testExpect_ = static_cast<uint8_t>(testMask_ & ~invertedBits_);
 }
 
 void Rasterizer::beginClip(const DrawCommand& c, Image& target) {
   int level = depth_++;
   writing_ = true;
-  inverted_ = c.inverted;
   threshold_ = c.alphaThreshold;
   if (level >= kMaxClipLevels) {
     writeBit_ = 0;  // too deep: this level clips nothing more than its parents
@@ -233,17 +183,13 @@ void Rasterizer::beginClip(const DrawCommand& c, Image& target) {
   }
   ensureStencil(target);
   writeBit_ = static_cast<uint8_t>(1u << level);
-  // Inverted: everything shows until the stencil takes it away; otherwise nothing shows until
-  // the stencil lets it.
-  uint8_t bit = writeBit_;
-  uint8_t* s = stencil_.data();
-  std::size_t n = stencil_.size();
-  if (inverted_) {
-    for (std::size_t i = 0; i < n; ++i) s[i] |= bit;
-  } else {
-    uint8_t keep = static_cast<uint8_t>(~bit);
-    for (std::size_t i = 0; i < n; ++i) s[i] &= keep;
-  }
+  if (c.inverted) invertedBits_ |= writeBit_;
+  else invertedBits_ &= static_cast<uint8_t>(~writeBit_);
+  // Nothing is inside the new level until its stencil is drawn.
+  Box& d = dirty_[level];
+  const uint8_t keep = static_cast<uint8_t>(~writeBit_);
+  for (int y = d.y0; y < d.y1; ++y) spans::andBytes(stencil_.data() + static_cast<std::size_t>(y) * stencilW_ + d.x0, d.x1 - d.x0, keep);
+  d = {};
 }
 
 void Rasterizer::execute(const DrawCommand& c, Image& target) {
@@ -257,12 +203,12 @@ void Rasterizer::execute(const DrawCommand& c, Image& target) {
       break;
     case DrawCommand::Kind::clipContent:
       writing_ = false;
-      if (depth_ > 0 && depth_ <= kMaxClipLevels) testMask_ = static_cast<uint8_t>((1u << depth_) - 1);
+      updateTest();
       break;
     case DrawCommand::Kind::clipEnd:
       if (depth_ > 0) --depth_;
       writing_ = false;
-      testMask_ = static_cast<uint8_t>((1u << std::min(depth_, kMaxClipLevels)) - 1);
+      updateTest();
       break;
   }
 }
@@ -344,13 +290,18 @@ void Rasterizer::drawQuad(const DrawCommand& c, Image& t) {
   if (scratch_.size() < static_cast<std::size_t>(W)) scratch_.resize(W);
   u32a* scratch = reinterpret_cast<u32a*>(scratch_.data());
   const u32a* texels = tex ? reinterpret_cast<const u32a*>(tex->rgba.data()) : nullptr;
-  const auto blend = c.blend == BlendMode::additive ? blendAdd : blendOver;
+  const auto blend = c.blend == BlendMode::additive ? spans::blendAdd : spans::blendOver;
+  // A plain 1:1 copy goes by the texture's clear and opaque stretches.
+  const TextureRuns* runs =
+      exact && exA > 0 && !colored && c.blend == BlendMode::normal ? runsOf(*tex) : nullptr;
 
+
+  const SpanClip clipX(inv.a, L.getMinX(), L.getMaxX()), clipY(inv.b, L.getMinY(), L.getMaxY());
   for (int j = py0; j < py1; ++j) {
     const double pyc = j + 0.5;
     int i0 = px0, i1 = px1;
-    clipSpan(inv.a * 0.5 + inv.c * pyc + inv.tx, inv.a, L.getMinX(), L.getMaxX(), i0, i1);
-    clipSpan(inv.b * 0.5 + inv.d * pyc + inv.ty, inv.b, L.getMinY(), L.getMaxY(), i0, i1);
+    clipX.apply(inv.a * 0.5 + inv.c * pyc + inv.tx, i0, i1);
+    clipY.apply(inv.b * 0.5 + inv.d * pyc + inv.ty, i0, i1);
     int ey = 0;
     if (exact && i0 < i1) {
       ey = exC * j + exOy;
@@ -378,48 +329,55 @@ void Rasterizer::drawQuad(const DrawCommand& c, Image& t) {
         int ex = exA * a + exOx;
         if (exA > 0) {
           if (!colored) return row + ex;
-          applyColor(scratch, row + ex, n, m);
+          spans::applyColor(scratch, row + ex, n, m);
           return scratch;
         }
         for (int k = 0; k < n; ++k) scratch[k] = row[ex - k];
       } else {
         double u = ua * (a + 0.5) + uc * pyc + ut - 0.5, v = va * (a + 0.5) + vc * pyc + vt - 0.5;
-        sampleBilinear(scratch, n, *tex, bd, std::llround(u * 65536.0), std::llround(v * 65536.0),
-                       std::llround(ua * 65536.0), std::llround(va * 65536.0));
+        spans::sampleBilinear(scratch, n, texels, tex->width, bd, static_cast<int32_t>(std::llround(u * 65536.0)),
+                              static_cast<int32_t>(std::llround(v * 65536.0)),
+                              static_cast<int32_t>(std::llround(ua * 65536.0)),
+                              static_cast<int32_t>(std::llround(va * 65536.0)));
       }
-      if (colored) applyColor(scratch, scratch, n, m);
+      if (colored) spans::applyColor(scratch, scratch, n, m);
       return scratch;
     };
 
+    // Draws [a, b) of row j.
+    auto draw = [&](u32a* drow, int a, int b) {
+      if (runs) {
+        int ex = exA * a + exOx;
+        overWithRuns(drow + a, texels + static_cast<std::ptrdiff_t>(ey) * tex->width, ex, b - a, *runs, ey);
+        return;
+      }
+      blend(drow + a, produce(a, b), b - a);
+    };
     if (writing_) {
       uint8_t* srow = stencil_.data() + static_cast<std::size_t>(j) * W;
-      const uint8_t bit = writeBit_;
-      const bool set = !inverted_;
+      dirty_[std::countr_zero(writeBit_)].add(i0, j, i1, j + 1);
       if (threshold_ >= 1) {
-        for (int i = i0; i < i1; ++i) srow[i] = set ? (srow[i] | bit) : (srow[i] & ~bit);
+        spans::orBytes(srow + i0, i1 - i0, writeBit_);
       } else {
-        const u32a* px = produce(i0, i1);
-        // alpha strictly above the threshold counts
-        const float limit = threshold_ * 255.0f;
-        for (int i = i0; i < i1; ++i)
-          if (static_cast<float>(px[i - i0] >> 24) > limit) srow[i] = set ? (srow[i] | bit) : (srow[i] & ~bit);
+        // alpha strictly above the threshold counts: a > t * 255 for a whole a
+        int limit = threshold_ < 0 ? -1 : static_cast<int>(std::floor(threshold_ * 255.0f));
+        spans::markAlphaAbove(srow + i0, produce(i0, i1), i1 - i0, limit, writeBit_);
       }
       continue;
     }
 
     u32a* drow = reinterpret_cast<u32a*>(t.row(j));
     if (testMask_ == 0) {
-      blend(drow + i0, produce(i0, i1), i1 - i0);
+      draw(drow, i0, i1);
       continue;
     }
     const uint8_t* srow = stencil_.data() + static_cast<std::size_t>(j) * W;
-    const uint8_t mask = testMask_;
     int i = i0;
     while (i < i1) {
-      while (i < i1 && (srow[i] & mask) != mask) ++i;
-      int a = i;
-      while (i < i1 && (srow[i] & mask) == mask) ++i;
-      if (i > a) blend(drow + a, produce(a, i), i - a);
+      int a = spans::findStencil(srow, i, i1, testMask_, testExpect_, true);
+      if (a >= i1) break;
+      i = spans::findStencil(srow, a, i1, testMask_, testExpect_, false);
+      draw(drow, a, i);
     }
   }
 }

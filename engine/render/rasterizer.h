@@ -13,8 +13,8 @@
 // Blending: premultiplied source-over or additive. The tint multiplies r, g, b; the opacity all
 // four channels.
 //
-// Clipping: an 8-bit stencil, one bit per nesting level. A level's bit is set where its content
-// may show: inside the stencil's quads (or outside, inverted). With threshold 1 every pixel a
+// Clipping: an 8-bit stencil, one bit per nesting level. A level's bit is set inside its
+// stencil's quads; its content shows where the bit is set (or, inverted, clear). With threshold 1 every pixel a
 // stencil quad covers counts, transparent ones too; below 1 only those whose drawn alpha is above
 // the threshold. Content draws where the bits of its level and of every enclosing level are set.
 
@@ -34,7 +34,7 @@ class Rasterizer {
   // One command (the clip state carries over between calls on the same target).
   void execute(const DrawCommand& command, Image& target);
   // Forgets any clip levels left open (a new frame).
-  void reset() { depth_ = 0; writing_ = false; testMask_ = 0; }
+  void reset() { depth_ = 0; writing_ = false; testMask_ = 0; testExpect_ = 0; invertedBits_ = 0; }
 
   // Fills the picture with one premultiplied colour.
   static void clear(Image& target, Color4B premultiplied);
@@ -44,14 +44,23 @@ class Rasterizer {
   void ensureStencil(const Image& target);
   void beginClip(const DrawCommand& c, Image& target);
 
+  void updateTest();
+
+  // Where each bit may be set (pixels), so starting a level clears only that.
+  struct Box {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    void add(int ax0, int ay0, int ax1, int ay1);
+  };
   std::vector<uint8_t> stencil_;
   int stencilW_ = 0, stencilH_ = 0;
+  Box dirty_[kMaxClipLevels];
   int depth_ = 0;              // open clip levels
   bool writing_ = false;       // drawing a stencil
-  bool inverted_ = false;      // of the level being written
   float threshold_ = 1;        // of the level being written
   uint8_t writeBit_ = 0;       // the bit being written (0 when past kMaxClipLevels)
-  uint8_t testMask_ = 0;       // bits that must all be set for content to show
+  uint8_t invertedBits_ = 0;   // open levels that show outside their stencil
+  uint8_t testMask_ = 0;       // the bits content is tested against
+  uint8_t testExpect_ = 0;     // their values where content shows
   std::vector<uint32_t> scratch_;
 };
 

@@ -28,7 +28,9 @@ std::shared_ptr<RenderTexture> RenderTexture::create(int w, int h, bool withSten
 }
 
 RenderTexture::RenderTexture(int w, int h, bool withStencil) : withStencil_(withStencil) {
-  setTexture(std::make_shared<Texture>(Image(w, h), ""));
+  auto tex = std::make_shared<Texture>(Image(w, h), "");
+  tex->changing = true;
+  setTexture(std::move(tex));
 }
 
 void RenderTexture::begin() {

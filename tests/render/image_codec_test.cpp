@@ -78,6 +78,48 @@ TEST_F(CodecTest, SaveAndReloadKeepsEveryPremultipliedPixelAndStoresStraightAlph
   EXPECT_EQ(errors.count(), 0u);
 }
 
+// Transparent rows are written as runs of zeros outside the compressor: every run length
+// (a single row of one pixel up to thousands of bytes) and its neighbours must come back exactly.
+TEST_F(CodecTest, TransparentRowsOfEveryLengthComeBackExactly) {
+  struct Case {
+    int w, h;
+    std::function<bool(int)> clearRow;
+  } cases[] = {
+      {1, 1, [](int) { return true; }},
+      {1, 7, [](int y) { return y != 3; }},
+      {2, 5, [](int y) { return y % 2 == 0; }},
+      {13, 40, [](int y) { return y < 20 || y == 39; }},
+      {64, 3, [](int y) { return y == 1; }},
+      {300, 90, [](int y) { return y > 10 && y < 80; }},
+      {1136, 64, [](int y) { return y != 32; }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+    Image img = makeImage(c.w, c.h, [&](int x, int y) -> Px {
+      if (c.clearRow(y)) return {0, 0, 0, 0};
+      uint8_t a = static_cast<uint8_t>(x % 3 == 0 ? 0 : 128 + (x * 7 + y) % 128);
+      return {static_cast<uint8_t>(a * ((x * 31) % 256) / 255), static_cast<uint8_t>(a / 2), 0, a};
+    });
+    auto bytes = encodePng(img);
+    ASSERT_FALSE(bytes.empty());
+    auto back = loadPngFromMemory(bytes.data(), bytes.size(), "round trip");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->rgba, img.rgba);
+    // A strict reader (every checksum, the compressed stream's own included) accepts the file.
+    spng_ctx* ctx = spng_ctx_new(0);
+    spng_set_png_buffer(ctx, bytes.data(), bytes.size());
+    std::vector<uint8_t> raw(img.rgba.size());
+    EXPECT_EQ(spng_decode_image(ctx, raw.data(), raw.size(), SPNG_FMT_RGBA8, 0), 0);
+    spng_ctx_free(ctx);
+    uLongf rawLen = static_cast<uLongf>((c.w * 4 + 1) * c.h);
+    std::vector<uint8_t> inflated(rawLen);
+    // IDAT is the second chunk: 8 signature + 25 IHDR bytes, then length, type, data.
+    uint32_t idatLen = (uint32_t(bytes[33]) << 24) | (uint32_t(bytes[34]) << 16) | (uint32_t(bytes[35]) << 8) | bytes[36];
+    EXPECT_EQ(uncompress(inflated.data(), &rawLen, bytes.data() + 41, idatLen), Z_OK);
+  }
+  EXPECT_EQ(errors.count(), 0u);
+}
+
 TEST_F(CodecTest, BadFilesAreRefusedWithOneMessageNamingThem) {
   auto good = encodePng(solid(16, 16, {1, 2, 3, 255}));
   auto damaged = good;
