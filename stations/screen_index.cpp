@@ -12,6 +12,7 @@
 #include "stations/Level_2.h"
 #include "stations/Level_5.h"
 #include "stations/Level_3.h"
+#include "stations/Level_4.h"
 
 namespace game {
 
@@ -25,6 +26,7 @@ void registerAllScreens() {
   registerScreen("Level_2", [] { return Level_2::createScene(); });
   registerScreen("Level_5", [] { return Level_5::createScene(); });
   registerScreen("Level_3", [] { return Level_3::createScene(); });
+  registerScreen("Level_4", [] { return Level_4::createScene(); });
 }
 
 }  // namespace game

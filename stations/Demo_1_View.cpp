@@ -1,0 +1,89 @@
+#include "stations/Demo_1_View.h"
+
+#include "app/car_assembly.h"
+#include "app/game_state.h"
+#include "app/metrics.h"
+#include "engine/core/log.h"
+#include "engine/engine.h"
+#include "engine/media/texture_cache.h"
+#include "engine/platform/paths.h"
+#include "engine/render/clipping_node.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/sprite.h"
+#include "stations/mask_sprite.h"
+
+using eng::Vec2;
+using namespace level4;
+
+std::shared_ptr<Demo_1_View> Demo_1_View::create(bool photoWritten) {
+  auto view = std::make_shared<Demo_1_View>();
+  view->init(photoWritten);
+  return view;
+}
+
+bool Demo_1_View::init(bool photoWritten) {
+  saved_ = false;
+  game::paintedBody() = {};
+  int n = Which_Car;
+  if (n < 1 || n > game::kCarCount) {
+    eng::log::error("Demo_1_View: car number " + std::to_string(n) + " is not 1-10; nothing is cut out");
+    return true;
+  }
+
+  body = addChild(eng::Sprite::create(game::bodyImage(n)), -1);
+  body->setScale(1);
+  body->setPosition(Body_Position[n]);
+
+  if (!photoWritten) {
+    eng::log::error("Demo_1_View: no photo of this visit to cut out; \"" + std::string(kPaintedBodyFile) +
+                    "\" is not written");
+    return true;
+  }
+  const std::string photo = eng::Engine::get().paths().writablePath() + kPhotoFile;
+  Mask_Sprite(game::bodyImage(n), photo, Body_Position[n], kScreenCentre, false);
+  return true;
+}
+
+void Demo_1_View::Mask_Sprite(std::string shapeImage, std::string pictureImage, Vec2 shapePosition, Vec2 maskPosition,
+                              bool inverted) {
+  const int n = Which_Car;
+  game::MaskParts parts =
+      game::buildMask(shapeImage, pictureImage, shapePosition, maskPosition, inverted, {maskPosition, {}, true});
+  maskRetained_ = parts.maskNode;
+  shapeRetained_ = parts.shapeNode;
+  maskNode = parts.maskNode.get();
+  innerNode = parts.inner;
+  shapeNode = parts.shapeNode.get();
+  shapeSprite = parts.shapeSprite;
+
+  // The mask has the photo's size and the photo is centred at the design centre inside it, so the
+  // photographed body lies at Body_Position there. Moved by the car's offset, corrected by how far
+  // the mask's own centre lies from the design centre (the photo is wider or taller than the design
+  // on some screens), the body's centre lands on the canvas's centre.
+  const eng::Size photoSize = maskNode->getContentSize();
+  const Vec2 frame{photoSize.width / 2 - kScreenCentre.x, photoSize.height / 2 - kScreenCentre.y};
+  maskNode->setPosition(kCutOutBase + kCutOutOffset[n] + frame);
+
+  eng::Engine::get().textures().removeAllTextures();
+
+  const eng::Size size = body->getContentSize();
+  if (photoSize.width <= 0 || photoSize.height <= 0) {
+    eng::log::error("Demo_1_View: the photo \"" + pictureImage + "\" could not be read; \"" +
+                    std::string(kPaintedBodyFile) + "\" is not written");
+    return;
+  }
+  auto canvas = eng::RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height), true);
+  if (!canvas) {
+    eng::log::error("Demo_1_View: the body picture \"" + shapeImage + "\" has no size; \"" +
+                    std::string(kPaintedBodyFile) + "\" is not written");
+    return;
+  }
+  canvas->beginWithClear(0, 0, 0, 0);
+  canvas->drawNode(maskNode);
+  canvas->end();
+  canvas->forceRender();
+
+  saved_ = canvas->saveToFile(kPaintedBodyFile, true);
+  if (saved_) game::paintedBody() = {true, n};
+  else game::paintedBody() = {false, 0};
+}

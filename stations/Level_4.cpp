@@ -1,0 +1,360 @@
+#include "stations/Level_4.h"
+
+#include <cmath>
+#include <string>
+
+#include "app/car_assembly.h"
+#include "app/game_state.h"
+#include "app/helper_class.h"
+#include "app/metrics.h"
+#include "engine/core/action.h"
+#include "engine/core/log.h"
+#include "engine/engine.h"
+#include "engine/media/texture_cache.h"
+#include "engine/render/clipping_node.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
+#include "stations/Demo_1_View.h"
+#include "stations/mask_sprite.h"
+
+using eng::Sprite;
+using eng::Vec2;
+using namespace level4;
+
+namespace level4 {
+
+// The dabs of one finger movement, drawn in a single pass: each is the brush template's picture
+// with its tint, opacity, scale and anchor, at one point of the stroke. Nothing is allocated per
+// dab; the node lives outside the scene tree and is drawn straight into the canvas.
+class BrushDabs : public eng::Node {
+ public:
+  const char* className() const override { return "BrushDabs"; }
+
+  // Takes the brush's look from the template sprite.
+  void takeLook(const Sprite& brush) {
+    texture_ = brush.getTexture();
+    rect_ = brush.getTextureRect();
+    size_ = brush.getContentSize();
+    anchor_ = brush.getAnchorPoint();
+    sx_ = brush.getScaleX();
+    sy_ = brush.getScaleY();
+    tint_ = brush.getColor();
+    opacity_ = brush.getOpacity();
+    blend_ = brush.getBlendMode();
+  }
+  std::vector<Vec2>& points() { return points_; }
+
+  void draw(eng::Renderer& renderer, const eng::Affine& nodeToWorld) override {
+    if (!texture_) return;
+    const eng::Rect local{0, 0, size_.width, size_.height};
+    const float ox = sx_ * anchor_.x * size_.width, oy = sy_ * anchor_.y * size_.height;
+    for (Vec2 p : points_) {
+      const eng::Affine dab{sx_, 0, 0, sy_, p.x - ox, p.y - oy};
+      renderer.drawTexture(texture_, rect_, local, nodeToWorld * dab, tint_, opacity_, blend_);
+    }
+  }
+
+ private:
+  std::shared_ptr<eng::Texture> texture_;
+  eng::Rect rect_;
+  eng::Size size_;
+  Vec2 anchor_;
+  float sx_ = 1, sy_ = 1;
+  eng::Color3B tint_;
+  std::uint8_t opacity_ = 255;
+  eng::BlendMode blend_ = eng::BlendMode::normal;
+  std::vector<Vec2> points_;
+};
+
+}  // namespace level4
+
+std::shared_ptr<eng::Scene> Level_4::createScene() { return makeScene<Level_4>(); }
+
+Level_4::Level_4() = default;
+Level_4::~Level_4() = default;
+
+Level_4::Popup& Level_4::popup(PopupKind kind) {
+  switch (kind) {
+    case PopupKind::colour: return colourPopup;
+    case PopupKind::sticker: return stickerPopup;
+    case PopupKind::rim: break;
+  }
+  return rimPopup;
+}
+
+int Level_4::popupTag(PopupKind kind) {
+  switch (kind) {
+    case PopupKind::colour: return kColourPopupTag;
+    case PopupKind::sticker: return kStickerPopupTag;
+    case PopupKind::rim: break;
+  }
+  return kRimPopupTag;
+}
+
+bool Level_4::init() {
+  car_ = Which_Car;
+  if (car_ < 1 || car_ > game::kCarCount) {
+    eng::log::error("Level_4: car number " + std::to_string(car_) + " is not 1-10; showing car 1");
+    car_ = 1;
+  }
+
+  registerTouchListener();
+  registerKeyListener();
+
+  background = addChild(Sprite::create("View_4_Bg.png"), 0);
+  background->setPosition(game::viewPosition(kScreenCentre.x, kScreenCentre.y));
+  gameLayer = addChild(eng::Layer::create(), 0);
+  gameLayer->setPosition(game::gameLayerPosition());
+
+  mainHelper = game::addHelper(gameLayer, kEffectsZ);
+
+  game::appendPaintColours();
+
+  buildCar();
+  buildPanelsAndButtons();
+
+  Paint_Mode = 0;
+  Last_Point = {};
+  Current_Point = {};
+  return true;
+}
+
+void Level_4::buildCar() {
+  const int n = car_;
+  const Vec2 at = Body_Position[n];
+
+  carBack = gameLayer->addChild(Sprite::create(game::backImage(n)), kBackLayerZ);
+  carBack->setPosition(at);
+
+  carBody = gameLayer->addChild(Sprite::create(game::bodyImage(n)), kBodyZ);
+  carBody->setAnchorPoint({0.5f, 0.5f});
+  carBody->setPosition(at);
+  carBody->setColor(game::colourAt(Color_Code, n - 1));
+  set_Imgaes();
+
+  carCut = gameLayer->addChild(Sprite::create(game::cutImage(n)), kCutZ);
+  carCut->setPosition(at);
+  carSticker = gameLayer->addChild(Sprite::create(game::stickerImage(n, Car_Texture)), kStickerZ);
+  carSticker->setPosition(at);
+
+  frontWheel = gameLayer->addChild(Sprite::create(game::kWheelImage), kWheelZ);
+  frontWheel->setPosition(Front_Wheel_Position[n]);
+  frontRim = frontWheel->addChild(Sprite::create(game::kRimImage), 0);
+  frontRim->setPosition(game::centreOf(frontWheel));
+  backWheel = gameLayer->addChild(Sprite::create(game::kWheelImage), kWheelZ);
+  backWheel->setPosition(Back_Wheel_Position[n]);
+  backRim = backWheel->addChild(Sprite::create(game::kRimImage), 0);
+  backRim->setPosition(game::centreOf(backWheel));
+}
+
+void Level_4::buildPanelsAndButtons() {
+  Sprite** panels[3] = {&colourPanel, &stickerPanel, &rimPanel};
+  for (int i = 0; i < 3; ++i) {
+    Sprite* panel = gameLayer->addChild(Sprite::create("View_4_Main_Panel_" + std::to_string(i + 1) + ".png"), kPanelZ);
+    panel->setPosition(kPanelPositions[static_cast<std::size_t>(i)]);
+    *panels[i] = panel;
+  }
+
+  backButton = addChild(Sprite::create("setting_2.png"), 0);
+  backButton->setPosition(game::viewPosition(kBackButtonView.x, kBackButtonView.y));
+  photoButton = addChild(Sprite::create("setting_Next.png"), 0);
+  photoButton->setPosition(game::viewPosition(kPhotoButtonView.x, kPhotoButtonView.y));
+  photoButton->setVisible(true);
+  mainHelper->Scale_in_out(photoButton);
+}
+
+void Level_4::set_Imgaes() {
+  const int n = car_;
+  Mask_Sprite(game::bodyImage(n), "View_4_Bg.png", Body_Position[n],
+              {ViewResolutionSize.width / 2, ViewResolutionSize.height / 2}, true);
+  Images_Set();
+}
+
+eng::ClippingNode* Level_4::Mask_Sprite(std::string shapeImage, std::string pictureImage, Vec2 shapePosition,
+                                        Vec2 maskPosition, bool inverted) {
+  // The copy lies exactly over the real background: at the view position's numbers, used inside
+  // the game layer, with the mask's origin at the game layer's origin.
+  game::MaskParts parts = game::buildMask(shapeImage, pictureImage, shapePosition, maskPosition, inverted,
+                                          {kScreenCentre, ViewResolutionSize, false});
+  maskRetained_ = parts.maskNode;
+  shapeRetained_ = parts.shapeNode;
+  maskNode = parts.maskNode.get();
+  shapeNode = parts.shapeNode.get();
+  gameLayer->addChild(parts.maskNode, kMaskZ);
+  return maskNode;
+}
+
+void Level_4::Images_Set() {
+  const eng::Size body = carBody->getContentSize();
+  auto canvas = eng::RenderTexture::create(static_cast<int>(body.width), static_cast<int>(body.height));
+  if (canvas) {
+    canvas->setPosition(game::centreOf(carBody));
+    Paint_Canvas = carBody->addChild(std::move(canvas), kPaintCanvasZ);
+  } else {
+    eng::log::error("Level_4: no paint canvas for car " + std::to_string(car_) + ": its body picture \"" +
+                    game::bodyImage(car_) + "\" has no size; painting is off");
+  }
+
+  Paint_Brush = addChild(Sprite::create("DOT.png"), kBrushZ);
+  Paint_Brush->setPosition(kBrushRest);
+  Paint_Brush->setColor(kBrushStartColour);
+  dabs_ = std::make_shared<BrushDabs>();
+}
+
+Vec2 Level_4::canvasPoint(Vec2 world) const {
+  const Vec2 offset = Paint_Offset[car_];
+  return {world.x - (GameLayerPositionX + offset.x), world.y - (GameLayerPositionY + offset.y)};
+}
+
+void Level_4::closeGate(float delay) {
+  strokeOpen_ = false;
+  setToucheOff(delay);
+}
+
+// --- touches ---
+
+void Level_4::onTouchesBegan(const eng::Touches& touches) {
+  if (touches.empty()) return;
+  const Vec2 world = touchPoint(touches);
+  const Vec2 t = touchPoint(touches, gameLayer);
+  Last_Point = world;
+  strokeOpen_ = true;
+  if (isReviewRunning || leaving_) return;
+
+  for (PopupKind kind : {PopupKind::colour, PopupKind::sticker, PopupKind::rim}) {
+    if (getChildByTag(popupTag(kind))) {
+      touchPopup(kind, world);
+      return;
+    }
+  }
+
+  if (backButton->getBoundingBox().containsPoint(world)) {
+    leaving_ = true;
+    mainHelper->Tap_sound();
+    mainHelper->Scale_in_out_once(backButton);
+    closeGate(kBackWait);
+    leaveAfter(kBackWait, "Loading_Screen", kFade);
+    return;
+  }
+  if (photoButton->getBoundingBox().containsPoint(world)) {
+    mainHelper->Tap_sound();
+    mainHelper->Scale_in_out_once(photoButton);
+    Take_photo();
+    return;
+  }
+
+  // Each panel is tested in turn; a hit on one does not end the testing of the next.
+  if (colourPanel->getBoundingBox().containsPoint(t)) {
+    mainHelper->Tap_sound();
+    mainHelper->Scale_in_out_once(colourPanel);
+    Create_Car_Color_Popup();
+    Paint_Mode = 1;
+  }
+  if (stickerPanel->getBoundingBox().containsPoint(t)) {
+    mainHelper->Tap_sound();
+    mainHelper->Scale_in_out_once(stickerPanel);
+    Create_Texture_Popup();
+    Paint_Mode = 2;
+  }
+  if (rimPanel->getBoundingBox().containsPoint(t)) {
+    mainHelper->Tap_sound();
+    mainHelper->Scale_in_out_once(rimPanel);
+    Create_Rymes_Color_Popup();
+    Paint_Mode = 3;
+  }
+}
+
+void Level_4::onTouchesMoved(const eng::Touches& touches) {
+  if (touches.empty()) return;
+  const Vec2 c = touchPoint(touches);
+  lastDabs_ = 0;
+  if (isReviewRunning || leaving_) return;
+  for (PopupKind kind : {PopupKind::colour, PopupKind::sticker, PopupKind::rim})
+    if (getChildByTag(popupTag(kind))) return;
+  if (Paint_Mode != 1) return;
+
+  Current_Point = c;
+  // A finger whose touch began unseen (behind the closed gate) starts its stroke here: never a
+  // line from where the last stroke ended, or from the parking place.
+  if (strokeOpen_) paintSegment();
+  strokeOpen_ = true;
+  Last_Point = Current_Point;
+}
+
+void Level_4::paintSegment() {
+  lastDabs_ = 0;
+  const float d = Last_Point.distance(Current_Point);
+  if (!(d > 0) || !Paint_Canvas) return;
+  const int n = static_cast<int>(d);  // one dab per whole unit; the end point starts the next segment
+  lastDabs_ = n;
+  if (n == 0) return;
+
+  const Vec2 origin = canvasPoint(Last_Point);
+  const Vec2 step = (Current_Point - Last_Point) / d;
+  dabs_->takeLook(*Paint_Brush);
+  auto& points = dabs_->points();
+  points.clear();
+  points.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) points.push_back(origin + step * static_cast<float>(i));
+
+  Paint_Canvas->begin();
+  Paint_Canvas->drawNode(dabs_.get());
+  Paint_Canvas->end();
+  Paint_Canvas->forceRender();
+  points.clear();
+}
+
+void Level_4::onTouchesEnded(const eng::Touches& touches) {
+  (void)touches;
+  Last_Point = game::parkingPoint();
+  Current_Point = game::parkingPoint();
+  strokeOpen_ = false;
+}
+
+void Level_4::onKeyReleased(int keyCode) {
+  if (!isBackKey(keyCode) || leaving_) return;
+  leaving_ = true;
+  gotoScreen("Loading_Screen", kFade);
+}
+
+// --- the photo ---
+
+void Level_4::Take_photo() {
+  leaving_ = true;
+  eng::Engine::get().textures().removeAllTextures();
+
+  const int w = static_cast<int>(ViewResolutionSize.width), h = static_cast<int>(ViewResolutionSize.height);
+  auto canvas = eng::RenderTexture::create(w, h, true);
+  photoSaved_ = false;
+  if (canvas) {
+    canvas->beginWithClear(0, 0, 0, 0);
+
+    // Only the back layer and the painted body (with whatever effects are playing) are taken.
+    eng::Node* hidden[] = {background, frontWheel, backWheel, backButton, photoButton, maskNode, carCut};
+    for (eng::Node* node : hidden) node->setVisible(false);
+    game::park(carSticker);
+    for (Sprite* panel : {colourPanel, stickerPanel, rimPanel}) panel->setVisible(false);
+
+    canvas->drawNode(this);
+
+    for (eng::Node* node : hidden) node->setVisible(true);
+    carSticker->setPosition(Body_Position[car_]);
+    for (Sprite* panel : {colourPanel, stickerPanel, rimPanel}) panel->setVisible(true);
+
+    canvas->end();
+    photoSaved_ = canvas->saveToFile(kPhotoFile, true);
+    canvas->forceRender();
+  }
+  if (!photoSaved_) eng::log::error("Level_4: the photo \"" + std::string(kPhotoFile) + "\" was not saved; the car goes on without its paint");
+
+  closeGate(kPhotoGate);
+  scheduleOnce([this](float) { View_Change(); }, kPhotoGate, "View_Change");
+}
+
+void Level_4::View_Change() {
+  auto view = Demo_1_View::create(photoSaved_);
+  cutOutView = addChild(std::move(view), kCutOutLayerZ);
+  closeGate(kCutOutGate);
+  leaveAfter(kToStation5, "Level_5", kFade);
+}
