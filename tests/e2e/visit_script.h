@@ -85,6 +85,7 @@ inline void startToCarSelection(ScriptBuilder& s) {
 // Car selection to car selection again: one whole visit of car n.
 inline void visit(ScriptBuilder& s, int n, const Pictures& pics, const Choices& choice) {
   using namespace level2;
+  if (Car_Front_Wheel[1].x == 0) game::fillCarTables();  // the wheel table the game fills at start-up
   s.comment("car selection: page to car " + std::to_string(n) + " and choose it");
   s.wait(0.2);
   for (int i = 1; i < n; ++i) {
@@ -194,22 +195,24 @@ inline void visit(ScriptBuilder& s, int n, const Pictures& pics, const Choices& 
     // Grab each left end at a point that lies on it and on no other end.
     eng::Size ends[3];
     for (int k = 0; k < 3; ++k) ends[k] = pics.size("View_3_Zoom_Wire_Left_" + std::to_string(k + 1) + ".png");
-    auto inside = [&](int k, Vec2 p) {
+    // Inside with a margin, since a touch comes back from view pixels a fraction off.
+    auto inside = [&](int k, Vec2 p, float margin) {
       Vec2 c = level3::kWireLeft[k];
-      return std::abs(p.x - c.x) <= ends[k].width / 2 && std::abs(p.y - c.y) <= ends[k].height / 2;
+      return std::abs(p.x - c.x) <= ends[k].width / 2 - margin && std::abs(p.y - c.y) <= ends[k].height / 2 - margin;
     };
     Vec2 grab = level3::kWireLeft[i];
     bool found = false;
-    for (float dy = 0; dy <= ends[i].height / 2 && !found; dy += 2)
-      for (float dx = -ends[i].width / 2; dx <= ends[i].width / 2 && !found; dx += 4)
-        for (float sgn : {1.0f, -1.0f}) {
-          Vec2 p = level3::kWireLeft[i] + Vec2(dx, sgn * dy);
-          if (inside(i, p) && !inside((i + 1) % 3, p) && !inside((i + 2) % 3, p)) {
-            grab = p;
-            found = true;
-            break;
+    // From the end's centre outwards, the first point on it and well clear of the other two.
+    for (float r = 0; r <= ends[i].width / 2 && !found; r += 2)
+      for (float dx : {r, -r})
+        for (float dy = 0; dy <= ends[i].height / 2 && !found; dy += 2)
+          for (float sgn : {1.0f, -1.0f}) {
+            Vec2 p = level3::kWireLeft[i] + Vec2(dx, sgn * dy);
+            if (!found && inside(i, p, 3) && !inside((i + 1) % 3, p, -3) && !inside((i + 2) % 3, p, -3)) {
+              grab = p;
+              found = true;
+            }
           }
-        }
     s.down(grab);
     s.frame();
     s.stroke(grab, level3::kWireRight[i], 20);
