@@ -14,7 +14,7 @@ using namespace e2e;
 
 namespace {
 
-// Taps and short drags where nothing can be left by accident: below the corner buttons.
+// Taps and short drags below the corner buttons, at most half a second of them.
 void fidget(ScriptBuilder& s, std::mt19937& rng, int count) {
   std::uniform_real_distribution<float> x(150, 1000), y(60, 430);
   for (int i = 0; i < count; ++i) {
@@ -42,13 +42,12 @@ TEST(LongRun, FiftyVisitsWithoutReportsOrGrowth) {
   const int visits = 50;
   for (int v = 1; v <= visits; ++v) {
     int car = 1 + (v - 1) % 10;
-    // Random play while the loading screen fills (it takes no input) before car selection.
+    // Random play while the car drives at stations 1 and 5, where only the back button listens.
     ScriptBuilder one;
-    visit(one, car, pics, {1 + v % 10, 1 + (v * 3) % 10, 1 + (v * 7) % 10});
+    visit(one, car, pics, {1 + v % 10, 1 + (v * 3) % 10, 1 + (v * 7) % 10},
+          [&rng](ScriptBuilder& b) { fidget(b, rng, 3); });
     s.raw(one.text());
     s.raw("mem");
-    fidget(s, rng, 3);  // car selection is showing: taps below the buttons may only choose nothing
-    s.wait(0.1);
   }
   std::ofstream(dir / "long.txt") << s.text();
 

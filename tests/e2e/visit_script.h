@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -82,8 +83,18 @@ inline void startToCarSelection(ScriptBuilder& s) {
   s.wait(4.2);
 }
 
+// Extra play inserted where a station takes no touch but its back button's (station 1 while the
+// car drives, station 5): it must last at most half a second.
+using Interlude = std::function<void(ScriptBuilder&)>;
+
 // Car selection to car selection again: one whole visit of car n.
-inline void visit(ScriptBuilder& s, int n, const Pictures& pics, const Choices& choice) {
+inline void visit(ScriptBuilder& s, int n, const Pictures& pics, const Choices& choice,
+                  const Interlude& interlude = {}) {
+  auto pause = [&](double before, double after) {
+    s.wait(before);
+    if (interlude) interlude(s);
+    s.wait(after);
+  };
   using namespace level2;
   if (Car_Front_Wheel[1].x == 0) game::fillCarTables();  // the wheel table the game fills at start-up
   s.comment("car selection: page to car " + std::to_string(n) + " and choose it");
@@ -96,7 +107,7 @@ inline void visit(ScriptBuilder& s, int n, const Pictures& pics, const Choices& 
   s.wait(1.0);
 
   s.comment("station 1: the drive and the crash; the next button shows at 9.5 s");
-  s.wait(9.6);
+  pause(1.0, 8.7);
   s.vtap({1080, 594});
   s.wait(1.2);
 
@@ -252,7 +263,7 @@ inline void visit(ScriptBuilder& s, int n, const Pictures& pics, const Choices& 
   s.wait(1.2);
 
   s.comment("station 5, then the loading screen back to car selection");
-  s.wait(8.0 + 0.6 + 3.2);
+  pause(1.0, 7.0 + 0.6 + 3.2);
 }
 
 }  // namespace e2e
