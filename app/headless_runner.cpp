@@ -253,11 +253,13 @@ class Runner {
     // headless run counts as connected, so a link reaches the parental gate) and the message.
     auto& activity = e.activity();
     activity.provideVoid(kActivityClass, "showExitPop", "()V", [this] {
-      if (dialogs_->askYesNo("exit", "Garage Pals", "Leave the game?")) stopped_ = true;
+      const auto& d = eng::kExitDialog;
+      if (dialogs_->askYesNo(d.name, d.title, d.text)) stopped_ = true;
     });
     activity.provideBool(kActivityClass, "isConnected", "()Z", [] { return true; });
     activity.provideVoid(kActivityClass, "showNetworkErrorMessage", "()V", [this] {
-      dialogs_->showMessage("network_error", "Garage Pals", "There is no connection to the internet.");
+      const auto& d = eng::kNetworkErrorDialog;
+      dialogs_->showMessage(d.name, d.title, d.text);
     });
     activity.volumeOff = [] { Java_AppActivity_volumeOff(); };
     activity.volumeOn = [] { Java_AppActivity_volumeOn(); };
