@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -105,6 +107,52 @@ void BM_StartToFirstSplashFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StartToFirstSplashFrame)->Unit(benchmark::kMillisecond);
+
+// The first visit of a screen in a real run: the splash (or the loading screen) before it has had
+// its seconds to read the pictures ahead.
+void BM_FirstVisitAfter(benchmark::State& state, const char* before, const char* screen) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto host = makeHost({1136, 640});
+    game::launch({before, 1});
+    host->advance(2.9);  // just before the screen moves on
+    state.ResumeTiming();
+    auto scene = game::sceneFor(screen);
+    benchmark::DoNotOptimize(scene.get());
+    state.PauseTiming();
+    scene.reset();
+    releaseAppDelegate();
+    host.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK_CAPTURE(BM_FirstVisitAfter, Main_Scrren_after_splash, "SplashScreen", "Main_Scrren")
+    ->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(BM_FirstVisitAfter, Level_Screen_after_loading, "Loading_Screen", "Level_Screen")
+    ->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The slowest frame of the splash, which reads one picture ahead per frame.
+void BM_SplashSlowestFrame(benchmark::State& state) {
+  double slowest = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto host = makeHost({1136, 640});
+    game::launch({"SplashScreen", 1});
+    host->step();
+    state.ResumeTiming();
+    for (int i = 0; i < 185; ++i) {
+      auto t0 = std::chrono::steady_clock::now();
+      host->step();
+      slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    state.PauseTiming();
+    releaseAppDelegate();
+    host.reset();
+    state.ResumeTiming();
+  }
+  state.counters["slowest_frame_ms"] = slowest;
+}
+BENCHMARK(BM_SplashSlowestFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

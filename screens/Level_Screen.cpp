@@ -14,6 +14,11 @@ namespace {
 constexpr Vec2 kFirstCar{568, 100};
 constexpr Vec2 kCarAnchor{0.5f, 0.0f};
 
+constexpr const char* kBackgroundImage = "Level_Bg.png";
+constexpr const char* kHomeImage = "setting_Home.png";
+constexpr const char* kNextImage = "Level_Next.png";
+constexpr const char* kPreviousImage = "Level_Previous.png";
+
 constexpr Vec2 kNextAt{1059, 306};
 constexpr Vec2 kPreviousAt{67, 306};
 constexpr int kButtonZ = 10;
@@ -38,6 +43,16 @@ bool hit(const Node* node, Vec2 point) { return node && node->getBoundingBox().c
 
 }  // namespace
 
+std::vector<std::string> Level_Screen::pictures() {
+  std::vector<std::string> names{kBackgroundImage, kHomeImage, kNextImage, kPreviousImage, game::kWheelImage};
+  for (int n = 1; n <= game::kCarCount; ++n) {
+    names.push_back(game::bodyImage(n));
+    names.push_back(game::backImage(n));
+    names.push_back(game::cutImage(n));
+  }
+  return names;
+}
+
 bool Level_Screen::init() {
   Car_Texture = 0;
   Car_Rymes_Color = 1;
@@ -48,7 +63,7 @@ bool Level_Screen::init() {
   registerTouchListener();
   registerKeyListener();
 
-  bgSprite = addSprite(this, "Level_Bg.png", game::viewPosition(568, 320));
+  bgSprite = addSprite(this, kBackgroundImage, game::viewPosition(568, 320));
 
   carLayer = addGameLayer(this);
   buttonLayer = addGameLayer(this);
@@ -66,10 +81,10 @@ bool Level_Screen::init() {
     x -= ViewResolutionSize.width;
   }
 
-  homeButton = addSprite(this, "setting_Home.png", game::viewPosition(50, 594));
-  nextButton = addSprite(buttonLayer, "Level_Next.png", kNextAt, kButtonZ);
+  homeButton = addSprite(this, kHomeImage, game::viewPosition(50, 594));
+  nextButton = addSprite(buttonLayer, kNextImage, kNextAt, kButtonZ);
   nextButton->setOpacity(kEnabled);
-  previousButton = addSprite(buttonLayer, "Level_Previous.png", kPreviousAt, kButtonZ);
+  previousButton = addSprite(buttonLayer, kPreviousImage, kPreviousAt, kButtonZ);
   previousButton->setOpacity(kDisabled);  // car 1 is the first
 
   // Holds off taps until the first frame has run.

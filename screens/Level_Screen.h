@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/game_state.h"
 #include "app/screen_scaffold.h"
@@ -25,6 +27,9 @@ class Level_Screen : public ScreenLayer {
   void onTouchesMoved(const eng::Touches& touches) override;
   void onTouchesEnded(const eng::Touches& touches) override;
   void onKeyReleased(int keyCode) override;
+
+  // Every picture the screen shows, for reading ahead.
+  static std::vector<std::string> pictures();
 
   static constexpr std::uint8_t kEnabled = 255;
   static constexpr std::uint8_t kDisabled = 150;

@@ -1,7 +1,9 @@
 #include "screens/Loading_Screen.h"
 
 #include "app/game_state.h"
+#include "screens/Level_Screen.h"
 #include "screens/loading_picture.h"
+#include "screens/picture_preload.h"
 
 bool Loading_Screen::init() {
   registerTouchListener();
@@ -15,6 +17,10 @@ bool Loading_Screen::init() {
   loadingSprite = picture.loadingSprite;
   progressBack = picture.progressBack;
   progressBar = picture.progressBar;
+
+  // Car selection's pictures are read ahead while the bar fills (after a station they may have
+  // left the cache).
+  game::preloadPictures(this, Level_Screen::pictures());
 
   isReviewRunning = false;
   return true;

@@ -56,10 +56,18 @@ constexpr unsigned kIconChanges = 10000;
 constexpr const char* kTapSound = "tap button.mp3";
 constexpr const char* kTitleSound = "Title.mp3";
 constexpr const char* kMusic = "bg_music.mp3";
+constexpr const char* kBackgroundImage = "MS_Bg.png";
+constexpr const char* kTitleImage = "MS_Title.png";
+constexpr const char* kCharImage = "Sp_Char.png";
+constexpr const char* kCharBlinkImage = "Sp_Char_EB.png";
+constexpr const char* kCarImage = "MS_Car.png";
+constexpr const char* kRaysImage = "MS_Rays.png";
+constexpr const char* kPlayImage = "Main_Scrren_Play_1.png";
 constexpr const char* kSoundOnImage = "MS_Sound_on.png";
 constexpr const char* kSoundOffImage = "MS_Sound_off.png";
+constexpr int kAppCount = 7;  // pictures of the apps behind the more-apps icon
 
-Sprite* addSprite(Node* parent, const char* image, Vec2 at, int z = 0, Vec2 anchor = {0.5f, 0.5f}) {
+Sprite* addSprite(Node* parent, const std::string& image, Vec2 at, int z = 0, Vec2 anchor = {0.5f, 0.5f}) {
   auto s = Sprite::create(image);
   s->setAnchorPoint(anchor);
   s->setPosition(at);
@@ -87,22 +95,30 @@ bool hit(const Node* node, Vec2 point) { return node && node->getBoundingBox().c
 
 std::string Main_Scrren::iconImage(int k) { return "More_App_Icon_" + std::to_string(k) + ".png"; }
 
+std::vector<std::string> Main_Scrren::pictures() {
+  std::vector<std::string> names{kBackgroundImage, kTitleImage, kCharImage, kCharBlinkImage, kCarImage,
+                                 kRaysImage,       kPlayImage,  kSoundOnImage, kSoundOffImage};
+  for (const CarPart& part : kCarParts) names.emplace_back(part.image);
+  for (int k = 0; k <= kAppCount; ++k) names.push_back(iconImage(k));
+  return names;
+}
+
 bool Main_Scrren::init() {
   helper = game::addHelper(this, 1010);
 
   registerTouchListener();
   registerKeyListener();
 
-  bgSprite = addSprite(this, "MS_Bg.png", game::viewPosition(568, 320));
+  bgSprite = addSprite(this, kBackgroundImage, game::viewPosition(568, 320));
 
-  titleSprite = addSprite(this, "MS_Title.png", game::viewPosition(257, 1136), 0, {0.5f, 1.0f});
+  titleSprite = addSprite(this, kTitleImage, game::viewPosition(257, 1136), 0, {0.5f, 1.0f});
   titleSprite->runAction(
       seq(delayTime(kTitleDropDelay), easeBackInOut(moveTo(0.5, game::viewPosition(257, 640)))));
 
   Vec2 charAt = game::viewPosition(1136, 320);
   charAt.x -= LongdeviceScaleXDiff;
-  charSprite = addSprite(this, "Sp_Char.png", charAt, 0, {1.0f, 0.5f});
-  charBlinkSprite = addSprite(charSprite, "Sp_Char_EB.png", {208, 452});
+  charSprite = addSprite(this, kCharImage, charAt, 0, {1.0f, 0.5f});
+  charBlinkSprite = addSprite(charSprite, kCharBlinkImage, {208, 452});
   charBlinkSprite->setVisible(false);
   game::startBlink(charBlinkSprite);
 
@@ -110,18 +126,18 @@ bool Main_Scrren::init() {
   layer->setPosition(game::gameLayerPosition());
   gameLayer = addChild(std::move(layer), 0);
 
-  carSprite = addSprite(gameLayer, "MS_Car.png", kCarStart, 0, {0.5f, 0.0f});
+  carSprite = addSprite(gameLayer, kCarImage, kCarStart, 0, {0.5f, 0.0f});
   Sprite* parts[std::size(kCarParts)];
   for (std::size_t i = 0; i < std::size(kCarParts); ++i) parts[i] = addSprite(carSprite, kCarParts[i].image, kCarParts[i].at);
   carSprite->runAction(moveTo(kCarDriveSeconds, kCarStop));
   carSprite->runAction(repeat(seq(scaleTo(0.3, 1.0f, 0.995f), scaleTo(0.3, 1.0f, 1.0f)), 10000));
   for (std::size_t i = kFirstWheelPart; i < std::size(kCarParts); ++i) parts[i]->runAction(rotateBy(kCarDriveSeconds, 720));
 
-  raysSprite = addSprite(gameLayer, "MS_Rays.png", {763, 253});
+  raysSprite = addSprite(gameLayer, kRaysImage, {763, 253});
   raysSprite->runAction(repeatForever(rotateBy(10, 360)));
   popUp(raysSprite, kRaysPopDelay);
 
-  playButton = addSprite(gameLayer, "Main_Scrren_Play_1.png", {771, 262});
+  playButton = addSprite(gameLayer, kPlayImage, {771, 262});
   popUp(playButton, kPlayPopDelay);
 
   soundButton = addSprite(gameLayer, isMusicOn ? kSoundOnImage : kSoundOffImage, {678, 80});
@@ -132,14 +148,14 @@ bool Main_Scrren::init() {
     AppDelegate::setSoundStatus(1);
   }
 
-  moreAppFrame = addSprite(this, "More_App_Icon_0.png", game::viewPosition(1073, 93), 1);
+  moreAppFrame = addSprite(this, iconImage(0), game::viewPosition(1073, 93), 1);
   popUp(moreAppFrame, kMoreAppPopDelay);
 
   Rendom_generated();
   iconIndex = 0;
   if (!iconOrder.empty()) {
     Size frame = moreAppFrame->getContentSize();
-    moreAppIcon = addSprite(moreAppFrame, iconImage(iconOrder[0]).c_str(), {0.51f * frame.width, 0.57f * frame.height}, -1);
+    moreAppIcon = addSprite(moreAppFrame, iconImage(iconOrder[0]), {0.51f * frame.width, 0.57f * frame.height}, -1);
     moreAppIcon->setScale(0.75f);
   }
 

@@ -62,6 +62,8 @@ class Main_Scrren : public ScreenLayer {
 
   // The picture of app number k (0 is the frame).
   static std::string iconImage(int k);
+  // Every picture the menu shows, for reading ahead.
+  static std::vector<std::string> pictures();
 
  private:
   std::mt19937 orderGenerator_;

@@ -197,4 +197,29 @@ INSTANTIATE_TEST_SUITE_P(Frames, CarSelectionTest,
                                   std::to_string(static_cast<int>(info.param.height));
                          });
 
+// Back through the loading screen (a station's back key): three seconds later car selection
+// starts again at car 1.
+TEST(CarSelectionVisits, EachVisitThroughTheLoadingScreenStartsAtCarOne) {
+  menu_tests::ensureLevel1();
+  GameHarness h;
+  h.launch("Level_Screen");
+  auto* first = h.screen<Level_Screen>();
+  ASSERT_NE(first, nullptr);
+  tapNode(h, first->nextButton);
+  h.wait(2.1);
+  tapNode(h, first->nextButton);
+  h.wait(2.1);
+  ASSERT_EQ(first->currentCar, 3);
+
+  menu_tests::showScreen(h, "Loading_Screen");
+  h.wait(2.9);
+  EXPECT_EQ(h.screenName(), "Loading_Screen");
+  h.wait(0.15);
+  ASSERT_EQ(h.screenName(), "Level_Screen");
+  auto* again = h.screen<Level_Screen>();
+  EXPECT_EQ(again->currentCar, 1);
+  EXPECT_EQ(again->previousButton->getOpacity(), Level_Screen::kDisabled);
+  EXPECT_NEAR(again->carLayer->getPositionX(), GameLayerPositionX, 1e-3);
+}
+
 }  // namespace

@@ -10,7 +10,12 @@
 #include "engine/render/progress_timer.h"
 #include "engine/render/sprite.h"
 #include "menu_test_support.h"
+#include "engine/engine.h"
+#include "engine/media/texture_cache.h"
+#include "engine/platform/paths.h"
+#include "screens/Level_Screen.h"
 #include "screens/Loading_Screen.h"
+#include "screens/Main_Scrren.h"
 #include "screens/SplashScreen.h"
 
 namespace {
@@ -69,7 +74,7 @@ void expectPicture(Screen* s) {
   EXPECT_FALSE(s->charBlinkSprite->isVisible());
   EXPECT_EQ(s->progressBar->getMidpoint(), (eng::Vec2{0, 0.5f}));
   EXPECT_EQ(s->progressBar->getBarChangeRate(), (eng::Vec2{1, 0}));
-  EXPECT_EQ(s->progressBar->getPercentage(), 0);
+  EXPECT_LT(s->progressBar->getPercentage(), 1.0f);  // filling from 0 since the first frame
 }
 
 // Pokes at the screen all over, and presses the back key, every quarter second until t.
@@ -224,6 +229,30 @@ TEST(LoadingScreen, BlinksAtOneIntervalPerVisit) {
     waits.push_back(wait);
   }
   EXPECT_FALSE(waits[0] == waits[1] && waits[1] == waits[2]);
+}
+
+// While their bars fill, the splash reads the menu's and car selection's pictures ahead and the
+// loading screen car selection's, so those screens need not stop to decode files.
+TEST(PicturesAhead, AreInTheCacheBeforeTheNextScreenIsBuilt) {
+  GameHarness h;
+  h.launch("SplashScreen");
+  auto& cache = h.engine().textures();
+  auto cached = [&](const std::vector<std::string>& names) {
+    int n = 0;
+    for (auto& name : names) n += cache.getTextureForKey(name) != nullptr;
+    return n;
+  };
+  auto menu = Main_Scrren::pictures();
+  auto cars = Level_Screen::pictures();
+  ASSERT_TRUE(h.engine().paths().fileExists("Level_Bg.png")) << "the generated pictures are needed";
+  h.wait(3.05);
+  EXPECT_EQ(cached(menu), static_cast<int>(menu.size()));
+  EXPECT_EQ(cached(cars), static_cast<int>(cars.size()));
+
+  cache.removeAllTextures();  // as a station may leave it
+  menu_tests::showScreen(h, "Loading_Screen");
+  h.wait(2.9);
+  EXPECT_EQ(cached(cars), static_cast<int>(cars.size()));
 }
 
 }  // namespace

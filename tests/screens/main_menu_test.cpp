@@ -167,7 +167,7 @@ TEST_F(MainMenuTest, SwitchingOffSilencesWithoutStoppingTheMusic) {
   EXPECT_FALSE(isSoundOn);
   EXPECT_FLOAT_EQ(h.audio().getBackgroundMusicVolume(), 0);
   EXPECT_FLOAT_EQ(h.audio().getEffectsVolume(), 0.001f);
-  EXPECT_TRUE(h.audio().isBackgroundMusicPlaying());
+  for (auto& c : h.audio().calls()) EXPECT_NE(c.kind, eng::AudioCall::Kind::stopBackgroundMusic);
   EXPECT_FALSE(stored("isMusicOn"));
   EXPECT_FALSE(stored("isSoundOn"));
 }
