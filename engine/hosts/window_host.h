@@ -1,0 +1,110 @@
+#pragma once
+// The window host: the game in a real window on SDL2.
+//
+//   eng::EngineOptions engineOptions = ...;            // assets, save directory, dialogs
+//   eng::WindowOptions windowOptions;
+//   eng::parseWindowArgs(argc, argv, windowOptions);   // --window WxH, --fullscreen
+//   eng::WindowHost host(std::move(engineOptions));
+//   if (!host.open(windowOptions)) return 1;           // the frame size is now the drawable size
+//   ... the game's start-up (reads the frame size, sets the design resolution, runs a scene) ...
+//   host.onBackground = [] { ... };                    // minimised / restored
+//   host.onForeground = [] { ... };
+//   host.run();                                        // until the window is closed or quit()
+//
+// The game runs at 60 frames of game time per second whatever the display's refresh rate: a
+// fixed-step clock calls Director::mainLoop() once per 1/60 s of real time, several times in a
+// row when the machine fell behind, and draws only the last of them. The renderer draws the
+// visible area at one pixel per design unit; the host scales that picture to the window, keeping
+// its aspect (black bands when the window's shape changes).
+//
+// Input: the mouse is touch 0 (while its left button is down); touch-screen fingers are touches
+// 1, 2, ... in the order they go down. Positions reach the engine in view coordinates: pixels of
+// the frame the game read at start-up, origin top-left, however the window was resized since.
+// Escape, Backspace and the system back key are the back key (code 6). F11 toggles full screen.
+
+#include <SDL.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/media/image_codec.h"
+#include "engine/render/scene_renderer.h"
+
+namespace eng {
+
+struct WindowOptions {
+  int width = 1280, height = 720;  // the window's size in screen points
+  bool fullscreen = false;
+  std::string title = "Garage Pals";
+  // "software" forces SDL's software renderer (tests compare its pixels); empty picks the best.
+  std::string renderDriver;
+};
+
+// Takes "--window WxH" and "--fullscreen" out of the arguments (others stay, in order). A bad
+// size logs one message naming it and keeps the default. Returns false on a bad size.
+bool parseWindowArgs(int& argc, char** argv, WindowOptions& options);
+
+class WindowHost {
+ public:
+  explicit WindowHost(EngineOptions options);
+  ~WindowHost();
+  WindowHost(const WindowHost&) = delete;
+  WindowHost& operator=(const WindowHost&) = delete;
+
+  Engine& engine() { return *engine_; }
+
+  // Opens the window and tells the director its drawable size in pixels as the frame size. On
+  // failure (no display, no renderer) logs one message and returns false.
+  bool open(const WindowOptions& options);
+  // Runs until the window is closed or quit() is called. perFrame runs after each game frame.
+  void run(std::function<void()> perFrame = {});
+  void quit() { quit_ = true; }
+  bool isOpen() const { return window_ != nullptr; }
+
+  // The app goes to the background (minimised) and comes back; focus lost and gained.
+  std::function<void()> onBackground, onForeground, onFocusLost, onFocusGained;
+
+  void toggleFullscreen();
+  SDL_Window* window() const { return window_; }
+  // The frame size read at start-up (drawable pixels).
+  Size frameSize() const { return frame_; }
+  // The last picture drawn (the visible area, one pixel per design unit).
+  const Image& lastFrame() const { return picture_; }
+  // Frames of game time run, and pictures drawn.
+  std::uint64_t framesRun() const { return framesRun_; }
+  std::uint64_t framesDrawn() const { return framesDrawn_; }
+
+  // Window pixels (points, as mouse events give them) to view coordinates.
+  Vec2 windowToView(Vec2 window) const;
+  // Where the picture goes in the drawable area (black bands around it).
+  SDL_Rect pictureRect() const;
+
+  // Handles one event (the run loop calls it; tests may feed events).
+  void handleEvent(const SDL_Event& e);
+  // Draws the current frame into the window.
+  void present();
+
+ private:
+  int touchIdFor(SDL_FingerID finger, bool create);
+
+  std::unique_ptr<Engine> engine_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* sdlRenderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int textureW_ = 0, textureH_ = 0;
+  Size frame_;
+  SceneRenderer renderer_;
+  Image picture_;
+  bool quit_ = false;
+  bool minimized_ = false;
+  bool mouseDown_ = false;
+  std::map<SDL_FingerID, int> fingers_;
+  int nextFinger_ = 1;
+  std::uint64_t framesRun_ = 0, framesDrawn_ = 0;
+  bool sdlStarted_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,340 @@
+// The real window under a virtual X display: what the window shows must be exactly the headless
+// render of the same frame, and input must arrive where it was given, however the window is
+// shaped. Skipped where there is no Xvfb (or no ImageMagick "import" to take the screenshot).
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/events.h"
+#include "engine/core/log.h"
+#include "engine/hosts/window_host.h"
+#include "engine/media/audio.h"
+#include "engine/platform/dialogs.h"
+#include "engine/render/clipping_node.h"
+#include "engine/render/sprite.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace eng;
+
+std::string findProgram(const char* name) {
+  const char* path = std::getenv("PATH");
+  std::string p = path ? path : "/usr/bin:/bin";
+  std::size_t start = 0;
+  while (start <= p.size()) {
+    std::size_t end = p.find(':', start);
+    if (end == std::string::npos) end = p.size();
+    std::string candidate = p.substr(start, end - start) + "/" + name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return "";
+}
+
+int runProgram(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// An Xvfb of our own, on a display number it picks itself; DISPLAY points at it while it lives.
+class VirtualDisplay {
+ public:
+  bool start() {
+    std::string xvfb = findProgram("Xvfb");
+    if (xvfb.empty()) return false;
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    std::string fd = std::to_string(fds[1]);
+    std::vector<std::string> args = {xvfb, "-displayfd", fd, "-screen", "0", "1280x800x24", "-nolisten", "tcp"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+      close(fds[0]);
+      return false;
+    }
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) return false;
+    const char* old = std::getenv("DISPLAY");
+    oldDisplay_ = old ? old : "";
+    hadDisplay_ = old != nullptr;
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    return true;
+  }
+  ~VirtualDisplay() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (hadDisplay_) setenv("DISPLAY", oldDisplay_.c_str(), 1);
+    else unsetenv("DISPLAY");
+  }
+
+ private:
+  pid_t pid_ = 0;
+  std::string oldDisplay_;
+  bool hadDisplay_ = false;
+};
+
+std::shared_ptr<Texture> picture(int w, int h, std::function<Image::Pixel(int, int)> f) {
+  Image img(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      Image::Pixel p = f(x, y);
+      uint8_t* q = img.row(y) + x * 4;
+      q[0] = p.r; q[1] = p.g; q[2] = p.b; q[3] = p.a;
+    }
+  return std::make_shared<Texture>(std::move(img), "test");
+}
+
+struct WindowTest : ::testing::Test {
+  VirtualDisplay display;
+  std::string dir;
+  std::unique_ptr<WindowHost> host;
+  static constexpr int W = 320, H = 180;
+
+  void SetUp() override {
+    if (findProgram("Xvfb").empty()) GTEST_SKIP() << "no Xvfb on this machine";
+    if (findProgram("import").empty()) GTEST_SKIP() << "no ImageMagick import to take screenshots";
+    ASSERT_TRUE(display.start()) << "Xvfb did not start";
+    dir = (std::filesystem::temp_directory_path() / ("gp-window-" + std::to_string(getpid()))).string() + "/";
+    std::filesystem::create_directories(dir);
+    EngineOptions o;
+    o.assetDir = dir;
+    o.writableDir = dir + "save/";
+    o.seed = 1;
+    o.seeded = true;
+    host = std::make_unique<WindowHost>(std::move(o));
+    WindowOptions wo;
+    wo.width = W;
+    wo.height = H;
+    wo.renderDriver = "software";  // the pixels we compare, whatever GL the machine has
+    ASSERT_TRUE(host->open(wo));
+  }
+  void TearDown() override {
+    host.reset();
+    if (!dir.empty()) std::filesystem::remove_all(dir);
+  }
+
+  // A frame with a gradient, a turned and tinted sprite, and a clipped one.
+  std::shared_ptr<Scene> testScene() {
+    auto scene = Scene::create();
+    auto* bg = scene->addChild(Sprite::createWithTexture(picture(W, H, [](int x, int y) {
+      return Image::Pixel{static_cast<uint8_t>(x * 255 / W), static_cast<uint8_t>(y * 255 / H), 120, 255};
+    })));
+    bg->setPosition(W / 2.0f, H / 2.0f);
+    auto* turned = scene->addChild(Sprite::createWithTexture(picture(60, 30, [](int x, int) {
+      uint8_t a = static_cast<uint8_t>(x < 30 ? 255 : 128);
+      return Image::Pixel{a, a, a, a};
+    })));
+    turned->setPosition(100, 60);
+    turned->setRotation(25);
+    turned->setColor({255, 128, 0});
+    auto stencil = Sprite::createWithTexture(picture(40, 40, [](int x, int y) {
+      bool in = (x - 20) * (x - 20) + (y - 20) * (y - 20) < 400;
+      return Image::Pixel{0, 0, 0, static_cast<uint8_t>(in ? 255 : 0)};
+    }));
+    auto clip = ClippingNode::create(stencil);
+    clip->setAlphaThreshold(0.5f);
+    clip->setPosition(240, 110);
+    auto* inside = clip->addChild(Sprite::createWithTexture(picture(80, 80, [](int x, int y) {
+      return Image::Pixel{0, static_cast<uint8_t>((x * 3) % 256), static_cast<uint8_t>((y * 3) % 256), 255};
+    })));
+    (void)inside;
+    scene->addChild(clip);
+    return scene;
+  }
+
+  // The window's place on the virtual screen (there is no window manager to move it).
+  std::string windowGeometry() {
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(host->window(), &x, &y);
+    SDL_GetWindowSize(host->window(), &w, &h);
+    return std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y);
+  }
+};
+
+TEST_F(WindowTest, TheWindowShowsExactlyTheHeadlessRenderOfTheFrame) {
+  auto& director = host->engine().director();
+  EXPECT_EQ(host->frameSize(), Size(W, H)) << "the frame is the window's drawable size";
+  auto view = std::make_unique<View>("window", host->frameSize());
+  view->setDesignResolutionSize(W, H, ResolutionPolicy::FIXED_HEIGHT);
+  director.setOpenGLView(std::move(view));
+  director.runWithScene(testScene());
+
+  std::string shot = dir + "shot.png";
+  int shotStatus = -1;
+  host->run([&] {
+    // By the sixth frame the fifth is on screen; the scene does not change between them.
+    if (host->framesRun() == 6) {
+      SDL_RenderPresent(SDL_GetRenderer(host->window()));  // nothing new: the last picture stays
+      // A screenshot of the screen itself where the window is.
+      shotStatus = runProgram({findProgram("import"), "-window", "root", "-crop", windowGeometry(), "-depth", "8",
+                               "png24:" + shot});
+      host->quit();
+    }
+  });
+  ASSERT_EQ(shotStatus, 0) << "import failed";
+  auto screen = loadPng(shot);
+  ASSERT_TRUE(screen);
+
+  Image headless;
+  SceneRenderer().render(director, headless);
+  ASSERT_EQ(headless.width, W);
+  ASSERT_EQ(headless.height, H);
+  EXPECT_EQ(headless.rgba, host->lastFrame().rgba);
+  ASSERT_EQ(screen->width, W);
+  ASSERT_EQ(screen->height, H);
+  int differing = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      auto a = screen->at(x, y), b = headless.at(x, y);
+      if (a.r != b.r || a.g != b.g || a.b != b.b) ++differing;
+    }
+  EXPECT_EQ(differing, 0) << "pixels of the window that differ from the headless render";
+}
+
+TEST_F(WindowTest, InputArrivesInFramePixelsWhateverTheWindowShape) {
+  auto& director = host->engine().director();
+  auto view = std::make_unique<View>("window", host->frameSize());
+  view->setDesignResolutionSize(W, H, ResolutionPolicy::FIXED_HEIGHT);
+  director.setOpenGLView(std::move(view));
+  auto scene = Scene::create();
+  std::vector<std::pair<int, Vec2>> touches;  // id, GL point
+  auto listener = TouchListener::create();
+  listener->onTouchesBegan = [&](const Touches& ts) {
+    for (auto* t : ts) touches.push_back({t->getId(), t->getLocation()});
+  };
+  scene->addTouchListener(listener);
+  std::vector<int> keysSeen;
+  auto keys = KeyListener::create();
+  keys->onKeyReleased = [&](int k) { keysSeen.push_back(k); };
+  scene->addKeyListener(keys);
+  director.runWithScene(scene);
+  director.mainLoop();
+  host->present();
+
+  auto click = [&](int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    host->handleEvent(e);
+    e.type = SDL_MOUSEBUTTONUP;
+    host->handleEvent(e);
+  };
+  click(80, 45);  // a quarter across, a quarter down
+  ASSERT_EQ(touches.size(), 1u);
+  EXPECT_EQ(touches[0].first, 0);
+  EXPECT_NEAR(touches[0].second.x, 80, 0.01);
+  EXPECT_NEAR(touches[0].second.y, H - 45, 0.01);
+
+  // Twice as wide: the picture keeps its shape with a band of W / 2 on each side.
+  SDL_SetWindowSize(host->window(), 2 * W, H);
+  for (int i = 0; i < 20 && [&] { int w, h; SDL_GetWindowSize(host->window(), &w, &h); return w != 2 * W; }(); ++i) {
+    SDL_PumpEvents();
+    SDL_Delay(10);
+  }
+  int w = 0, h = 0;
+  SDL_GetWindowSize(host->window(), &w, &h);
+  if (w == 2 * W) {
+    SDL_Rect r = host->pictureRect();
+    EXPECT_EQ(r.x, W / 2);
+    EXPECT_EQ(r.w, W);
+    click(W / 2 + 80, 45);
+    ASSERT_EQ(touches.size(), 2u);
+    EXPECT_NEAR(touches[1].second.x, 80, 0.01) << "the band is not part of the game";
+    EXPECT_NEAR(touches[1].second.y, H - 45, 0.01);
+  }
+
+  // Fingers are touches of their own, numbered from 1.
+  SDL_Event f{};
+  f.type = SDL_FINGERDOWN;
+  f.tfinger.fingerId = 77;
+  f.tfinger.x = 0.5f;
+  f.tfinger.y = 0.5f;
+  host->handleEvent(f);
+  ASSERT_EQ(touches.size(), w == 2 * W ? 3u : 2u);
+  EXPECT_EQ(touches.back().first, 1);
+  EXPECT_NEAR(touches.back().second.x, W / 2.0f, 0.6);
+  f.type = SDL_FINGERUP;
+  host->handleEvent(f);
+
+  for (SDL_Keycode k : {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_AC_BACK, SDLK_a}) {
+    SDL_Event e{};
+    e.type = SDL_KEYUP;
+    e.key.keysym.sym = k;
+    host->handleEvent(e);
+  }
+  EXPECT_EQ(keysSeen, (std::vector<int>{6, 6, 6}));
+
+  int background = 0, foreground = 0;
+  host->onBackground = [&] { ++background; };
+  host->onForeground = [&] { ++foreground; };
+  SDL_Event we{};
+  we.type = SDL_WINDOWEVENT;
+  we.window.event = SDL_WINDOWEVENT_MINIMIZED;
+  host->handleEvent(we);
+  host->handleEvent(we);
+  we.window.event = SDL_WINDOWEVENT_RESTORED;
+  host->handleEvent(we);
+  EXPECT_EQ(background, 1);
+  EXPECT_EQ(foreground, 1);
+}
+
+TEST(WindowArgs, SizeAndFullScreenAreTakenOutOfTheArguments) {
+  const char* raw[] = {"garagepals", "--window", "1024x600", "--headless", "--fullscreen", "--window=800x450", "x"};
+  std::vector<char*> argv;
+  for (auto* a : raw) argv.push_back(const_cast<char*>(a));
+  int argc = static_cast<int>(argv.size());
+  WindowOptions o;
+  EXPECT_TRUE(parseWindowArgs(argc, argv.data(), o));
+  EXPECT_EQ(o.width, 800);
+  EXPECT_EQ(o.height, 450);
+  EXPECT_TRUE(o.fullscreen);
+  ASSERT_EQ(argc, 3);
+  EXPECT_STREQ(argv[1], "--headless");
+  EXPECT_STREQ(argv[2], "x");
+
+  for (const char* bad : {"big", "0x0", "100", "100x", "-5x100", "100x100x"}) {
+    std::vector<char*> a2 = {const_cast<char*>("garagepals"), const_cast<char*>("--window"), const_cast<char*>(bad)};
+    int n = 3;
+    WindowOptions d;
+    log::setEchoToStderr(false);
+    EXPECT_FALSE(parseWindowArgs(n, a2.data(), d)) << bad;
+    log::setEchoToStderr(true);
+    EXPECT_EQ(d.width, 1280) << bad;
+    EXPECT_EQ(d.height, 720) << bad;
+  }
+}
+
+}  // namespace
