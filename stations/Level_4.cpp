@@ -13,61 +13,15 @@
 #include "engine/media/texture_cache.h"
 #include "engine/render/clipping_node.h"
 #include "engine/render/render_texture.h"
-#include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
 #include "stations/Demo_1_View.h"
+#include "stations/Level_4_brush.h"
 #include "stations/mask_sprite.h"
 
 using eng::Sprite;
 using eng::Vec2;
 using namespace level4;
 
-namespace level4 {
-
-// The dabs of one finger movement, drawn in a single pass: each is the brush template's picture
-// with its tint, opacity, scale and anchor, at one point of the stroke. Nothing is allocated per
-// dab; the node lives outside the scene tree and is drawn straight into the canvas.
-class BrushDabs : public eng::Node {
- public:
-  const char* className() const override { return "BrushDabs"; }
-
-  // Takes the brush's look from the template sprite.
-  void takeLook(const Sprite& brush) {
-    texture_ = brush.getTexture();
-    rect_ = brush.getTextureRect();
-    size_ = brush.getContentSize();
-    anchor_ = brush.getAnchorPoint();
-    sx_ = brush.getScaleX();
-    sy_ = brush.getScaleY();
-    tint_ = brush.getColor();
-    opacity_ = brush.getOpacity();
-    blend_ = brush.getBlendMode();
-  }
-  std::vector<Vec2>& points() { return points_; }
-
-  void draw(eng::Renderer& renderer, const eng::Affine& nodeToWorld) override {
-    if (!texture_) return;
-    const eng::Rect local{0, 0, size_.width, size_.height};
-    const float ox = sx_ * anchor_.x * size_.width, oy = sy_ * anchor_.y * size_.height;
-    for (Vec2 p : points_) {
-      const eng::Affine dab{sx_, 0, 0, sy_, p.x - ox, p.y - oy};
-      renderer.drawTexture(texture_, rect_, local, nodeToWorld * dab, tint_, opacity_, blend_);
-    }
-  }
-
- private:
-  std::shared_ptr<eng::Texture> texture_;
-  eng::Rect rect_;
-  eng::Size size_;
-  Vec2 anchor_;
-  float sx_ = 1, sy_ = 1;
-  eng::Color3B tint_;
-  std::uint8_t opacity_ = 255;
-  eng::BlendMode blend_ = eng::BlendMode::normal;
-  std::vector<Vec2> points_;
-};
-
-}  // namespace level4
 
 std::shared_ptr<eng::Scene> Level_4::createScene() { return makeScene<Level_4>(); }
 
