@@ -174,3 +174,29 @@ TEST(Station4Popups, AChoiceIsTakenOnceThoughTheFingerTapsAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// While a modal popup of the system is up, the station answers neither touches nor the back key.
+TEST(Station4Popups, WhileAModalPopupIsUpNothingAnswers) {
+  Visit v(1);
+  v.h.wait(1.1);
+  v.s->Paint_Mode = 1;
+  isReviewRunning = true;
+  v.tapPanel(Kind::sticker);
+  EXPECT_EQ(v.s->getChildByTag(6471), nullptr);
+  EXPECT_EQ(v.s->Paint_Mode, 1);
+  v.h.down(level4::kBodyPosition[1]);
+  v.h.move(level4::kBodyPosition[1] + Vec2{40, 0});
+  EXPECT_EQ(v.s->lastDabCount(), 0);
+  v.h.up(level4::kBodyPosition[1] + Vec2{40, 0});
+  v.tapPhoto();
+  v.h.backKey();
+  v.h.wait(1.2);
+  EXPECT_TRUE(v.requests.empty());
+  EXPECT_TRUE(v.saves.empty());
+  EXPECT_EQ(v.h.countEffect("tap button.mp3"), 0);
+  isReviewRunning = false;
+}
+
+}  // namespace
