@@ -30,6 +30,8 @@ const FrameCase kFrames[] = {
     {"portrait", {1080, 1920}, game::Fit::fixedWidth, {640, 1136}, {1136, 2019.5555f}, 0, 689.7778f, 0},
 };
 
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
+
 class MetricsTest : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(MetricsTest, ComputedFromTheFrame) {

@@ -93,6 +93,8 @@ struct ReturnCase {
   float musicAfter, effectsAfter;
 };
 
+void PrintTo(const ReturnCase& c, std::ostream* os) { *os << c.name; }
+
 class ReturnFromBackground : public ::testing::TestWithParam<ReturnCase> {};
 
 // Away: music 0, effects 0.001. Back: with music on 0.1 and 1.0 (not the 0.5 of the sound

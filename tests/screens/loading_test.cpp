@@ -92,6 +92,8 @@ struct FrameCase {
   const char* name;
   eng::Size frame;
 };
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
+
 class PictureOnFrames : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(PictureOnFrames, SplashAndLoadingScreenShowTheSamePicture) {
