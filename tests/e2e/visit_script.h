@@ -51,6 +51,11 @@ class ScriptBuilder {
   void move(Vec2 p) { out_ << "move " << num(p.x) << " " << num(p.y) << "\n"; }
   void up(Vec2 p) { out_ << "up " << num(p.x) << " " << num(p.y) << "\n"; }
   void raw(const std::string& line) { out_ << line << "\n"; }
+  // Screenshots for the documentation: written only when a folder is given.
+  std::string shotDir;
+  void shot(const std::string& name) {
+    if (!shotDir.empty()) out_ << "shot " << shotDir << "/" << name << ".png\n";
+  }
   // Rubs back and forth around p, one move a frame.
   void rub(Vec2 p, int moves) {
     for (int i = 0; i < moves; ++i) {
@@ -79,6 +84,7 @@ class ScriptBuilder {
 inline void startToCarSelection(ScriptBuilder& s) {
   s.comment("splash, main menu (taps open 3.5 s after it is built), play, loading screen");
   s.raw("at 7");
+  s.shot("main_menu");
   s.tap({771, 262});
   s.wait(4.2);
 }
@@ -103,11 +109,14 @@ inline void visit(ScriptBuilder& s, int n, const Pictures& pics, const Choices& 
     s.tap({1059, 306});
     s.wait(2.1);
   }
+  s.shot("car_selection");
   s.tap({568, 220});
   s.wait(1.0);
 
   s.comment("station 1: the drive and the crash; the next button shows at 9.5 s");
-  pause(1.0, 8.7);
+  pause(1.0, 7.6);
+  s.shot("station1");
+  s.wait(1.1);
   s.vtap({1080, 594});
   s.wait(1.2);
 
@@ -148,6 +157,7 @@ inline void visit(ScriptBuilder& s, int n, const Pictures& pics, const Choices& 
     s.up({568, 40});
     s.frame();
   }
+  s.shot("station2");
   // Pump: the front tyre, then the pump again for the back one.
   eng::Size wheel = pics.size(game::kWheelImage);
   Vec2 valveInWheel = Vec2(85, 18) - Vec2(wheel.width / 2, wheel.height / 2);
@@ -199,9 +209,11 @@ inline void visit(ScriptBuilder& s, int n, const Pictures& pics, const Choices& 
   s.frame();
   s.move(level3::kXrayTargetPos - Vec2(0, 50));
   s.frame();
+  s.shot("station3");
   s.wait(1.2);
   s.up(level3::kXrayTargetPos - Vec2(0, 50));
   s.wait(0.3);
+  s.shot("station3_wires");
   for (int i = 0; i < 3; ++i) {
     // Grab each left end at a point that lies on it and on no other end.
     eng::Size ends[3];
@@ -257,13 +269,17 @@ inline void visit(ScriptBuilder& s, int n, const Pictures& pics, const Choices& 
   s.wait(0.5);
   s.tap(level4::kPanelPositions[2]);
   s.wait(1.3);
+  s.shot("station4_rims");
   s.tap(pop.choices[choice.rim - 1]);
   s.wait(0.5);
+  s.shot("station4");
   s.vtap(level4::kPhotoButtonView);
   s.wait(1.2);
 
   s.comment("station 5, then the loading screen back to car selection");
-  pause(1.0, 7.0 + 0.6 + 3.2);
+  pause(1.0, 3.0);
+  s.shot("station5");
+  s.wait(4.0 + 0.6 + 3.2);
 }
 
 }  // namespace e2e
