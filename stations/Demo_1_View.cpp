@@ -34,11 +34,8 @@ bool Demo_1_View::init(bool photoWritten) {
   body->setScale(1);
   body->setPosition(Body_Position[n]);
 
-  if (!photoWritten) {
-    eng::log::error("Demo_1_View: no photo of this visit to cut out; \"" + std::string(kPaintedBodyFile) +
-                    "\" is not written");
-    return true;
-  }
+  // The failed photo save has been reported; an older photo of that name must not be cut.
+  if (!photoWritten) return true;
   const std::string photo = eng::Engine::get().paths().writablePath() + kPhotoFile;
   Mask_Sprite(game::bodyImage(n), photo, Body_Position[n], kScreenCentre, false);
   return true;
@@ -66,18 +63,12 @@ void Demo_1_View::Mask_Sprite(std::string shapeImage, std::string pictureImage, 
 
   eng::Engine::get().textures().removeAllTextures();
 
+  // A photo or body picture that could not be read has been named by the texture cache.
   const eng::Size size = body->getContentSize();
-  if (photoSize.width <= 0 || photoSize.height <= 0) {
-    eng::log::error("Demo_1_View: the photo \"" + pictureImage + "\" could not be read; \"" +
-                    std::string(kPaintedBodyFile) + "\" is not written");
-    return;
-  }
-  auto canvas = eng::RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height), true);
-  if (!canvas) {
-    eng::log::error("Demo_1_View: the body picture \"" + shapeImage + "\" has no size; \"" +
-                    std::string(kPaintedBodyFile) + "\" is not written");
-    return;
-  }
+  const int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
+  if (photoSize.width <= 0 || photoSize.height <= 0 || w <= 0 || h <= 0) return;
+  auto canvas = eng::RenderTexture::create(w, h, true);
+  if (!canvas) return;
   canvas->beginWithClear(0, 0, 0, 0);
   canvas->drawNode(maskNode);
   canvas->end();

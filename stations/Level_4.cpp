@@ -22,7 +22,6 @@ using eng::Sprite;
 using eng::Vec2;
 using namespace level4;
 
-
 std::shared_ptr<eng::Scene> Level_4::createScene() { return makeScene<Level_4>(); }
 
 Level_4::Level_4() = default;
@@ -140,14 +139,14 @@ eng::ClippingNode* Level_4::Mask_Sprite(std::string shapeImage, std::string pict
 }
 
 void Level_4::Images_Set() {
+  // Without a body picture (the texture cache has named it) there is nothing to paint on.
   const eng::Size body = carBody->getContentSize();
-  auto canvas = eng::RenderTexture::create(static_cast<int>(body.width), static_cast<int>(body.height));
-  if (canvas) {
-    canvas->setPosition(game::centreOf(carBody));
-    Paint_Canvas = carBody->addChild(std::move(canvas), kPaintCanvasZ);
-  } else {
-    eng::log::error("Level_4: no paint canvas for car " + std::to_string(car_) + ": its body picture \"" +
-                    game::bodyImage(car_) + "\" has no size; painting is off");
+  const int w = static_cast<int>(body.width), h = static_cast<int>(body.height);
+  if (w > 0 && h > 0) {
+    if (auto canvas = eng::RenderTexture::create(w, h)) {
+      canvas->setPosition(game::centreOf(carBody));
+      Paint_Canvas = carBody->addChild(std::move(canvas), kPaintCanvasZ);
+    }
   }
 
   Paint_Brush = addChild(Sprite::create("DOT.png"), kBrushZ);
@@ -297,10 +296,10 @@ void Level_4::Take_photo() {
     for (Sprite* panel : {colourPanel, stickerPanel, rimPanel}) panel->setVisible(true);
 
     canvas->end();
-    photoSaved_ = canvas->saveToFile(kPhotoFile, true);
+    photoSaved_ = canvas->saveToFile(kPhotoFile, true);  // a temporary file renamed into place
     canvas->forceRender();
   }
-  if (!photoSaved_) eng::log::error("Level_4: the photo \"" + std::string(kPhotoFile) + "\" was not saved; the car goes on without its paint");
+  // A failed save has named the file and the reason; the cut-out then leaves the paint out.
 
   closeGate(kPhotoGate);
   scheduleOnce([this](float) { View_Change(); }, kPhotoGate, "View_Change");

@@ -96,6 +96,7 @@ TEST(Station4Photo, TheStickerCutOutLayerAndWheelsAreInNeitherPicture) {
   v.settle();
   for (eng::Sprite* s : {v.s->carSticker, v.s->carCut, v.s->frontWheel, v.s->backWheel, v.s->frontRim, v.s->backRim})
     markMagenta(s);
+  v.s->mainHelper->setVisible(false);  // the sticker's burst moves from frame to frame
   const eng::Image shown = v.screenshot();
   ASSERT_GT(countPixels(shown, kMagenta), 10000) << "the marked layers are on screen";
 
@@ -250,8 +251,10 @@ TEST(Station4Photo, AFailedPaintedBodySaveIsReportedAndStation5ShowsNoPaint) {
   Visit v(1);
   game::paintedBody() = {true, 1};  // as an earlier visit of this run left it
   std::filesystem::create_directories(v.h.saveDir() + "Main_Item_Car.png");  // cannot be replaced
+  ErrorsMentioning errors("Main_Item_Car.png");
   v.tapPhoto();
   v.h.wait(0.55);
+  EXPECT_EQ(errors.messages.size(), 1u) << "one message names the file";
   ASSERT_EQ(v.saves.size(), 2u);
   EXPECT_TRUE(v.saves[0].ok);
   EXPECT_EQ(v.saves[1].file, "Main_Item_Car.png");
@@ -272,7 +275,9 @@ TEST(Station4Photo, AFailedPhotoIsNotCutOutAndTheOldPaintedBodyIsNotShown) {
   const auto oldTime = std::filesystem::last_write_time(v.h.saveDir() + "Main_Item_Car.png");
   game::paintedBody() = {true, 1};
   std::filesystem::create_directories(v.h.saveDir() + "Photo_Car.png");
+  ErrorsMentioning errors("Photo_Car.png");
   v.tapPhoto();
+  EXPECT_EQ(errors.messages.size(), 1u) << "one message names the file";
   ASSERT_EQ(v.saves.size(), 1u);
   EXPECT_FALSE(v.saves[0].ok);
   EXPECT_FALSE(v.s->photoSaved());

@@ -106,6 +106,22 @@ struct Silhouette {
   }
 };
 
+// Error messages that mention a text, while it lives.
+class ErrorsMentioning {
+ public:
+  explicit ErrorsMentioning(std::string text) : text_(std::move(text)) {
+    id_ = eng::log::addSink([this](eng::log::Level level, const std::string& message) {
+      if (level == eng::log::Level::error && message.find(text_) != std::string::npos) messages.push_back(message);
+    });
+  }
+  ~ErrorsMentioning() { eng::log::removeSink(id_); }
+  std::vector<std::string> messages;
+
+ private:
+  std::string text_;
+  int id_ = 0;
+};
+
 struct SceneRequest {
   std::string screen;
   float fade = 0;
