@@ -1,5 +1,7 @@
 #include "engine/platform/paths.h"
 
+#include <filesystem>
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -64,8 +66,18 @@ int makeDirectories(const std::string& path) {
 
 }  // namespace
 
+// Both directories are kept absolute: a file in the writable directory is named by its full path
+// when it is loaded again, and a relative one would be looked for among the assets.
+static std::string absoluteDir(std::string dir) {
+  if (dir.empty()) return dir;
+  std::error_code ec;
+  auto abs = std::filesystem::absolute(dir, ec);
+  return ec ? dir : abs.lexically_normal().string();
+}
+
 Paths::Paths(std::string assetDir, std::string writableDir)
-    : assetDir_(withSlash(std::move(assetDir))), writableDir_(withSlash(std::move(writableDir))) {}
+    : assetDir_(withSlash(absoluteDir(std::move(assetDir)))),
+      writableDir_(withSlash(absoluteDir(std::move(writableDir)))) {}
 
 std::string Paths::defaultWritableDir() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
