@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -167,6 +168,223 @@ void unpremultiplyAlpha(const uint8_t* in, uint8_t* out, std::size_t pixels) {
   }
 }
 
+namespace {
+
+uint32_t readBE32(const uint8_t* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+// --- undoing the PNG row filters, in place; prev is the row above (already undone) or zeros ---
+
+void unSub(uint8_t* r, std::size_t n, int bpp) {
+  for (std::size_t i = static_cast<std::size_t>(bpp); i < n; ++i) r[i] = static_cast<uint8_t>(r[i] + r[i - bpp]);
+}
+
+void unUp(uint8_t* r, const uint8_t* p, std::size_t n) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= n; i += 16)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(r + i),
+                     _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r + i)),
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))));
+#endif
+  for (; i < n; ++i) r[i] = static_cast<uint8_t>(r[i] + p[i]);
+}
+
+void unAverage(uint8_t* r, const uint8_t* p, std::size_t n, int bpp) {
+  std::size_t b = static_cast<std::size_t>(bpp);
+  for (std::size_t i = 0; i < b && i < n; ++i) r[i] = static_cast<uint8_t>(r[i] + (p[i] >> 1));
+  for (std::size_t i = b; i < n; ++i) r[i] = static_cast<uint8_t>(r[i] + ((r[i - b] + p[i]) >> 1));
+}
+
+inline uint8_t paethPredict(int a, int b, int c) {
+  int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+  return static_cast<uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+}
+
+#if defined(__SSE2__)
+// A pixel at a time, its channels side by side in 16-bit lanes.
+template <int B>
+void unPaethPixels(uint8_t* r, const uint8_t* p, std::size_t n) {
+  const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi16(-1), low = _mm_set1_epi16(0xff);
+  // Rows are read 4 bytes at a time (the buffer has room past its end); the fourth byte of a
+  // 3-byte pixel is dropped.
+  auto load = [&](const uint8_t* q) {
+    uint32_t v;
+    std::memcpy(&v, q, 4);
+    if (B == 3) v &= 0xffffffu;
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(v)), zero);
+  };
+  auto absv = [&](__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(zero, v)); };
+  __m128i a = zero, c = zero;
+  for (std::size_t i = 0; i + B <= n; i += B) {
+    __m128i up = load(p + i), x = load(r + i);
+    __m128i d1 = _mm_sub_epi16(up, c), d2 = _mm_sub_epi16(a, c);
+    __m128i pa = absv(d1), pb = absv(d2), pc = absv(_mm_add_epi16(d1, d2));
+    __m128i useA = _mm_andnot_si128(_mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc)), ones);
+    __m128i useB = _mm_andnot_si128(_mm_or_si128(useA, _mm_cmpgt_epi16(pb, pc)), ones);
+    __m128i pred = _mm_or_si128(_mm_or_si128(_mm_and_si128(useA, a), _mm_and_si128(useB, up)),
+                                _mm_andnot_si128(_mm_or_si128(useA, useB), c));
+    __m128i out = _mm_and_si128(_mm_add_epi16(x, pred), low);
+    uint32_t v = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(out, out)));
+    if (B == 4) {
+      std::memcpy(r + i, &v, 4);
+    } else {
+      uint16_t lo = static_cast<uint16_t>(v);
+      std::memcpy(r + i, &lo, 2);
+      r[i + 2] = static_cast<uint8_t>(v >> 16);
+    }
+    a = out;
+    c = up;
+  }
+}
+#endif
+
+void unPaeth(uint8_t* r, const uint8_t* p, std::size_t n, int bpp) {
+#if defined(__SSE2__)
+  if (bpp == 4) return unPaethPixels<4>(r, p, n);
+  if (bpp == 3) return unPaethPixels<3>(r, p, n);
+#endif
+  std::size_t b = static_cast<std::size_t>(bpp);
+  for (std::size_t i = 0; i < b && i < n; ++i) r[i] = static_cast<uint8_t>(r[i] + paethPredict(0, p[i], 0));
+  for (std::size_t i = b; i < n; ++i) r[i] = static_cast<uint8_t>(r[i] + paethPredict(r[i - b], p[i], p[i - b]));
+}
+
+// Straight RGBA or RGB rows into premultiplied RGBA.
+void toPremultipliedRow(const uint8_t* in, uint8_t* out, int width, bool alpha) {
+  if (!alpha) {
+    for (int x = 0; x < width; ++x) {
+      out[x * 4] = in[x * 3];
+      out[x * 4 + 1] = in[x * 3 + 1];
+      out[x * 4 + 2] = in[x * 3 + 2];
+      out[x * 4 + 3] = 255;
+    }
+    return;
+  }
+  if (out != in) std::memcpy(out, in, static_cast<std::size_t>(width) * 4);
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i amask = _mm_set1_epi32(static_cast<int>(0xff000000u));
+  for (; x + 4 <= width; x += 4) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x * 4));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(v, amask), amask)) == 0xffff) continue;
+    premultiplyAlpha(out + x * 4, 4);
+  }
+#endif
+  if (x < width) premultiplyAlpha(out + x * 4, static_cast<std::size_t>(width - x));
+}
+
+enum class Decoded { done, damaged, other };
+
+// Our own reading of the common case, 8-bit RGB or RGBA without interlacing, as our art is
+// written: libspng undoes row filters a byte at a time, which takes most of the time of a large
+// picture; here they are undone a pixel at a time. Anything else goes to libspng.
+Decoded decodeCommon(const uint8_t* d, std::size_t n, const spng_ihdr& h, Image& img, std::string& reason) {
+  if (h.bit_depth != 8 || (h.color_type != 2 && h.color_type != 6) || h.interlace_method != 0 ||
+      h.compression_method != 0 || h.filter_method != 0)
+    return Decoded::other;
+  const int bpp = h.color_type == 6 ? 4 : 3;
+  const std::size_t stride = static_cast<std::size_t>(h.width) * bpp;
+  const std::size_t rawSize = (stride + 1) * h.height;
+  // RGBA rows are inflated straight into the picture's own buffer and moved into place one by one
+  // as they are undone; RGB rows need a buffer of their own. Either has room for reading 4 bytes
+  // at the last pixel.
+  const bool rgba = bpp == 4;
+  std::unique_ptr<uint8_t[]> rgbRaw;
+  uint8_t* raw;
+  if (rgba) {
+    img.rgba.resize(rawSize + 4);
+    raw = img.rgba.data();
+  } else {
+    rgbRaw.reset(new uint8_t[rawSize + 4]);
+    rgbRaw[rawSize] = rgbRaw[rawSize + 1] = rgbRaw[rawSize + 2] = rgbRaw[rawSize + 3] = 0;
+    raw = rgbRaw.get();
+  }
+
+  z_stream z{};
+  bool started = false, ended = false;
+  std::size_t pos = 8;
+  auto finish = [&](Decoded r, const char* why) {
+    if (started) inflateEnd(&z);
+    if (why) reason = why;
+    return r;
+  };
+  z.next_out = raw;
+  z.avail_out = static_cast<uInt>(rawSize);
+  for (;;) {
+    if (n - pos < 12) return finish(Decoded::damaged, "the file is cut short (damaged or incomplete)");
+    uint32_t len = readBE32(d + pos);
+    const uint8_t* type = d + pos + 4;
+    if (len > n - pos - 12) return finish(Decoded::damaged, "the file is cut short (damaged or incomplete)");
+    const uint8_t* body = d + pos + 8;
+    if (static_cast<uint32_t>(crc32(0, type, len + 4)) != readBE32(body + len))
+      return finish(Decoded::damaged, "the file is damaged (a chunk's checksum does not match)");
+    pos += 12 + len;
+    if (std::memcmp(type, "IEND", 4) == 0) break;
+    if (std::memcmp(type, "tRNS", 4) == 0) return finish(Decoded::other, nullptr);
+    bool critical = (type[0] & 0x20) == 0;
+    if (std::memcmp(type, "IDAT", 4) != 0) {
+      if (critical && std::memcmp(type, "IHDR", 4) != 0 && std::memcmp(type, "PLTE", 4) != 0)
+        return finish(Decoded::other, nullptr);
+      continue;
+    }
+    if (ended) continue;
+    std::size_t skip = 0;
+    if (!started) {
+      // The zlib header: deflate, no preset dictionary. The stream's own checksum is not
+      // checked (the chunk checksums are), so the rest is read as raw deflate.
+      if (len < 2 || (body[0] & 0x0f) != 8 || ((body[0] << 8) | body[1]) % 31 != 0 || (body[1] & 0x20))
+        return finish(Decoded::damaged, "the picture data is damaged (bad compression header)");
+      if (inflateInit2(&z, -15) != Z_OK) return finish(Decoded::damaged, "out of memory");
+      started = true;
+      skip = 2;
+    }
+    z.next_in = const_cast<uint8_t*>(body + skip);
+    z.avail_in = static_cast<uInt>(len - skip);
+    while (z.avail_in > 0 && !ended) {
+      int rc = inflate(&z, Z_NO_FLUSH);
+      if (rc == Z_STREAM_END) ended = true;
+      else if (rc == Z_BUF_ERROR && z.avail_out == 0) ended = true;  // all rows are in; trailing data ignored
+      else if (rc != Z_OK) return finish(Decoded::damaged, "the picture data is damaged (compressed data)");
+    }
+  }
+  if (!started || z.avail_out != 0) return finish(Decoded::damaged, "the picture data is damaged (too few rows)");
+  finish(Decoded::done, nullptr);
+
+  std::vector<uint8_t> zeros(stride + 4, 0);
+  if (!rgba) img.rgba.resize(static_cast<std::size_t>(img.width) * img.height * 4);
+  const uint8_t* prev = zeros.data();
+  for (uint32_t y = 0; y < h.height; ++y) {
+    uint8_t* row = raw + y * (stride + 1);
+    uint8_t* px = row + 1;
+    switch (row[0]) {
+      case 0: break;
+      case 1: unSub(px, stride, bpp); break;
+      case 2: unUp(px, prev, stride); break;
+      case 3: unAverage(px, prev, stride, bpp); break;
+      case 4: unPaeth(px, prev, stride, bpp); break;
+      default:
+        reason = "the picture data is damaged (unknown row filter " + std::to_string(row[0]) + ")";
+        return Decoded::damaged;
+    }
+    uint8_t* dst = img.rgba.data() + static_cast<std::size_t>(y) * img.width * 4;
+    if (rgba) {
+      std::memmove(dst, px, stride);  // left, over rows already moved
+      // The row above is premultiplied only now: undoing this row's filter needed it straight.
+      if (y > 0) toPremultipliedRow(dst - stride, dst - stride, img.width, true);
+      if (y + 1 == h.height) toPremultipliedRow(dst, dst, img.width, true);
+      prev = dst;
+    } else {
+      toPremultipliedRow(px, dst, img.width, false);
+      prev = px;
+    }
+  }
+  if (rgba) img.rgba.resize(static_cast<std::size_t>(img.width) * img.height * 4);
+  return Decoded::done;
+}
+
+}  // namespace
+
 std::optional<Image> loadPngFromMemory(const void* data, std::size_t size, const std::string& name) {
   if (size == 0) return fail(name, "the file is empty");
   // The chunk checksums still catch damaged data; the second checksum inside the compressed
@@ -194,13 +412,19 @@ std::optional<Image> loadPngFromMemory(const void* data, std::size_t size, const
                           " pixels is refused (at most " + std::to_string(kMaxImagePixels / 1000000) +
                           " megapixels)");
 
-  std::size_t len = 0;
-  if (int e = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &len)) return fail(name, spng_strerror(e));
   Image img;
   img.width = static_cast<int>(ihdr.width);
   img.height = static_cast<int>(ihdr.height);
+  std::string reason;
+  switch (decodeCommon(static_cast<const uint8_t*>(data), size, ihdr, img, reason)) {
+    case Decoded::done: return img;
+    case Decoded::damaged: return fail(name, reason);
+    case Decoded::other: break;
+  }
+  std::size_t len = 0;
+  if (int e = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &len)) return fail(name, spng_strerror(e));
   if (len != static_cast<std::size_t>(pixels) * 4) return fail(name, "unexpected decoded size");
-  img.rgba.resize(len);
+  img.rgba.assign(len, 0);
   if (int e = spng_decode_image(ctx.get(), img.rgba.data(), len, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS))
     return fail(name, std::string("the picture data is damaged (") + spng_strerror(e) + ")");
   premultiplyAlpha(img.rgba.data(), static_cast<std::size_t>(pixels));

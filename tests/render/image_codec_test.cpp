@@ -120,19 +120,94 @@ TEST_F(CodecTest, TransparentRowsOfEveryLengthComeBackExactly) {
   EXPECT_EQ(errors.count(), 0u);
 }
 
+// Pictures written by another encoder with each row filter, in colour types our art uses and
+// some it does not: what we read must be what libspng reads, premultiplied.
+TEST_F(CodecTest, EveryRowFilterAndColourTypeReadsAsLibspngReadsIt) {
+  struct Filter {
+    const char* name;
+    int choice;
+  } filters[] = {{"none", SPNG_FILTER_CHOICE_NONE}, {"sub", SPNG_FILTER_CHOICE_SUB}, {"up", SPNG_FILTER_CHOICE_UP},
+                 {"average", SPNG_FILTER_CHOICE_AVG}, {"paeth", SPNG_FILTER_CHOICE_PAETH},
+                 {"adaptive", SPNG_FILTER_CHOICE_ALL}};
+  struct Type {
+    const char* name;
+    uint8_t colorType;
+    int channels;
+  } types[] = {{"rgba", SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 4}, {"rgb", SPNG_COLOR_TYPE_TRUECOLOR, 3},
+               {"gray", SPNG_COLOR_TYPE_GRAYSCALE, 1}, {"gray+alpha", SPNG_COLOR_TYPE_GRAYSCALE_ALPHA, 2}};
+  const int w = 37, h = 23;
+  for (auto& t : types)
+    for (auto& f : filters) {
+      SCOPED_TRACE(testing::Message() << t.name << ", " << f.name);
+      std::vector<uint8_t> pixels(static_cast<std::size_t>(w) * h * t.channels);
+      for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<uint8_t>((i * 2654435761u >> 13) ^ (i / 7) * 31);
+      spng_ctx* enc = spng_ctx_new(SPNG_CTX_ENCODER);
+      spng_set_option(enc, SPNG_ENCODE_TO_BUFFER, 1);
+      spng_set_option(enc, SPNG_FILTER_CHOICE, f.choice);
+      spng_ihdr ih{};
+      ih.width = w;
+      ih.height = h;
+      ih.bit_depth = 8;
+      ih.color_type = t.colorType;
+      spng_set_ihdr(enc, &ih);
+      ASSERT_EQ(spng_encode_image(enc, pixels.data(), pixels.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE), 0);
+      std::size_t len = 0;
+      int err = 0;
+      uint8_t* png = static_cast<uint8_t*>(spng_get_png_buffer(enc, &len, &err));
+      spng_ctx_free(enc);
+      ASSERT_TRUE(png);
+
+      spng_ctx* dec = spng_ctx_new(0);
+      spng_set_png_buffer(dec, png, len);
+      std::vector<uint8_t> want(static_cast<std::size_t>(w) * h * 4);
+      ASSERT_EQ(spng_decode_image(dec, want.data(), want.size(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS), 0);
+      spng_ctx_free(dec);
+      premultiplyAlpha(want.data(), static_cast<std::size_t>(w) * h);
+
+      auto got = loadPngFromMemory(png, len, "filters");
+      std::free(png);
+      ASSERT_TRUE(got);
+      EXPECT_EQ(got->rgba, want);
+    }
+  EXPECT_EQ(errors.count(), 0u);
+}
+
 TEST_F(CodecTest, BadFilesAreRefusedWithOneMessageNamingThem) {
   auto good = encodePng(solid(16, 16, {1, 2, 3, 255}));
   auto damaged = good;
   for (std::size_t i = 45; i < damaged.size() - 12; ++i) damaged[i] ^= 0x5a;
   auto truncated = std::vector<uint8_t>(good.begin(), good.begin() + 40);
+  // The IDAT chunk (right after the header) rewritten with a matching checksum, so that only the
+  // compressed data itself is wrong.
+  auto withIdat = [&](std::vector<uint8_t> data) {
+    std::vector<uint8_t> out(good.begin(), good.begin() + 33);
+    uint32_t n = static_cast<uint32_t>(data.size());
+    for (int i = 3; i >= 0; --i) out.push_back(static_cast<uint8_t>(n >> (8 * i)));
+    std::size_t typeAt = out.size();
+    for (char c : std::string("IDAT")) out.push_back(static_cast<uint8_t>(c));
+    out.insert(out.end(), data.begin(), data.end());
+    uint32_t crc = static_cast<uint32_t>(crc32(0, out.data() + typeAt, static_cast<uInt>(n + 4)));
+    for (int i = 3; i >= 0; --i) out.push_back(static_cast<uint8_t>(crc >> (8 * i)));
+    const uint8_t iend[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};
+    out.insert(out.end(), iend, iend + 12);
+    return out;
+  };
+  uint32_t goodIdatLen = (uint32_t(good[33]) << 24) | (uint32_t(good[34]) << 16) | (uint32_t(good[35]) << 8) | good[36];
+  std::vector<uint8_t> goodIdat(good.begin() + 41, good.begin() + 41 + goodIdatLen);
+  auto garbled = goodIdat;
+  for (std::size_t i = 2; i < garbled.size(); ++i) garbled[i] = static_cast<uint8_t>(0xff - garbled[i]);
+  auto shortRows = std::vector<uint8_t>{0x78, 0x01, 0x01, 0x05, 0x00, 0xfa, 0xff, 2, 0, 0, 0, 0};  // one stored row-start
   struct Case {
     const char* name;
     std::function<void(const std::string&)> make;  // makes the bad file at the path
     const char* why;                                // part of the message
   } cases[] = {
-      {"damaged.png", [&](auto& p) { writeBytes(p, damaged); }, "damaged"},
-      {"truncated.png", [&](auto& p) { writeBytes(p, truncated); }, ""},
-      {"text.png", [&](auto& p) { writeBytes(p, {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}); }, ""},
+      {"damaged.png", [&](auto& p) { writeBytes(p, damaged); }, "checksum"},
+      {"truncated.png", [&](auto& p) { writeBytes(p, truncated); }, "cut short"},
+      {"text.png", [&](auto& p) { writeBytes(p, {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}); }, "not a readable PNG"},
+      {"garbled.png", [&](auto& p) { writeBytes(p, withIdat(garbled)); }, "damaged"},
+      {"rows-missing.png", [&](auto& p) { writeBytes(p, withIdat(shortRows)); }, "too few rows"},
       {"empty.png", [&](auto& p) { writeBytes(p, {}); }, "empty"},
       {"folder.png", [&](auto& p) { std::filesystem::create_directory(p); }, "directory"},
       {"missing.png", [&](auto&) {}, "No such file"},
