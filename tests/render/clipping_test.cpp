@@ -2,6 +2,9 @@
 
 #include "engine/core/action.h"
 #include "engine/render/clipping_node.h"
+#include "engine/render/render_texture.h"
+
+#include <cmath>
 #include "render_support.h"
 
 using namespace eng;
@@ -188,6 +191,77 @@ TEST_F(Clipping, TheStencilRunsWithTheClippingNode) {
   EXPECT_TRUE(both->isRunning());
   clip2->removeFromParent();
   EXPECT_FALSE(both->isRunning());
+}
+
+}  // namespace
+
+namespace {
+
+// The photo's cut-out for car 1 on a 1136 x 640 visible area: the photo (the whole visible area)
+// centred in a mask node of its size, the body's silhouette at its place in the photo, the mask
+// node moved to (250 + 92, 50 + 151) and drawn into a canvas the size of the body. The body's
+// centre must land on canvas point (359, 176), and what the canvas holds must be the photo's
+// pixels inside the silhouette, pixel for pixel.
+TEST_F(Clipping, PhotoCutOutPutsTheBodyWhereTheTableSays) {
+  const int VW = 1136, VH = 640, BW = 718, BH = 352;
+  const Vec2 bodyPos{585, 295};
+  auto inBody = [&](int x, int y) {  // a rounded body, y from the top of the body picture
+    float dx = std::fabs(x + 0.5f - BW / 2.0f) / (BW / 2.0f), dy = std::fabs(y + 0.5f - BH / 2.0f) / (BH / 2.0f);
+    return dx * dx * dx * dx + dy * dy * dy * dy < 1;
+  };
+  auto bodyTex = std::make_shared<Texture>(makeImage(BW, BH, [&](int x, int y) {
+    return inBody(x, y) ? Px{10, 20, 30, 255} : Px{0, 0, 0, 0};
+  }), "body");
+  // The photo: every pixel different, so any shift shows.
+  auto photoTex = std::make_shared<Texture>(makeImage(VW, VH, [](int x, int y) {
+    return Px{static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>((x >> 8) | ((y >> 8) << 4)), 255};
+  }), "Photo_Car.png");
+
+  auto picture = Sprite::createWithTexture(photoTex);
+  picture->setAnchorPoint({0.5f, 0.5f});
+  picture->setPosition(568, 320);
+  auto mask = ClippingNode::create(picture);
+  mask->setContentSize(picture->getContentSize());
+  mask->setAnchorPoint({0.5f, 0.5f});
+  mask->setPosition(568, 320);
+  auto inner = ClippingNode::create();
+  inner->setAlphaThreshold(0.05f);
+  inner->addChild(picture);
+  auto shape = Node::create();
+  inner->setStencil(shape);
+  auto* shapeSprite = shape->addChild(Sprite::createWithTexture(bodyTex));
+  shapeSprite->setPosition(bodyPos);
+  mask->addChild(inner);
+  mask->setPosition(250 + 92, 50 + 151);
+
+  auto canvas = RenderTexture::create(BW, BH, true);
+  canvas->beginWithClear(0, 0, 0, 0);
+  canvas->drawNode(mask.get());
+  canvas->end();
+  const Image& out = canvas->image();
+
+  // canvas point p shows photo point p - (mask position - visible size / 2)
+  const int ox = 342 - VW / 2, oy = 201 - VH / 2;  // (-226, -119)
+  EXPECT_EQ(bodyPos.x + ox, 359);
+  EXPECT_EQ(bodyPos.y + oy, 176);
+  int inside = 0;
+  for (int y = 0; y < BH; ++y)
+    for (int x = 0; x < BW; ++x) {
+      int px = x - ox, py = y - oy;                                      // photo point (y up)
+      int bx = static_cast<int>(px - (bodyPos.x - BW / 2.0f));           // body picture column
+      int by = BH - 1 - static_cast<int>(py - (bodyPos.y - BH / 2.0f));  // body picture row
+      bool in = bx >= 0 && bx < BW && by >= 0 && by < BH && inBody(bx, by);
+      inside += in;
+      Px want = in ? photoTex->at(px, VH - 1 - py) : Px{0, 0, 0, 0};
+      ASSERT_EQ(atWorld(out, x, y), want) << "canvas point " << x << "," << y;
+    }
+  EXPECT_GT(inside, BW * BH / 2);
+  // The body's centre is the canvas's centre: the silhouette fills it edge to edge.
+  EXPECT_NE(atWorld(out, 359, 176).a, 0);
+  EXPECT_NE(atWorld(out, 1, 176).a, 0);
+  EXPECT_NE(atWorld(out, BW - 2, 176).a, 0);
+  EXPECT_NE(atWorld(out, 359, 1).a, 0);
+  EXPECT_NE(atWorld(out, 359, BH - 2).a, 0);
 }
 
 }  // namespace
