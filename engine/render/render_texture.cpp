@@ -69,7 +69,7 @@ bool RenderTexture::saveToFile(const std::string& name, bool withAlpha) {
     return false;
   }
   std::string path = savePathFor(name);
-  bool ok = false;
+  bool ok;
   if (withAlpha) {
     ok = savePng(*texture_, path);
   } else {
@@ -77,8 +77,15 @@ bool RenderTexture::saveToFile(const std::string& name, bool withAlpha) {
     for (std::size_t i = 3; i < opaque.rgba.size(); i += 4) opaque.rgba[i] = 255;
     ok = savePng(opaque, path);
   }
-  // The event log hears of every save, the failed ones too, by the file's bare name.
-  if (auto& told = Engine::get().onImageSaved) told(path.substr(path.find_last_of('/') + 1), pixelWidth(), pixelHeight(), ok);
+  // Whoever watches the engine's saves (the headless runner's event log) hears of it.
+  if (CoreContext::exists()) {
+    auto& engine = Engine::get();
+    if (engine.onImageSaved) {
+      auto slash = name.find_last_of('/');
+      engine.onImageSaved(slash == std::string::npos ? name : name.substr(slash + 1), texture_->width,
+                          texture_->height, ok);
+    }
+  }
   return ok;
 }
 

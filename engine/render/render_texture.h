@@ -46,7 +46,8 @@ class RenderTexture : public Sprite {
 
   // Saves the picture as PNG. A bare file name goes to the engine's writable directory; a path
   // with a '/' is used as it is. Without alpha every pixel is written opaque. Logs and returns
-  // false on failure; an old file of that name then stays whole.
+  // false on failure; an old file of that name then stays whole. Engine::onImageSaved hears of
+  // every save, failed ones too.
   bool saveToFile(const std::string& name, bool withAlpha = true);
   // Where saveToFile(name) writes.
   static std::string savePathFor(const std::string& name);

@@ -76,6 +76,10 @@ TEST_F(Canvas, ShowsItsPictureOnScreenInTheNextFrame) {
 }
 
 TEST_F(Canvas, SavesWithAlphaIntoTheWritableDirectory) {
+  std::vector<std::string> heard;
+  engine->onImageSaved = [&](const std::string& file, int w, int h, bool ok) {
+    heard.push_back(file + " " + std::to_string(w) + "x" + std::to_string(h) + (ok ? " ok" : " failed"));
+  };
   auto canvas = RenderTexture::create(8, 4);
   canvas->beginWithClear(0, 0, 0, 0);
   auto half = sprite("half.png", solid(4, 4, {64, 0, 64, 128}));
@@ -94,6 +98,10 @@ TEST_F(Canvas, SavesWithAlphaIntoTheWritableDirectory) {
   ASSERT_TRUE(opaque);
   EXPECT_EQ(opaque->at(0, 0), (Px{64, 0, 64, 255}));
   EXPECT_EQ(opaque->at(7, 0), (Px{0, 0, 0, 255}));
+
+  ErrorLog errors;
+  EXPECT_FALSE(canvas->saveToFile(saves + "no/such/dir/x.png"));
+  EXPECT_EQ(heard, (std::vector<std::string>{"Photo_Car.png 8x4 ok", "opaque.png 8x4 ok", "x.png 8x4 failed"}));
 }
 
 TEST_F(Canvas, BadSizesAndUnwritablePlacesAreRefusedWithAMessage) {
