@@ -24,7 +24,14 @@ struct Event {
     auto k = line.find("\"" + key + "\":");
     if (k == std::string::npos) return "";
     auto v = k + key.size() + 3;
-    if (line[v] == '"') return line.substr(v + 1, line.find('"', v + 1) - v - 1);
+    if (line[v] == '"') {
+      std::string out;
+      for (std::size_t i = v + 1; i < line.size() && line[i] != '"'; ++i) {
+        if (line[i] == '\\' && i + 1 < line.size()) ++i;  // an escaped character stands as itself
+        out += line[i];
+      }
+      return out;
+    }
     auto end = line.find_first_of(",}", v);
     return line.substr(v, end - v);
   }

@@ -1,0 +1,90 @@
+// Whole visits on a damaged installation: each plays through with clear messages and no crash.
+
+#include <gtest/gtest.h>
+
+#include "e2e_support.h"
+#include "visit_script.h"
+
+using namespace e2e;
+
+namespace {
+
+class BadInput : public ::testing::Test {
+ protected:
+  fs::path dir;
+  Pictures pics{GP_TEST_ASSET_DIR};
+  void SetUp() override {
+    if (pics.size("Car_Main_2.png").width == 0) GTEST_SKIP() << "the generated pictures are missing";
+    dir = scratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    ScriptBuilder s;
+    startToCarSelection(s);
+    visit(s, 2, pics, {3, 5, 7});
+    std::ofstream(dir / "visit.txt") << s.text();
+  }
+  std::vector<Event> play(const std::string& extra) {
+    auto out = runGame("--seed 2 --script " + (dir / "visit.txt").string() + " --events " +
+                       (dir / "events.jsonl").string() + " " + extra);
+    EXPECT_EQ(out.status, 0) << out.output.substr(0, 4000);
+    return readEvents(dir / "events.jsonl");
+  }
+  static std::vector<std::string> scenes(const std::vector<Event>& events) {
+    std::vector<std::string> out;
+    for (auto& e : events)
+      if (e.type() == "scene") out.push_back(e.field("name"));
+    return out;
+  }
+  static int errorsMentioning(const std::vector<Event>& events, const std::string& what) {
+    int n = 0;
+    for (auto& e : events)
+      if (e.type() == "error" && e.field("message").find(what) != std::string::npos) ++n;
+    return n;
+  }
+  const std::vector<std::string> wholeVisit = {"SplashScreen", "Main_Scrren", "Loading_Screen", "Level_Screen",
+                                               "Level_1", "Level_2", "Level_3", "Level_4", "Level_5",
+                                               "Loading_Screen", "Level_Screen"};
+};
+
+TEST_F(BadInput, MissingAssetDirectoryRunsSilentAndBlankToTheEndOfTheScript) {
+  auto events = play("--data " + (dir / "no-such-assets").string() + " --save-dir " + (dir / "save").string());
+  EXPECT_EQ(errorsMentioning(events, "does not exist: pictures and sounds will be missing"), 1);
+  auto seen = scenes(events);
+  ASSERT_GE(seen.size(), 3u);
+  EXPECT_EQ(seen[1], "Main_Scrren");
+}
+
+TEST_F(BadInput, OneDeletedPictureIsReportedAndTheVisitStillCompletes) {
+  fs::copy(GP_TEST_ASSET_DIR, dir / "assets", fs::copy_options::recursive);
+  fs::remove(dir / "assets" / "View_2_Hummer_Obj_1.png");  // the first dent
+  auto events = play("--data " + (dir / "assets").string() + " --save-dir " + (dir / "save").string());
+  EXPECT_GE(errorsMentioning(events, "View_2_Hummer_Obj_1.png"), 1);
+  EXPECT_EQ(scenes(events), wholeVisit);
+}
+
+TEST_F(BadInput, UnwritableSaveDirectoryLeavesStationFiveWithoutPaint) {
+  std::ofstream(dir / "a-file") << "not a directory";
+  auto events = play("--save-dir " + (dir / "a-file" / "save").string());
+  EXPECT_GE(errorsMentioning(events, "a-file"), 1);
+  EXPECT_EQ(scenes(events), wholeVisit);
+  bool failedSave = false;
+  for (auto& e : events)
+    if (e.type() == "saved") {
+      EXPECT_EQ(e.raw("ok"), "false") << e.line;
+      failedSave = true;
+    }
+  EXPECT_TRUE(failedSave);
+}
+
+TEST_F(BadInput, GarbageSettingsAreKeptAsideAndReadAsAFirstLaunch) {
+  fs::create_directories(dir / "save");
+  std::ofstream(dir / "save" / "settings.ini") << "\x01\x02 garbage = = \xff\n%%%\n";
+  auto events = play("--save-dir " + (dir / "save").string());
+  EXPECT_GE(errorsMentioning(events, "settings.ini"), 1);
+  EXPECT_TRUE(fs::exists(dir / "save" / "settings.ini.bad"));
+  EXPECT_EQ(scenes(events), wholeVisit);
+  bool firstLaunch = false;
+  for (auto& e : events)
+    if (e.type() == "setting" && e.field("key") == "isGameLaunchFirstTime") firstLaunch = true;
+  EXPECT_TRUE(firstLaunch);
+}
+
+}  // namespace
