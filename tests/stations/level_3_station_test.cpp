@@ -100,7 +100,9 @@ TEST_F(Level3Test, EachToolBlinksItsOwnHints) {
       auto* hand = s->hintHelpers[k - 1]->hintHand;
       bool used = k <= static_cast<int>(c.at.size());
       EXPECT_EQ(hand->isVisible(), used) << "hint " << k;
-      if (used) EXPECT_EQ(hand->getPosition(), inLayer(c.at[k - 1])) << "hint " << k;
+      if (used) {
+        EXPECT_EQ(hand->getPosition(), inLayer(c.at[k - 1])) << "hint " << k;
+      }
     }
     release(disc(c.tool));
     EXPECT_EQ(s->hintHelpers[0]->hintHand->isVisible(), !c.hiddenOnRelease);
