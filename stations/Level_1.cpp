@@ -14,12 +14,10 @@
 using namespace eng;
 
 namespace {
-// Seconds from the build: the car enters, stands, and leaves to the right.
-constexpr float kDriveIn = 4.5f, kStand = 1.5f, kDriveOff = 3.5f;
-// The wheels turn fast, slowly while the car stands, and fast again.
-constexpr float kTurnIn = 720, kTurnStanding = 140, kTurnOff = 720;
+// Seconds from the build: the car enters, stands, and leaves to the right; its wheels turn fast,
+// slowly while it stands, and fast again.
+constexpr game::Drive kDrive{4.5f, 1.5f, 3.5f, 720, 140, 720};
 constexpr float kFirstCrash = 8.5f, kCrashInterval = 0.25f;
-constexpr float kOffRoadX = 2000, kStartX = -400;
 }  // namespace
 
 std::shared_ptr<Scene> Level_1::createScene() { return makeScene<Level_1>(); }
@@ -56,15 +54,9 @@ bool Level_1::init() {
   carCut = car.cut;
   frontWheel = car.frontWheel;
   backWheel = car.backWheel;
-  carBody->setPosition(kStartX, stop.y);
   gameLayer->addChild(std::move(car.bodyNode), 0);
 
-  for (Sprite* wheel : {frontWheel, backWheel}) {
-    wheel->stopAllActions();
-    wheel->runAction(seq(rotateBy(kDriveIn, kTurnIn), rotateBy(kStand, kTurnStanding), rotateBy(kDriveOff, kTurnOff)));
-  }
-  carBody->stopAllActions();
-  carBody->runAction(seq(moveTo(kDriveIn, stop), delayTime(kStand), moveTo(kDriveOff, {kOffRoadX, stop.y})));
+  game::startDrive(carBody, frontWheel, backWheel, stop, kDrive);
 
   backButton = addChild(Sprite::create("setting_2.png"), 0);
   backButton->setPosition(game::viewPosition(50, 594));

@@ -15,13 +15,11 @@
 using namespace eng;
 
 namespace {
-// Seconds from the build: the car enters, stands, and leaves to the right.
-constexpr float kDriveIn = 4.5f, kStand = 1.0f, kDriveOff = 1.5f;
-// The wheels turn fast, slowly while the car stands, and fast again.
-constexpr float kTurnIn = 720, kTurnStanding = 100, kTurnOff = 720;
+// Seconds from the build: the car enters, stands, and leaves to the right; its wheels turn fast,
+// slowly while it stands, and fast again.
+constexpr game::Drive kDrive{4.5f, 1.0f, 1.5f, 720, 100, 720};
 // The full-screen burst starts as the car leaves.
 constexpr float kBurstDelay = 6.5f;
-constexpr float kOffRoadX = 2000, kStartX = -400;
 }  // namespace
 
 std::shared_ptr<Scene> Level_5::createScene() { return makeScene<Level_5>(); }
@@ -71,15 +69,9 @@ bool Level_5::init() {
   backWheel = car.backWheel;
   frontRim = car.frontRim;
   backRim = car.backRim;
-  carBody->setPosition(kStartX, stop.y);
   gameLayer->addChild(std::move(car.bodyNode), 0);
 
-  for (Sprite* wheel : {frontWheel, backWheel}) {
-    wheel->stopAllActions();
-    wheel->runAction(seq(rotateBy(kDriveIn, kTurnIn), rotateBy(kStand, kTurnStanding), rotateBy(kDriveOff, kTurnOff)));
-  }
-  carBody->stopAllActions();
-  carBody->runAction(seq(moveTo(kDriveIn, stop), delayTime(kStand), moveTo(kDriveOff, {kOffRoadX, stop.y})));
+  game::startDrive(carBody, frontWheel, backWheel, stop, kDrive);
 
   backButton = addChild(Sprite::create("setting_2.png"), 0);
   backButton->setPosition(game::viewPosition(50, 594));

@@ -1,5 +1,7 @@
 #include "stations/scrolling_road.h"
 
+#include "engine/core/action.h"
+
 #include "app/metrics.h"
 #include "engine/render/sprite.h"
 
@@ -36,6 +38,17 @@ std::array<eng::Sprite*, kRoadTiles> addRoadTiles(eng::Node* parent, const std::
   }
   layRoad(nodes, viewPosition(0, 320).y);
   return tiles;
+}
+
+void startDrive(eng::Node* body, eng::Node* frontWheel, eng::Node* backWheel, eng::Vec2 stop, const Drive& d) {
+  using namespace eng;
+  body->setPosition(kDriveStartX, stop.y);
+  for (Node* wheel : {frontWheel, backWheel}) {
+    wheel->stopAllActions();
+    wheel->runAction(seq(rotateBy(d.driveIn, d.turnIn), rotateBy(d.stand, d.turnStanding), rotateBy(d.driveOff, d.turnOff)));
+  }
+  body->stopAllActions();
+  body->runAction(seq(moveTo(d.driveIn, stop), delayTime(d.stand), moveTo(d.driveOff, {kDriveOffX, stop.y})));
 }
 
 }  // namespace game

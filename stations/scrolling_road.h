@@ -44,4 +44,15 @@ void scrollRoad(T (&tiles)[N], float step) {
 // order, and lays them out vertically centred on the visible area.
 std::array<eng::Sprite*, kRoadTiles> addRoadTiles(eng::Node* parent, const std::string& prefix);
 
+// How a car drives along the road: in to its stop, a stand, and off beyond the right edge, its
+// wheels turning all the while (degrees clockwise for each of the three legs).
+struct Drive {
+  float driveIn, stand, driveOff;
+  float turnIn, turnStanding, turnOff;
+};
+inline constexpr float kDriveStartX = -400, kDriveOffX = 2000;
+
+// Puts the body at its start, left of the screen at the stop's height, and starts the drive.
+void startDrive(eng::Node* body, eng::Node* frontWheel, eng::Node* backWheel, eng::Vec2 stop, const Drive& drive);
+
 }  // namespace game
