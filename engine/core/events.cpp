@@ -83,26 +83,19 @@ void InputDispatcher::touchCancelAll() {
   dispatchTouches(TouchPhase::cancelled, list);
 }
 
-void InputDispatcher::keyReleased(int keyCode) {
+// Key listeners front-to-back; the member picks onKeyPressed or onKeyReleased.
+static void dispatchKey(std::function<void(int)> KeyListener::*handler, int keyCode) {
   auto nodes = frontToBack([](Node* n) { return n->keyListeners() != nullptr; });
   std::vector<std::pair<NodePtr, std::shared_ptr<KeyListener>>> targets;
   for (Node* n : nodes)
     for (auto& l : *n->keyListeners()) targets.emplace_back(n->shared_from_this(), l);
   for (auto& [node, l] : targets) {
     if (!node->isRunning() || !l->isEnabled() || core().director().isInTransition()) continue;
-    if (l->onKeyReleased) l->onKeyReleased(keyCode);
+    if ((*l).*handler) ((*l).*handler)(keyCode);
   }
 }
 
-void InputDispatcher::keyPressed(int keyCode) {
-  auto nodes = frontToBack([](Node* n) { return n->keyListeners() != nullptr; });
-  std::vector<std::pair<NodePtr, std::shared_ptr<KeyListener>>> targets;
-  for (Node* n : nodes)
-    for (auto& l : *n->keyListeners()) targets.emplace_back(n->shared_from_this(), l);
-  for (auto& [node, l] : targets) {
-    if (!node->isRunning() || !l->isEnabled() || core().director().isInTransition()) continue;
-    if (l->onKeyPressed) l->onKeyPressed(keyCode);
-  }
-}
+void InputDispatcher::keyReleased(int keyCode) { dispatchKey(&KeyListener::onKeyReleased, keyCode); }
+void InputDispatcher::keyPressed(int keyCode) { dispatchKey(&KeyListener::onKeyPressed, keyCode); }
 
 }  // namespace eng
