@@ -13,13 +13,21 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "app/AppDelegate.h"
+#include "app/game_state.h"
+#include "app/launch.h"
+#include "app/metrics.h"
 #include "engine/core/context.h"
+#include "engine/core/log.h"
+#include "engine/hosts/headless_host.h"
+#include "engine/media/audio_recording.h"
 #include "engine/media/image_codec.h"
 #include "engine/render/clipping_node.h"
 #include "engine/render/rasterizer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/render/sprite.h"
+#include "stations/screen_index.h"
 
 using namespace eng;
 
@@ -273,6 +281,41 @@ void BM_SavePng_1136x640_MostlyTransparent_Noisy(benchmark::State& state) {
   state.counters["file_kb"] = static_cast<double>(std::filesystem::file_size(path)) / 1024.0;
 }
 
+// A real frame of the game: the named screen two seconds after it starts, drawn whole (what the
+// window host does every frame). On a 1280 x 720 frame the game layer sits at a fraction of a
+// unit, so most sprites are sampled bilinearly there.
+void BM_GameFrame(benchmark::State& state, const char* screen, float fw, float fh) {
+  game::resetSharedState();
+  game::resetMetrics();
+  EngineOptions o;
+  o.assetDir = std::string(GP_TEST_ASSET_DIR) + "/";
+  o.writableDir = benchDir() + "save/";
+  o.seed = 1;
+  o.seeded = true;
+  o.audio = std::make_unique<RecordingAudio>();
+  auto host = std::make_unique<HeadlessHost>(std::move(o), Size{fw, fh});
+  game::registerAllScreens();
+  log::setEchoToStderr(false);
+  int errorsBefore = log::errorCount();
+  game::launch({screen, 1});
+  host->step(120);
+  log::setEchoToStderr(true);
+  if (log::errorCount() != errorsBefore) {
+    state.SkipWithError("the screen reported errors (are the generated assets built?)");
+    releaseAppDelegate();
+    return;
+  }
+  SceneRenderer renderer;
+  Image frame;
+  timed(state, [&] {
+    renderer.render(host->engine().director(), frame);
+    benchmark::DoNotOptimize(frame.rgba.data());
+  });
+  state.SetLabel(std::to_string(frame.width) + "x" + std::to_string(frame.height));
+  host.reset();
+  releaseAppDelegate();
+}
+
 BENCHMARK(BM_Memcpy_Frame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Composite_FullScreen_1to1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Composite_FullScreen_1to1_AllHalfTransparent)->Unit(benchmark::kMillisecond);
@@ -282,6 +325,11 @@ BENCHMARK(BM_LoadPng_1400x860)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPng_GeneratedAsset)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavePng_1136x640_MostlyTransparent)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavePng_1136x640_MostlyTransparent_Noisy)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameFrame, Level_2_1136x640, "Level_2", 1136, 640)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameFrame, Level_3_1136x640, "Level_3", 1136, 640)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameFrame, Level_4_1136x640, "Level_4", 1136, 640)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameFrame, Level_4_1280x720, "Level_4", 1280, 720)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameFrame, Level_2_1280x720, "Level_2", 1280, 720)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -333,12 +333,48 @@ __attribute__((target("avx2"), always_inline)) inline __m256i pairWeights(__m128
   return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(q, 0), 0);
 }
 
+// A run of samples one texel apart along a row (a sprite moved by a fraction of a pixel, neither
+// scaled nor turned): the weights are the same for every sample, so eight go at a time from plain
+// loads. Same arithmetic as bilinearOne.
+__attribute__((target("avx2"))) void sampleAlongRow(u32a* out, int n, const u32a* texels, int stride,
+                                                    const TexelBounds& bd, int32_t fx, int32_t fy) {
+  int ks = 0, ke = n;
+  interiorRange(fx, 1 << 16, bd.xmin, bd.xmax, ks, ke);
+  int k = 0;
+  for (; k < ks; ++k) out[k] = bilinearOne(texels, stride, bd, fx + (k << 16), fy);
+  const int y0 = fy >> 16, wy = (fy >> 10) & 63, wx = (fx >> 10) & 63;
+  const u32a* r0 = texels + static_cast<std::ptrdiff_t>(std::clamp(y0, bd.ymin, bd.ymax)) * stride;
+  const u32a* r1 = texels + static_cast<std::ptrdiff_t>(std::clamp(y0 + 1, bd.ymin, bd.ymax)) * stride;
+  const __m256i vy = _mm256_set1_epi16(static_cast<short>((64 - wy) | (wy << 8)));
+  const __m256i vx = _mm256_set1_epi16(static_cast<short>((64 - wx) | (wx << 8)));
+  const __m256i c32 = _mm256_set1_epi16(32);
+  const int x0 = fx >> 16;
+  auto rows = [&](__m256i t, __m256i b) __attribute__((target("avx2"))) {
+    __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(t, b), vy), c32), 6);
+    __m256i hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(t, b), vy), c32), 6);
+    return _mm256_packus_epi16(lo, hi);
+  };
+  for (; k + 8 <= ke; k += 8) {
+    const u32a* a = r0 + x0 + k;
+    const u32a* c = r1 + x0 + k;
+    __m256i left = rows(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a)),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c)));
+    __m256i right = rows(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 1)),
+                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + 1)));
+    __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(left, right), vx), c32), 6);
+    __m256i hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(left, right), vx), c32), 6);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_packus_epi16(lo, hi));
+  }
+  for (; k < n; ++k) out[k] = bilinearOne(texels, stride, bd, fx + (k << 16), fy);
+}
+
 // Four samples at a time, for the samples whose four texels all lie inside the source rectangle:
 // the two texels of a sample's upper row come in one 8-byte gather, those of its lower row in
 // another; rows are mixed with one multiply-add of byte pairs, then columns with another.
 __attribute__((target("avx2"))) void sampleBilinear(u32a* out, int n, const u32a* texels, int stride,
                                                     const TexelBounds& bd, int32_t fx, int32_t fy, int32_t dfx,
                                                     int32_t dfy) {
+  if (dfx == (1 << 16) && dfy == 0) return sampleAlongRow(out, n, texels, stride, bd, fx, fy);
   int ks = 0, ke = n;
   interiorRange(fx, dfx, bd.xmin, bd.xmax, ks, ke);
   interiorRange(fy, dfy, bd.ymin, bd.ymax, ks, ke);
