@@ -64,6 +64,10 @@ TEST(RasterSpans, FastBilinearMatchesThePlainSamplerAlongAnyLine) {
     int32_t dfy = static_cast<int32_t>(rng() % (2 << 16)) - (1 << 16);
     if (trial % 5 == 0) dfy = 0;
     if (trial % 7 == 0) dfx = 0;
+    if (trial % 3 == 0) {  // one texel a pixel along a row: a sprite moved by a fraction of a pixel
+      dfx = 1 << 16;
+      dfy = 0;
+    }
     int n = static_cast<int>(rng() % 90);
     std::vector<uint32_t> a(n), b(n);
     sampleBilinear(reinterpret_cast<u32a*>(a.data()), n, reinterpret_cast<const u32a*>(tex.data()), tw, bd, fx, fy,
