@@ -41,11 +41,16 @@ double nowMs() {
   return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-// The median time of a memcpy of one frame, with warm caches as in the other figures.
+// The median time of a memcpy of one frame, with warm caches as in the other figures, after a
+// third of a second of copying so that the processor runs at its working clock.
 double measureMemcpy() {
   std::vector<uint8_t> a(std::size_t(kW) * kH * 4, 7), b(a.size());
+  for (double start = nowMs(); nowMs() - start < 300;) {
+    std::memcpy(b.data(), a.data(), a.size());
+    benchmark::DoNotOptimize(b.data());
+  }
   std::vector<double> t;
-  for (int i = 0; i < 400; ++i) {
+  for (int i = 0; i < 1000; ++i) {
     double s = nowMs();
     std::memcpy(b.data(), a.data(), a.size());
     benchmark::DoNotOptimize(b.data());
