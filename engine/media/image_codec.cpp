@@ -4,7 +4,9 @@
 #include <spng.h>
 #include <zlib.h>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 #include <sys/stat.h>
@@ -250,10 +252,33 @@ void unPaeth(uint8_t* r, const uint8_t* p, std::size_t n, int bpp) {
   for (std::size_t i = b; i < n; ++i) r[i] = static_cast<uint8_t>(r[i] + paethPredict(r[i - b], p[i], p[i - b]));
 }
 
+#if defined(__x86_64__)
+// RGB to opaque RGBA, four pixels at a time (a byte shuffle, where the processor has one).
+__attribute__((target("ssse3"))) int rgbToRgbaFast(const uint8_t* in, uint8_t* out, int width) {
+  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
+  int x = 0;
+  // 16 bytes are read for 12: stop while a whole load stays inside the row.
+  for (; x + 6 <= width; x += 4) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x * 3));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 4), _mm_or_si128(_mm_shuffle_epi8(v, spread), opaque));
+  }
+  return x;
+}
+const bool kHasSsse3 = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("ssse3") != 0;
+}();
+#endif
+
 // Straight RGBA or RGB rows into premultiplied RGBA.
 void toPremultipliedRow(const uint8_t* in, uint8_t* out, int width, bool alpha) {
   if (!alpha) {
-    for (int x = 0; x < width; ++x) {
+    int x0 = 0;
+#if defined(__x86_64__)
+    if (kHasSsse3) x0 = rgbToRgbaFast(in, out, width);
+#endif
+    for (int x = x0; x < width; ++x) {
       out[x * 4] = in[x * 3];
       out[x * 4 + 1] = in[x * 3 + 1];
       out[x * 4 + 2] = in[x * 3 + 2];
