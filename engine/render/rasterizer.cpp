@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstring>
 
-
 namespace eng {
 namespace {
 
@@ -234,6 +233,7 @@ void Rasterizer::drawQuad(const DrawCommand& c, Image& t) {
     minx = std::min(minx, px); maxx = std::max(maxx, px);
     miny = std::min(miny, py); maxy = std::max(maxy, py);
   }
+  if (!std::isfinite(minx) || !std::isfinite(maxx) || !std::isfinite(miny) || !std::isfinite(maxy)) return;
   int px0 = static_cast<int>(std::max(0.0, std::floor(minx))), px1 = static_cast<int>(std::min<double>(W, std::ceil(maxx)));
   int py0 = static_cast<int>(std::max(0.0, std::floor(miny))), py1 = static_cast<int>(std::min<double>(H, std::ceil(maxy)));
   if (px0 >= px1 || py0 >= py1) return;

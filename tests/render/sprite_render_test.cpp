@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 
 #include "engine/core/action.h"
 #include "engine/render/animate.h"
@@ -155,6 +156,26 @@ TEST_F(SpriteRender, RotatedSpriteCoversItsBoundingBoxAndNothingOutside) {
     EXPECT_LT(bb.getMaxY() - maxy, 1.5f);
     float area = 40 * 20 * c.scaleX * c.scaleY;
     EXPECT_NEAR(covered, area, area * 0.03f);
+  }
+}
+
+TEST_F(SpriteRender, NodesPlacedOutOfReachDrawNothingAndDoNotCrash) {
+  auto s = sprite("box.png", solid(4, 4, {255, 255, 255, 255}));
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    Vec2 pos;
+    float scale, rotation;
+  } cases[] = {{{100000, 100000}, 1, 0}, {{-5e8f, 3}, 1, 0}, {{5, 5}, 0, 0},       {{5, 5}, 1e9f, 33},
+               {{nan, 5}, 1, 0},         {{5, 5}, inf, 0},    {{5, 5}, 1, nan},     {{5, 5}, 1e-9f, 0}};
+  for (auto& c : cases) {
+    s->setPosition(c.pos);
+    s->setScale(c.scale);
+    s->setRotation(c.rotation);
+    Image out = render(*s, 10, 10, {1, 2, 3, 255});
+    // A sprite scaled a billion times covers the picture; every other case leaves it untouched.
+    if (c.scale < 1e8f) {
+      EXPECT_EQ(out.rgba, solid(10, 10, {1, 2, 3, 255}).rgba) << c.pos.x << " " << c.scale;
+    }
   }
 }
 
