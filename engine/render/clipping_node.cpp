@@ -10,14 +10,20 @@ std::shared_ptr<ClippingNode> ClippingNode::create(NodePtr stencil) {
 
 ClippingNode::ClippingNode(NodePtr stencil) : stencil_(std::move(stencil)) {}
 
-ClippingNode::~ClippingNode() {
-  if (enteredStencil_ && stencil_ && stencil_->isRunning()) stencil_->onExit();
+ClippingNode::~ClippingNode() { stopStencil(); }
+
+// Stops the stencil if we started it and no running parent has taken it since.
+void ClippingNode::stopStencil() {
+  if (enteredStencil_ && stencil_ && stencil_->isRunning()) {
+    Node* parent = stencil_->getParent();
+    if (!parent || !parent->isRunning()) stencil_->onExit();
+  }
+  enteredStencil_ = false;
 }
 
 void ClippingNode::setStencil(NodePtr stencil) {
   if (stencil == stencil_) return;
-  if (enteredStencil_ && stencil_ && stencil_->isRunning()) stencil_->onExit();
-  enteredStencil_ = false;
+  stopStencil();
   stencil_ = std::move(stencil);
   if (isRunning() && stencil_ && !stencil_->isRunning()) {
     stencil_->onEnter();
@@ -34,8 +40,7 @@ void ClippingNode::onEnter() {
 }
 
 void ClippingNode::onExit() {
-  if (enteredStencil_ && stencil_ && stencil_->isRunning()) stencil_->onExit();
-  enteredStencil_ = false;
+  stopStencil();
   Node::onExit();
 }
 

@@ -38,6 +38,8 @@ class ClippingNode : public Node {
   void visit(Renderer& renderer, const Affine& parentToWorld) override;
 
  private:
+  void stopStencil();
+
   NodePtr stencil_;
   bool inverted_ = false;
   float threshold_ = 1;

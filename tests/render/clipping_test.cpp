@@ -191,6 +191,14 @@ TEST_F(Clipping, TheStencilRunsWithTheClippingNode) {
   EXPECT_TRUE(both->isRunning());
   clip2->removeFromParent();
   EXPECT_FALSE(both->isRunning());
+
+  // A stencil that also became an ordinary child of the running scene stays running there.
+  auto shared = Node::create();
+  auto clip3 = ClippingNode::create(shared);
+  scene->addChild(clip3);
+  scene->addChild(shared);
+  clip3->removeFromParent();
+  EXPECT_TRUE(shared->isRunning());
 }
 
 }  // namespace
