@@ -1,12 +1,22 @@
 #include "engine/render/scene_renderer.h"
 
 #include <cmath>
+#include <optional>
 
 #include "engine/render/renderer.h"
 
 namespace eng {
 
 namespace {
+
+// Which half of a fade the director is in, when it says so itself (a director with
+// fadeProgress(), 0 to 1 over the fade); otherwise nullopt and the renderer watches the cover.
+template <class D>
+std::optional<bool> directorSaysSecondHalf(const D& d) {
+  if constexpr (requires { d.fadeProgress(); }) return d.fadeProgress() >= 0.5;
+  else return std::nullopt;
+}
+
 // Rounded up as the view rounds its visible area (a thousandth of a unit is float noise).
 int roundUp(float v) { return std::max(1, static_cast<int>(std::ceil(v - 0.001f))); }
 }  // namespace
@@ -47,6 +57,7 @@ void SceneRenderer::render(Director& director, Image& out) {
     }
     if (cover < lastCover_) secondHalf_ = true;
     lastCover_ = cover;
+    if (auto said = directorSaysSecondHalf(director)) secondHalf_ = *said;
     if (!secondHalf_) shown = director.getOutgoingScene();
   } else {
     fadeFrom_ = nullptr;

@@ -4,6 +4,11 @@
 // scene is drawn into it. During a fade through black the outgoing scene shows for the first half
 // and the incoming one for the second, under the black cover of Director::fadeCover().
 //
+// The director tells only how black the cover is, not which half of the fade it is in; a kept
+// SceneRenderer tells the halves apart by watching the cover rise and fall between frames, so a
+// renderer that sees the fade first in its second half (a single screenshot then) shows the old
+// scene. Should the director offer fadeProgress() (0 to 1 over the fade), it is used instead.
+//
 //   SceneRenderer renderer;                 // keep one: it reuses its buffers
 //   renderer.render(core().director(), frame);
 
