@@ -23,7 +23,9 @@ int runWindow(const game::CommandLine& o, const std::string& assetDir) {
     eo.seeded = true;
   }
   eo.audio = std::make_unique<eng::SdlMixerAudio>();
-  eo.dialogs = std::make_unique<eng::SdlDialogs>(nullptr, [] { return eng::core().random().next32(); });
+  auto dialogs = std::make_unique<eng::SdlDialogs>(nullptr, [] { return eng::core().random().next32(); });
+  auto* dialogsRaw = dialogs.get();
+  eo.dialogs = std::move(dialogs);
 
   eng::WindowHost host(std::move(eo));
   eng::WindowOptions wo;
@@ -34,6 +36,7 @@ int runWindow(const game::CommandLine& o, const std::string& assetDir) {
     std::cerr << "garagepals: no window could be opened; for a run without one use --headless\n";
     return 1;
   }
+  dialogsRaw->setParent(host.window());
 
   // The hosting activity's part, played by the desktop: its exit dialog, the network check and
   // the network error message, and the volume callbacks when the window loses or gets the focus.

@@ -89,6 +89,11 @@ float Director::fadeCover() const {
   return std::clamp(cover, 0.0f, 1.0f);
 }
 
+float Director::fadeProgress() const {
+  if (!outgoing_ || fadeDuration_ <= 0) return 0;
+  return std::clamp(static_cast<float>(fadeElapsed_ / fadeDuration_), 0.0f, 1.0f);
+}
+
 void Director::mainLoop() {
   if (!animating_) return;
   applyPending();

@@ -44,6 +44,8 @@ class Director {
   bool isInTransition() const { return outgoing_ != nullptr; }
   // 0 = nothing covers the picture, 1 = fully black (the middle of a fade).
   float fadeCover() const;
+  // How far a fade has gone, 0 to 1 (the old scene shows below 0.5); 0 when there is none.
+  float fadeProgress() const;
 
   // One frame: the pending scene change, then time (updates, schedules, actions), then the
   // transition, then the release of removed nodes.

@@ -160,6 +160,7 @@ TEST_F(CoreFixture, FadeSwapsBetweenFramesAndCoversHalfWayThrough) {
   EXPECT_TRUE(ctx.director().isInTransition());
   frames(29);
   EXPECT_NEAR(ctx.director().fadeCover(), 1.0, 0.05);
+  EXPECT_NEAR(ctx.director().fadeProgress(), 0.5, 0.02);
   frames(31);
   EXPECT_FALSE(ctx.director().isInTransition());
   EXPECT_EQ(requested, (std::vector<std::string>{"Scene@1.0"}));
