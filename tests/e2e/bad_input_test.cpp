@@ -11,11 +11,13 @@ namespace {
 
 class BadInput : public ::testing::Test {
  protected:
+  std::unique_ptr<ScratchDir> scratch;
   fs::path dir;
   Pictures pics{GP_TEST_ASSET_DIR};
   void SetUp() override {
     if (pics.size("Car_Main_2.png").width == 0) GTEST_SKIP() << "the generated pictures are missing";
-    dir = scratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    scratch = std::make_unique<ScratchDir>(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = *scratch;
     ScriptBuilder s;
     startToCarSelection(s);
     visit(s, 2, pics, {3, 5, 7});

@@ -35,7 +35,7 @@ void fidget(ScriptBuilder& s, std::mt19937& rng, int count) {
 TEST(LongRun, FiftyVisitsWithoutReportsOrGrowth) {
   Pictures pics(GP_TEST_ASSET_DIR);
   if (pics.size("Car_Main_1.png").width == 0) GTEST_SKIP() << "the generated pictures are missing";
-  auto dir = scratchDir("long-run");
+  ScratchDir dir("long-run");
   std::mt19937 rng(2026);
   ScriptBuilder s;
   startToCarSelection(s);

@@ -41,7 +41,7 @@ TEST_P(Visit, PlaysFromTheSplashThroughEveryStationAndBack) {
   auto [car, frame] = GetParam();
   Pictures pics(GP_TEST_ASSET_DIR);
   if (pics.size(game::bodyImage(car)).width == 0) GTEST_SKIP() << "the generated pictures are missing";
-  auto dir = scratchDir(std::string(frame.name) + "-car" + std::to_string(car));
+  ScratchDir dir(std::string(frame.name) + "-car" + std::to_string(car));
 
   Choices choice{1 + (car * 3) % 10, 1 + car % 10, 1 + (car * 7) % 10};
   ScriptBuilder s;
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(AllCars, Visit,
                          ::testing::Combine(::testing::Range(1, 11), ::testing::ValuesIn(kFrames)), visitName);
 
 TEST(PortraitFrame, StartsAndDrawsTheSplashAndTheMainMenuWithoutErrors) {
-  auto dir = scratchDir("portrait");
+  ScratchDir dir("portrait");
   std::ofstream(dir / "p.txt") << "wait 1\nshot " << (dir / "splash.png").string() << "\nat 5\nshot "
                                << (dir / "menu.png").string() << "\n";
   auto out = runGame("--frame 1080x1920 --script " + (dir / "p.txt").string() + " --events " +

@@ -30,8 +30,8 @@ inline std::string freshSaveDir() {
 
 class GameHarness {
  public:
-  explicit GameHarness(eng::Size frame = {1136, 640}, std::uint32_t seed = 1, std::string saveDir = freshSaveDir())
-      : saveDir_(std::move(saveDir)) {
+  explicit GameHarness(eng::Size frame = {1136, 640}, std::uint32_t seed = 1, std::string saveDir = {})
+      : ownsSaveDir_(saveDir.empty()), saveDir_(ownsSaveDir_ ? freshSaveDir() : std::move(saveDir)) {
     game::resetSharedState();
     game::resetMetrics();
     eng::EngineOptions o;
@@ -51,6 +51,8 @@ class GameHarness {
   ~GameHarness() {
     releaseAppDelegate();
     host_.reset();
+    std::error_code ec;
+    if (ownsSaveDir_) std::filesystem::remove_all(saveDir_, ec);
   }
 
   // Start-up, then the named screen (the splash screen by default).
@@ -137,6 +139,7 @@ class GameHarness {
   }
 
  private:
+  bool ownsSaveDir_ = false;  // a folder the harness made is removed with it
   std::string saveDir_;
   eng::RecordingAudio* audio_ = nullptr;
   eng::ScriptedDialogs* dialogs_ = nullptr;
