@@ -51,17 +51,24 @@ void SdlDialogs::showMessage(const std::string& name, const std::string& title, 
   showBox(parent_, name, SDL_MESSAGEBOX_WARNING, title, text, buttons);
 }
 
+// Two sums in a row, five answers each: a child tapping at random gets through one time in
+// twenty-five at most (less with the Cancel button among them).
 bool SdlDialogs::parentalGate() {
-  ParentalGateQuestion q = ParentalGateQuestion::make(random_);
-  std::vector<std::string> labels;
-  for (int choice : q.choices) labels.push_back(std::to_string(choice));
-  std::vector<SDL_MessageBoxButtonData> buttons;
-  for (size_t i = 0; i < labels.size(); ++i) buttons.push_back({0, static_cast<int>(i), labels[i].c_str()});
-  // Neither Return nor Escape may pick a number; Escape cancels.
-  buttons.push_back({SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kClosed, "Cancel"});
-  int pressed = showBox(parent_, "parental_gate", SDL_MESSAGEBOX_INFORMATION, "Grown-ups only",
-                        q.text() + "\n\nThis opens a web page outside the game.", buttons);
-  return pressed >= 0 && static_cast<size_t>(pressed) == q.correct;
+  constexpr int kQuestions = 2;
+  for (int round = 1; round <= kQuestions; ++round) {
+    ParentalGateQuestion q = ParentalGateQuestion::make(random_, 5);
+    std::vector<std::string> labels;
+    for (int choice : q.choices) labels.push_back(std::to_string(choice));
+    std::vector<SDL_MessageBoxButtonData> buttons;
+    for (size_t i = 0; i < labels.size(); ++i) buttons.push_back({0, static_cast<int>(i), labels[i].c_str()});
+    // Neither Return nor Escape may pick a number; Escape cancels.
+    buttons.push_back({SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kClosed, "Cancel"});
+    std::string text = q.text() + "\n\n(" + std::to_string(round) + " of " + std::to_string(kQuestions) +
+                       ") This opens a web page outside the game.";
+    int pressed = showBox(parent_, "parental_gate", SDL_MESSAGEBOX_INFORMATION, "Grown-ups only", text, buttons);
+    if (pressed < 0 || static_cast<size_t>(pressed) != q.correct) return false;
+  }
+  return true;
 }
 
 }  // namespace eng
