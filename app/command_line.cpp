@@ -30,7 +30,7 @@ bool parseSeconds(const std::string& s, double& out) {
   try {
     std::size_t used = 0;
     out = std::stod(s, &used);
-    return used == s.size() && std::isfinite(out) && out >= 0;
+    return used == s.size() && std::isfinite(out) && out >= 0 && out <= 7 * 24 * 3600;  // a week at most
   } catch (...) {
     return false;
   }
@@ -81,7 +81,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
       if (!value(v)) return r;
       double s = 0;
       if (!parseSeconds(v, s)) {
-        r.error = "argument --until: \"" + v + "\" is not a number of seconds";
+        r.error = "argument --until: \"" + v + "\" is not a number of seconds (0 to 604800)";
         return r;
       }
       o.until = s;

@@ -7,17 +7,21 @@
 namespace game {
 namespace {
 
+// A finite number of sensible size: points and times far beyond any screen or run are refused.
 bool number(const std::string& s, double& out) {
   try {
     std::size_t used = 0;
     out = std::stod(s, &used);
-    return used == s.size() && std::isfinite(out);
+    return used == s.size() && std::isfinite(out) && std::fabs(out) <= 1e7;
   } catch (...) {
     return false;
   }
 }
 
 }  // namespace
+
+// A run is at most a week of game time, so every time fits the frame counter.
+constexpr double kMaxScriptSeconds = 7 * 24 * 3600;
 
 int dragFrames(double seconds) { return std::max(1, static_cast<int>(std::lround(seconds * 60))); }
 
@@ -58,7 +62,8 @@ ScriptParse parseScript(const std::string& text) {
     }
     double v[5] = {};
     if (op == "wait" || op == "at") {
-      if (!nums(1, 1, v) || v[0] < 0) return fail(op + " needs one number of seconds, 0 or more");
+      if (!nums(1, 1, v) || v[0] < 0 || v[0] > kMaxScriptSeconds)
+        return fail(op + " needs one number of seconds, from 0 to " + std::to_string(static_cast<int>(kMaxScriptSeconds)));
       c.op = op == "wait" ? ScriptCommand::Op::wait : ScriptCommand::Op::at;
       c.seconds = v[0];
       if (op == "at") {
@@ -75,7 +80,7 @@ ScriptParse parseScript(const std::string& text) {
       c.y1 = static_cast<float>(v[1]);
       if (op == "tap") frame += 1;
     } else if (op == "drag") {
-      if (!nums(1, 5, v) || v[4] < 0) return fail(w[0] + " needs X1 Y1 X2 Y2 and seconds");
+      if (!nums(1, 5, v) || v[4] < 0 || v[4] > kMaxScriptSeconds) return fail(w[0] + " needs X1 Y1 X2 Y2 and seconds");
       c.op = ScriptCommand::Op::drag;
       c.x1 = static_cast<float>(v[0]);
       c.y1 = static_cast<float>(v[1]);

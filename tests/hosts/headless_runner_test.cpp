@@ -66,6 +66,7 @@ TEST_F(HeadlessRunnerTest, BadScriptLinesAreRefusedWithTheirLineNumberAndNothing
       {"touch 1 hop 3 4\n", "line 1"},
       {"answer maybe\n", "line 1"},
       {"wait -1\n", "line 1"},
+      {"wait 1e300\n", "line 1"},
   };
   for (auto& c : cases) {
     auto script = write("bad.txt", c.script);
@@ -83,7 +84,7 @@ TEST_F(HeadlessRunnerTest, BadArgumentsAreRefusedNamingThem) {
     const char* args;
     const char* expect;
   } cases[] = {
-      {"--frame 100", "--frame"}, {"--until soon", "--until"}, {"--seed -4", "--seed"},
+      {"--frame 100", "--frame"}, {"--until soon", "--until"}, {"--until 1e99", "--until"}, {"--seed -4", "--seed"},
       {"--car 3", "--car"},       {"--start Level_9", "Level_9"}, {"--record out", "--every"},
       {"--bogus", "--bogus"},
   };

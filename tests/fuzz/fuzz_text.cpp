@@ -1,0 +1,18 @@
+// libFuzzer target: the headless script parser and the settings file parser on arbitrary text.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "app/script.h"
+#include "engine/core/log.h"
+#include "engine/platform/settings_store.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool quiet = (eng::log::setEchoToStderr(false), true);
+  (void)quiet;
+  std::string text(reinterpret_cast<const char*>(data), size);
+  (void)game::parseScript(text);
+  (void)eng::SettingsStore::parse(text);
+  return 0;
+}
