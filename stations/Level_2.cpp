@@ -8,6 +8,7 @@
 #include "app/helper_class.h"
 #include "app/metrics.h"
 #include "app/sound.h"
+#include "app/picture_names.h"
 #include "engine/core/action.h"
 #include "engine/core/log.h"
 #include "engine/render/animate.h"
@@ -16,12 +17,6 @@
 using eng::Sprite;
 using eng::Vec2;
 using namespace level2;
-
-namespace {
-
-std::string numbered(const char* prefix, int k) { return prefix + std::to_string(k) + ".png"; }
-
-}  // namespace
 
 std::shared_ptr<eng::Scene> Level_2::createScene() { return makeScene<Level_2>(); }
 
@@ -109,13 +104,13 @@ void Level_2::buildPanel() {
     Sprite* disc = gameLayer->addChild(Sprite::create("Panel_Round_Common.png"), 5);
     disc->setPosition(panelSlots[i].x, panelSlots[i].y + kDiscDropHeight);
     panelDiscs[i] = disc;
-    Sprite* icon = disc->addChild(Sprite::create(numbered("View_2_Panel_Obj_", i + 1)), 0);
+    Sprite* icon = disc->addChild(Sprite::create(game::numbered("View_2_Panel_Obj_", i + 1)), 0);
     icon->setPosition(game::centreOf(disc));
     panelIcons[i] = icon;
     disc->stopAllActions();
     disc->runAction(eng::seq(eng::delayTime(kDiscFirstDelay + kDiscDelayStep * i),
                              eng::easeBackInOut(eng::moveTo(kDiscDropTime, panelSlots[i]))));
-    tools[i] = gameLayer->addChild(Sprite::create(numbered("View_2_Move_obj_", i + 1)), 10);
+    tools[i] = gameLayer->addChild(Sprite::create(game::numbered("View_2_Move_obj_", i + 1)), 10);
     game::park(tools[i]);
     tools[i]->setScale(1);
   }
@@ -168,9 +163,9 @@ void Level_2::buildMarks() {
     return mark;
   };
   for (int k = 1; k <= 5; ++k) {
-    if (k <= 2) dentMarks[k - 1] = addMark(numbered("View_2_Hummer_Obj_", k), row.dents[k - 1]);
-    if (k <= 4) dirtMarks[k - 1] = addMark(numbered("View_2_Sponge_Dart_", k), row.dirt[k - 1]);
-    weldMarks[k - 1] = addMark(numbered("View_2_Welding_Obj_", k), row.welds[k - 1]);
+    if (k <= 2) dentMarks[k - 1] = addMark(game::numbered("View_2_Hummer_Obj_", k), row.dents[k - 1]);
+    if (k <= 4) dirtMarks[k - 1] = addMark(game::numbered("View_2_Sponge_Dart_", k), row.dirt[k - 1]);
+    weldMarks[k - 1] = addMark(game::numbered("View_2_Welding_Obj_", k), row.welds[k - 1]);
   }
   fuelCap = addMark("View_2_Fuel_obj.png", row.fuelCap);
 }

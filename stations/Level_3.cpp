@@ -1,13 +1,13 @@
 #include "stations/Level_3.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/helper_class.h"
 #include "app/metrics.h"
 #include "app/sound.h"
+#include "app/picture_names.h"
 #include "engine/core/action.h"
 #include "engine/render/animate.h"
 #include "engine/render/clipping_node.h"
@@ -19,15 +19,9 @@ using namespace level3;
 
 namespace {
 
-std::string numbered(const char* pattern, int n) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, pattern, n);
-  return buf;
-}
-
 std::vector<std::string> screwTurnFrames() {
   std::vector<std::string> frames;
-  for (int f = 1; f <= kScrewTurnFrames; ++f) frames.push_back(numbered("View_3_Screw_Ani_%d.png", f));
+  for (int f = 1; f <= kScrewTurnFrames; ++f) frames.push_back(game::numbered("View_3_Screw_Ani_", f));
   return frames;
 }
 
@@ -52,7 +46,7 @@ bool Level_3::init() {
   gameLayer->setPosition(game::gameLayerPosition());
 
   for (int i = 0; i < 3; ++i) {
-    backgrounds[i] = gameLayer->addChild(Sprite::create(numbered("View_3_bg_%d.png", i + 1)), 0);
+    backgrounds[i] = gameLayer->addChild(Sprite::create(game::numbered("View_3_bg_", i + 1)), 0);
     backgrounds[i]->setPosition(kBackgroundPos);
   }
   // The garage's front and back walls come above the car part's shadow layer; the floor stays under all.
@@ -76,14 +70,14 @@ bool Level_3::init() {
     auto* disc = gameLayer->addChild(Sprite::create("Panel_Round_Common.png"), 10);
     disc->setPosition(panelSlots[i].x, panelSlots[i].y + kDiscDropHeight);
     panelDiscs[i] = disc;
-    auto* icon = disc->addChild(Sprite::create(numbered("View_3_Panel_Obj_%d.png", i + 1)), 10);
+    auto* icon = disc->addChild(Sprite::create(game::numbered("View_3_Panel_Obj_", i + 1)), 10);
     Size ds = disc->getContentSize();
     icon->setPosition(ds.width / 2, ds.height / 2);
     panelIcons[i] = icon;
     disc->stopAllActions();
     disc->runAction(seq(delayTime(kDiscFirstDelay + kDiscStagger * static_cast<float>(i)),
                         easeBackInOut(moveTo(kDiscSlideTime, panelSlots[i]))));
-    tools[i] = gameLayer->addChild(Sprite::create(numbered("View_3_Move_Obj_%d.png", i + 1)), 15);
+    tools[i] = gameLayer->addChild(Sprite::create(game::numbered("View_3_Move_Obj_", i + 1)), 15);
     tools[i]->setScale(1);
     tools[i]->setAnchorPoint({0.5f, 0.5f});
     game::park(tools[i]);
@@ -102,8 +96,8 @@ bool Level_3::init() {
 
   for (int i = 0; i < 4; ++i) {
     screws[i] = carPart->addChild(Sprite::create("View_3_Screw_Main.png"), 0);
-    sprayMarks[i] = carPart->addChild(Sprite::create(numbered("View_3_Spray_Dart_%d.png", i + 1)), 0);
-    if (i < 3) wipeMarks[i] = carPart->addChild(Sprite::create(numbered("View_3_Zadu_Dart_%d.png", i + 1)), 0);
+    sprayMarks[i] = carPart->addChild(Sprite::create(game::numbered("View_3_Spray_Dart_", i + 1)), 0);
+    if (i < 3) wipeMarks[i] = carPart->addChild(Sprite::create(game::numbered("View_3_Zadu_Dart_", i + 1)), 0);
     screwTurns[i] = carPart->addChild(Sprite::create("View_3_Screw_Ani_1.png"), 3);
     screwTurns[i]->setVisible(false);
   }

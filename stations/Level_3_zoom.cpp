@@ -1,11 +1,11 @@
 // The zoomed wiring box of station 3: three cut wires, each left end to be dragged onto its own
 // right end. When all three are joined the view closes by itself and the x-ray task is done.
 
-#include <cstdio>
 #include <string>
 
 #include "app/helper_class.h"
 #include "app/metrics.h"
+#include "app/picture_names.h"
 #include "engine/core/action.h"
 #include "engine/media/particle_system.h"
 #include "engine/render/sprite.h"
@@ -14,16 +14,6 @@
 
 using namespace eng;
 using namespace level3;
-
-namespace {
-
-std::string numbered(const char* pattern, int n) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, pattern, n);
-  return buf;
-}
-
-}  // namespace
 
 bool Level_3::zoomOpen() const { return getChildByTag(kZoomTag) != nullptr; }
 
@@ -42,11 +32,11 @@ void Level_3::Create_Zoom_Layer() {
   zoomBackdrop = add("Black_Bg.png", kZoomCentre);
   zoomPanel = add("View_3_Zoom_Panel.png", kZoomCentre);
   wireBoxBacks[0] = add("View_3_Wire_Box_Back.png", kLeftBoxPos, true);
-  for (int i = 0; i < 3; ++i) wireLeft[i] = add(numbered("View_3_Zoom_Wire_Left_%d.png", i + 1), kWireLeft[i]);
+  for (int i = 0; i < 3; ++i) wireLeft[i] = add(game::numbered("View_3_Zoom_Wire_Left_", i + 1), kWireLeft[i]);
   wireBoxBacks[1] = add("View_3_Wire_Box_Back.png", kRightBoxPos);
-  for (int i = 0; i < 3; ++i) wireRight[i] = add(numbered("View_3_Zoom_Wire_Right_%d.png", i + 1), kWireRight[i]);
+  for (int i = 0; i < 3; ++i) wireRight[i] = add(game::numbered("View_3_Zoom_Wire_Right_", i + 1), kWireRight[i]);
   for (int i = 0; i < 3; ++i) {
-    wireFull[i] = add(numbered("View_3_Zoom_Wire_Full_%d.png", i + 1), kWireFull[i]);
+    wireFull[i] = add(game::numbered("View_3_Zoom_Wire_Full_", i + 1), kWireFull[i]);
     wireFull[i]->setVisible(false);
   }
   // The fronts cover where the wires enter the boxes.

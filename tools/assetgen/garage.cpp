@@ -9,9 +9,6 @@
 namespace ag {
 namespace {
 
-// Game-layer height y is row kScreenH - (y + (kScreenH - 640) / 2) of a centred full-screen picture.
-double rowFor(double gameY) { return kScreenH - (gameY + (kScreenH - 640) / 2.0); }
-
 void tyreStack(cairo_t* cr, double x, double bottom, int n) {
   for (int i = 0; i < n; ++i) {
     double y = bottom - 22 - i * 40;

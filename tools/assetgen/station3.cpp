@@ -8,8 +8,6 @@
 namespace ag {
 namespace {
 
-double rowFor(double gameY) { return kScreenH - (gameY + (kScreenH - 640) / 2.0); }
-
 Picture wallBg() {
   Canvas cv(kScreenW, kScreenH);
   cairo_t* cr = cv.cr();

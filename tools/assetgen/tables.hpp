@@ -83,6 +83,9 @@ inline double tileYFromGame(double y) { return y - 320 + kRoadTileH / 2.0; }
 
 // Full-screen pictures cover every frame from 4:3 to 19.5:9.
 constexpr int kScreenW = 1400, kScreenH = 860;
+// The picture row (from the top) of a game-layer height on a full-screen picture centred on the
+// visible area as the game layer is.
+inline double rowFor(double gameY) { return kScreenH - (gameY + (kScreenH - 640) / 2.0); }
 
 // Sounds: how long each may be, in seconds.
 struct SoundRule {
