@@ -9,14 +9,7 @@ bool Loading_Screen::init() {
   registerTouchListener();
 
   bgSprite = game::addLoadingBackground(this);
-  game::LoadingPicture picture;
-  game::addLoadingPicture(this, picture, [] { gotoScreen("Level_Screen", 0); });
-  titleSprite = picture.titleSprite;
-  charSprite = picture.charSprite;
-  charBlinkSprite = picture.charBlinkSprite;
-  loadingSprite = picture.loadingSprite;
-  progressBack = picture.progressBack;
-  progressBar = picture.progressBar;
+  game::addLoadingPicture(this, *this, [] { gotoScreen("Level_Screen", 0); });
 
   // Car selection's pictures are read ahead while the bar fills (after a station they may have
   // left the cache).

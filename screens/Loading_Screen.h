@@ -6,13 +6,10 @@
 #include <memory>
 
 #include "app/screen_scaffold.h"
+#include "screens/loading_picture.h"
 
-namespace eng {
-class Sprite;
-class ProgressTimer;
-}  // namespace eng
-
-class Loading_Screen : public ScreenLayer {
+// The picture's nodes (bgSprite, titleSprite, ... progressBar) are members through LoadingPicture.
+class Loading_Screen : public ScreenLayer, public game::LoadingPicture {
  public:
   static std::shared_ptr<eng::Scene> createScene() { return makeScene<Loading_Screen>(); }
   const char* className() const override { return "Loading_Screen"; }
@@ -26,11 +23,4 @@ class Loading_Screen : public ScreenLayer {
   void onKeyReleased(int keyCode) override;
   void enableKeypad() override {}
 
-  eng::Sprite* bgSprite = nullptr;
-  eng::Sprite* titleSprite = nullptr;
-  eng::Sprite* charSprite = nullptr;
-  eng::Sprite* charBlinkSprite = nullptr;
-  eng::Sprite* loadingSprite = nullptr;
-  eng::Sprite* progressBack = nullptr;
-  eng::ProgressTimer* progressBar = nullptr;
 };

@@ -12,14 +12,7 @@ bool SplashScreen::init() {
   bgSprite = game::addLoadingBackground(this);
   setLevelsData();
 
-  game::LoadingPicture picture;
-  game::addLoadingPicture(this, picture, nullptr);  // the bar just stays full
-  titleSprite = picture.titleSprite;
-  charSprite = picture.charSprite;
-  charBlinkSprite = picture.charBlinkSprite;
-  loadingSprite = picture.loadingSprite;
-  progressBack = picture.progressBack;
-  progressBar = picture.progressBar;
+  game::addLoadingPicture(this, *this, nullptr);  // the bar just stays full
 
   scheduleOnce([this](float) { gotoHome(); }, kShowSeconds, "gotoHome");
 

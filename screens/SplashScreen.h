@@ -5,13 +5,10 @@
 #include <memory>
 
 #include "app/screen_scaffold.h"
+#include "screens/loading_picture.h"
 
-namespace eng {
-class Sprite;
-class ProgressTimer;
-}  // namespace eng
-
-class SplashScreen : public ScreenLayer {
+// The picture's nodes (bgSprite, titleSprite, ... progressBar) are members through LoadingPicture.
+class SplashScreen : public ScreenLayer, public game::LoadingPicture {
  public:
   static std::shared_ptr<eng::Scene> createScene() { return makeScene<SplashScreen>(); }
   const char* className() const override { return "SplashScreen"; }
@@ -21,14 +18,6 @@ class SplashScreen : public ScreenLayer {
   void setLevelsData();
   // Straight on to the main menu, without a transition.
   void gotoHome();
-
-  eng::Sprite* bgSprite = nullptr;
-  eng::Sprite* titleSprite = nullptr;
-  eng::Sprite* charSprite = nullptr;
-  eng::Sprite* charBlinkSprite = nullptr;
-  eng::Sprite* loadingSprite = nullptr;
-  eng::Sprite* progressBack = nullptr;
-  eng::ProgressTimer* progressBar = nullptr;
 
   // The main menu follows this long after the build.
   static constexpr float kShowSeconds = 3.1f;
