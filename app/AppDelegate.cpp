@@ -43,7 +43,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   game::Fit fit = game::computeMetrics(frame.width, frame.height);
 
   if (!director.getOpenGLView()) director.setOpenGLView(std::make_unique<eng::View>("spinedemo", frame));
-  director.setAnimationInterval(1.0 / 60.0);
+  director.setAnimationInterval(eng::kFrameSeconds);
   director.getOpenGLView()->setDesignResolutionSize(
       1136, 640, fit == game::Fit::fixedWidth ? eng::ResolutionPolicy::FIXED_WIDTH : eng::ResolutionPolicy::FIXED_HEIGHT);
   director.setContentScaleFactor(1);

@@ -9,11 +9,9 @@
 #include <iostream>
 #include <sstream>
 
-#include "app/AppDelegate.h"
-#include "app/CommanBridge.h"
 #include "app/game_state.h"
 #include "app/json_writer.h"
-#include "app/launch.h"
+#include "app/game_session.h"
 #include "app/metrics.h"
 #include "app/scene_dump.h"
 #include "app/screen_registry.h"
@@ -22,12 +20,10 @@
 #include "engine/hosts/headless_host.h"
 #include "engine/media/audio_recording.h"
 #include "engine/media/image_codec.h"
-#include "engine/platform/activity.h"
 #include "engine/platform/dialogs.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/settings_store.h"
 #include "engine/render/scene_renderer.h"
-#include "stations/screen_index.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // From the sanitizer runtime (its header is not always installed).
@@ -104,19 +100,26 @@ class Runner {
     // Errors from before the log was open (a damaged settings file, a missing asset directory).
     for (auto& m : *early_) log_.write("error", JsonObject().field("message", m));
     early_->clear();
-    registerAllScreens();
-    launch({o_.start.empty() ? "SplashScreen" : o_.start, o_.car});
-    host_.onBackground = [] { appDelegate()->applicationDidEnterBackground(); };
-    host_.onForeground = [] { appDelegate()->applicationWillEnterForeground(); };
+    // A headless run counts as connected, so a link reaches the parental gate; "yes" to the exit
+    // question ends the run.
+    GameSession session(host_.engine(), {o_.start.empty() ? "SplashScreen" : o_.start, o_.car},
+                        {.quit = [this] { stopped_ = true; }, .isConnected = [] { return true; }});
+    host_.onBackground = [&session] { session.background(); };
+    host_.onForeground = [&session] { session.foreground(); };
 
+    int status = 0;
     for (auto& c : script) {
       if (stopped_) break;
-      if (!execute(c)) return 1;
+      if (!execute(c)) {
+        status = 1;
+        break;
+      }
     }
-    if (o_.until) advanceTo(*o_.until);
+    if (status == 0 && o_.until) advanceTo(*o_.until);
     eng::log::removeSink(sink_);
-    releaseAppDelegate();
-    return 0;
+    host_.onBackground = nullptr;
+    host_.onForeground = nullptr;
+    return status;
   }
 
  private:
@@ -131,8 +134,8 @@ class Runner {
     if (o_.every > 0 && host_.frames() % static_cast<std::uint64_t>(o_.every) == 0) record();
   }
   void advanceTo(double seconds) {
-    auto target = static_cast<std::uint64_t>(std::ceil(seconds * 60 - 1e-6));
-    while (!stopped_ && host_.frames() < target) frame();
+    auto target = eng::framesToReach(seconds);
+    while (!stopped_ && static_cast<std::int64_t>(host_.frames()) < target) frame();
   }
 
   eng::Vec2 toView(const ScriptCommand& c, float x, float y) const {
@@ -249,21 +252,6 @@ class Runner {
     sink_ = eng::log::addSink([this](eng::log::Level level, const std::string& message) {
       if (level == eng::log::Level::error) log_.write("error", JsonObject().field("message", message));
     });
-
-    // The hosting activity's part: its exit dialog (yes ends the run), the network check (a
-    // headless run counts as connected, so a link reaches the parental gate) and the message.
-    auto& activity = e.activity();
-    activity.provideVoid(kActivityClass, "showExitPop", "()V", [this] {
-      const auto& d = eng::kExitDialog;
-      if (dialogs_->askYesNo(d.name, d.title, d.text)) stopped_ = true;
-    });
-    activity.provideBool(kActivityClass, "isConnected", "()Z", [] { return true; });
-    activity.provideVoid(kActivityClass, "showNetworkErrorMessage", "()V", [this] {
-      const auto& d = eng::kNetworkErrorDialog;
-      dialogs_->showMessage(d.name, d.title, d.text);
-    });
-    activity.volumeOff = [] { Java_AppActivity_volumeOff(); };
-    activity.volumeOn = [] { Java_AppActivity_volumeOn(); };
   }
 
  public:
@@ -300,7 +288,6 @@ int runHeadless(const CommandLine& o, const std::string& defaultAssetDir) {
     script = std::move(parsed.commands);
   }
   if (!o.start.empty()) {
-    registerAllScreens();
     if (!hasScreen(o.start)) {
       std::cerr << "garagepals: argument --start: there is no screen named \"" << o.start << "\"\n";
       return 2;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/core/frame_time.h"
+
 namespace game {
 namespace {
 
@@ -23,7 +25,7 @@ bool number(const std::string& s, double& out) {
 // A run is at most a week of game time, so every time fits the frame counter.
 constexpr double kMaxScriptSeconds = 7 * 24 * 3600;
 
-int dragFrames(double seconds) { return std::max(1, static_cast<int>(std::lround(seconds * 60))); }
+int dragFrames(double seconds) { return static_cast<int>(std::max<std::int64_t>(1, eng::framesNearest(seconds))); }
 
 ScriptParse parseScript(const std::string& text) {
   ScriptParse result;
@@ -32,7 +34,6 @@ ScriptParse parseScript(const std::string& text) {
   int lineNo = 0;
   // The script's own clock in frames, counted the way the runner spends them.
   long long frame = 0;
-  auto framesFor = [](double seconds) { return static_cast<long long>(std::ceil(seconds * 60 - 1e-6)); };
   while (std::getline(in, line)) {
     ++lineNo;
     if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
@@ -67,10 +68,10 @@ ScriptParse parseScript(const std::string& text) {
       c.op = op == "wait" ? ScriptCommand::Op::wait : ScriptCommand::Op::at;
       c.seconds = v[0];
       if (op == "at") {
-        if (framesFor(v[0]) < frame) return fail("at " + w[1] + " is earlier than the time already reached");
-        frame = framesFor(v[0]);
+        if (eng::framesToReach(v[0]) < frame) return fail("at " + w[1] + " is earlier than the time already reached");
+        frame = eng::framesToReach(v[0]);
       } else {
-        frame += framesFor(v[0]);
+        frame += eng::framesToReach(v[0]);
       }
     } else if (op == "tap" || op == "down" || op == "move" || op == "up") {
       if (!nums(1, 2, v)) return fail(w[0] + " needs two numbers X Y");

@@ -21,7 +21,7 @@
 #include "engine/render/sprite.h"
 #include "stations/Demo_1_View.h"
 #include "stations/Level_4.h"
-#include "stations/screen_index.h"
+#include "game/screen_index.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/render/sprite.h"
-#include "stations/screen_index.h"
+#include "game/screen_index.h"
 
 using namespace eng;
 

@@ -20,7 +20,7 @@
 #include "engine/media/texture_cache.h"
 #include "engine/render/rasterizer.h"
 #include "engine/render/scene_renderer.h"
-#include "stations/screen_index.h"
+#include "game/screen_index.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "engine/core/director.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/core/context.h"
@@ -31,6 +32,12 @@ Vec2 Director::getVisibleOrigin() const { return view_ ? view_->getVisibleOrigin
 Vec2 Director::convertToGL(Vec2 view) const {
   if (view_) return view_->viewToGL(view);
   return {view.x, hostFrame_.height - view.y};
+}
+
+void Director::setAnimationInterval(double seconds) {
+  if (std::fabs(seconds - kFrameSeconds) < 1e-9) return;
+  log::error("animation interval of " + std::to_string(seconds) + " s refused: the game runs at " +
+             std::to_string(kFramesPerSecond) + " frames a second");
 }
 
 void Director::runWithScene(std::shared_ptr<Scene> scene) { replaceScene(std::move(scene), 0); }
@@ -98,10 +105,10 @@ void Director::mainLoop() {
   if (!animating_) return;
   applyPending();
   ++frames_;
-  totalTime_ += interval_;
-  core().scheduler().tick(interval_);
+  totalTime_ += kFrameSeconds;
+  core().scheduler().tick(kFrameSeconds);
   if (outgoing_) {
-    fadeElapsed_ += interval_;
+    fadeElapsed_ += kFrameSeconds;
     if (fadeElapsed_ >= fadeDuration_ - Scheduler::kEpsilon) finishTransition();
   }
   core().drainReleasePool();

@@ -2,12 +2,13 @@
 // Runs the scenes. Replacing a scene, directly or through a fade, takes effect between frames,
 // never inside a callback. A fade of d seconds goes through black: d/2 out, d/2 in. The incoming
 // scene starts (its actions and schedules begin counting) when the transition starts; the outgoing
-// one is destroyed when it ends. The frame interval is 1/60 s.
+// one is destroyed when it ends. A frame is kFrameSeconds (1/60 s) of game time on every host.
 
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/core/frame_time.h"
 #include "engine/core/node.h"
 #include "engine/core/view.h"
 
@@ -30,8 +31,10 @@ class Director {
   Vec2 getVisibleOrigin() const;
   Vec2 convertToGL(Vec2 view) const;
 
-  void setAnimationInterval(double seconds) { interval_ = seconds; }
-  double getAnimationInterval() const { return interval_; }
+  // The frame interval is fixed at kFrameSeconds: the game states it at start-up, and any other
+  // value is refused with a message (the game's per-frame steps assume 60 frames a second).
+  void setAnimationInterval(double seconds);
+  double getAnimationInterval() const { return kFrameSeconds; }
   void setContentScaleFactor(float f) { contentScale_ = f; }
   float getContentScaleFactor() const { return contentScale_; }
 
@@ -47,8 +50,9 @@ class Director {
   // How far a fade has gone, 0 to 1 (the old scene shows below 0.5); 0 when there is none.
   float fadeProgress() const;
 
-  // One frame: the pending scene change, then time (updates, schedules, actions), then the
-  // transition, then the release of removed nodes.
+  // One frame of game time: the pending scene change, then time (updates, schedules, actions),
+  // then the transition, then the release of removed nodes. Hosts call it through their
+  // FrameLoop (engine/hosts/frame_loop.h), never directly.
   void mainLoop();
   // Seconds of game time since start (frames times the interval).
   double getTotalTime() const { return totalTime_; }
@@ -72,7 +76,6 @@ class Director {
 
   std::unique_ptr<View> view_;
   Size hostFrame_{1136, 640};
-  double interval_ = 1.0 / 60.0;
   float contentScale_ = 1;
   std::shared_ptr<Scene> running_, outgoing_, pending_;
   float pendingFade_ = 0;

@@ -1,11 +1,9 @@
 #include "engine/hosts/headless_host.h"
 
-#include <cmath>
-
 namespace eng {
 
 HeadlessHost::HeadlessHost(EngineOptions options, Size frame)
-    : engine_(std::make_unique<Engine>(std::move(options))), frame_(frame) {
+    : engine_(std::make_unique<Engine>(std::move(options))), loop_(*engine_), frame_(frame) {
   engine_->director().setHostFrameSize(frame);
 }
 
@@ -14,14 +12,14 @@ HeadlessHost::~HeadlessHost() = default;
 void HeadlessHost::step(int n) {
   for (int i = 0; i < n; ++i) {
     ++frames_;
-    engine_->director().mainLoop();
+    loop_.frame(kFrameSeconds);
   }
 }
 
 void HeadlessHost::advanceTo(double seconds) {
   // Counted in whole frames so that repeated small waits never drift.
-  auto target = static_cast<std::uint64_t>(std::ceil(seconds / kFrame - 1e-6));
-  while (frames_ < target) step();
+  auto target = framesToReach(seconds);
+  while (static_cast<std::int64_t>(frames_) < target) step();
 }
 
 Vec2 HeadlessHost::glToView(Vec2 gl) const {

@@ -1,11 +1,15 @@
 #pragma once
-// The headless host: runs the engine without a window, frame by frame at exactly 1/60 s, with
-// injected touches and keys. Tests, the scripted runner and benchmarks stand on it.
+// The headless host: runs the engine without a window, frame by frame at exactly kFrameSeconds
+// (1/60 s) of host time, with injected touches and keys. Each frame is one call of the shared
+// per-frame step (engine/hosts/frame_loop.h), which runs one game step. It draws nothing itself:
+// the runner and the tests render a frame when they want a picture. Tests, the scripted runner
+// and benchmarks stand on it.
 
 #include <functional>
 #include <memory>
 
 #include "engine/engine.h"
+#include "engine/hosts/frame_loop.h"
 
 namespace eng {
 
@@ -22,8 +26,8 @@ class HeadlessHost {
   // Advances to the first frame at or after t seconds of host time.
   void advanceTo(double seconds);
   void advance(double seconds) { advanceTo(clock() + seconds); }
-  // Host time: frames stepped times 1/60 s.
-  double clock() const { return static_cast<double>(frames_) * kFrame; }
+  // Host time: frames stepped times kFrameSeconds.
+  double clock() const { return secondsOf(frames_); }
   std::uint64_t frames() const { return frames_; }
 
   // Input at view positions (frame pixels, origin top-left).
@@ -39,10 +43,9 @@ class HeadlessHost {
   void background();
   void foreground();
 
-  static constexpr double kFrame = 1.0 / 60.0;
-
  private:
   std::unique_ptr<Engine> engine_;
+  FrameLoop loop_;
   Size frame_;
   std::uint64_t frames_ = 0;
 };

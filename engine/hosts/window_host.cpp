@@ -6,15 +6,10 @@
 #include <cstring>
 
 #include "engine/core/log.h"
-#include "engine/hosts/frame_clock.h"
 
 namespace eng {
 
 namespace {
-
-// After a stall (a debugger, a suspended laptop) the clock catches up at most this much game
-// time; the rest is dropped rather than raced through.
-constexpr double kMaxCatchUp = 0.25;
 
 bool parseSize(const char* text, int& w, int& h) {
   int a = 0, b = 0;
@@ -57,7 +52,8 @@ bool parseWindowArgs(int& argc, char** argv, WindowOptions& options) {
   return ok;
 }
 
-WindowHost::WindowHost(EngineOptions options) : engine_(std::make_unique<Engine>(std::move(options))) {}
+WindowHost::WindowHost(EngineOptions options)
+    : engine_(std::make_unique<Engine>(std::move(options))), loop_(*engine_) {}
 
 WindowHost::~WindowHost() {
   if (texture_) SDL_DestroyTexture(texture_);
@@ -154,12 +150,12 @@ void WindowHost::handleEvent(const SDL_Event& e) {
   auto& input = engine_->input();
   switch (e.type) {
     case SDL_QUIT:
-      quit_ = true;
+      quit();
       break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          quit_ = true;
+          quit();
           break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
@@ -276,32 +272,28 @@ void WindowHost::run(std::function<void()> perFrame) {
   if (!window_) return;
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
-  double pending = kFrameSeconds;  // the first frame runs at once
-  quit_ = false;
-  while (!quit_) {
+  double elapsed = kFrameSeconds;  // the first frame runs at once
+  loop_.resume();
+  loop_.afterStep = std::move(perFrame);
+  loop_.draw = [this] {
+    if (!minimized_) present();
+  };
+  while (!loop_.stopRequested()) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handleEvent(e);
-    if (quit_) break;
+    if (loop_.stopRequested()) break;
     Uint64 now = SDL_GetPerformanceCounter();
-    pending = std::min(pending + static_cast<double>(now - last) / freq, kMaxCatchUp);
+    elapsed += static_cast<double>(now - last) / freq;
     last = now;
-    int ran = 0;
-    // Whole frames of exactly 1/60 s; a frame that falls behind is run but not drawn.
-    while (pending >= kFrameSeconds - 1e-6 && !quit_) {
-      engine_->director().mainLoop();
-      ++framesRun_;
-      ++ran;
-      pending -= kFrameSeconds;
-      if (perFrame) perFrame();
-    }
-    if (ran > 0 && !minimized_) {
-      present();
-      continue;
-    }
+    int ran = loop_.frame(elapsed);
+    elapsed = 0;
+    if (ran > 0 && !minimized_) continue;
     // Nothing due yet: wait for input or the next frame's time.
-    int ms = minimized_ ? 16 : static_cast<int>((kFrameSeconds - pending) * 1000.0);
+    int ms = minimized_ ? 16 : static_cast<int>(loop_.secondsUntilNextStep() * 1000.0);
     if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
   }
+  loop_.afterStep = nullptr;
+  loop_.draw = nullptr;
 }
 
 }  // namespace eng

@@ -2,18 +2,19 @@
 // The window host: the game in a real window on SDL2.
 //
 //   eng::EngineOptions engineOptions = ...;            // assets, save directory, dialogs
-//   eng::WindowOptions windowOptions;
-//   eng::parseWindowArgs(argc, argv, windowOptions);   // --window WxH, --fullscreen
+//   eng::WindowOptions windowOptions;                   // size and full screen, from the command line
 //   eng::WindowHost host(std::move(engineOptions));
 //   if (!host.open(windowOptions)) return 1;           // the frame size is now the drawable size
-//   ... the game's start-up (reads the frame size, sets the design resolution, runs a scene) ...
+//   ... the game's start-up (game/window_main.cpp: app/game_session.h, which reads the frame
+//       size, sets the design resolution and runs the first scene) ...
 //   host.onBackground = [] { ... };                    // minimised / restored
 //   host.onForeground = [] { ... };
 //   host.run();                                        // until the window is closed or quit()
 //
-// The game runs at 60 frames of game time per second whatever the display's refresh rate: a
-// fixed-step clock calls Director::mainLoop() once per 1/60 s of real time, several times in a
-// row when the machine fell behind, and draws only the last of them. The renderer draws the
+// The game runs at 60 frames of game time per second whatever the display's refresh rate: each
+// pass of the SDL loop polls the events into the engine's input and calls the shared per-frame
+// step (engine/hosts/frame_loop.h) with the real time that passed, which runs the game steps due
+// and then draws once. The renderer draws the
 // visible area at one pixel per design unit; the host scales that picture to the window, keeping
 // its aspect (black bands when the window's shape changes).
 //
@@ -30,6 +31,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/hosts/frame_loop.h"
 #include "engine/media/image_codec.h"
 #include "engine/render/scene_renderer.h"
 
@@ -61,7 +63,7 @@ class WindowHost {
   bool open(const WindowOptions& options);
   // Runs until the window is closed or quit() is called. perFrame runs after each game frame.
   void run(std::function<void()> perFrame = {});
-  void quit() { quit_ = true; }
+  void quit() { loop_.requestStop(); }
   bool isOpen() const { return window_ != nullptr; }
 
   // The app goes to the background (minimised) and comes back; focus lost and gained.
@@ -74,7 +76,7 @@ class WindowHost {
   // The last picture drawn (the visible area, one pixel per design unit).
   const Image& lastFrame() const { return picture_; }
   // Frames of game time run, and pictures drawn.
-  std::uint64_t framesRun() const { return framesRun_; }
+  std::uint64_t framesRun() const { return loop_.stepsRun(); }
   std::uint64_t framesDrawn() const { return framesDrawn_; }
 
   // Window pixels (points, as mouse events give them) to view coordinates.
@@ -91,6 +93,7 @@ class WindowHost {
   int touchIdFor(SDL_FingerID finger, bool create);
 
   std::unique_ptr<Engine> engine_;
+  FrameLoop loop_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdlRenderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
@@ -98,12 +101,11 @@ class WindowHost {
   Size frame_;
   SceneRenderer renderer_;
   Image picture_;
-  bool quit_ = false;
   bool minimized_ = false;
   bool mouseDown_ = false;
   std::map<SDL_FingerID, int> fingers_;
   int nextFinger_ = 1;
-  std::uint64_t framesRun_ = 0, framesDrawn_ = 0;
+  std::uint64_t framesDrawn_ = 0;
   bool sdlStarted_ = false;
 };
 

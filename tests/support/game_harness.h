@@ -16,7 +16,7 @@
 #include "engine/hosts/headless_host.h"
 #include "engine/media/audio_recording.h"
 #include "engine/platform/dialogs.h"
-#include "stations/screen_index.h"
+#include "game/screen_index.h"
 
 namespace testing_support {
 
@@ -114,7 +114,7 @@ class GameHarness {
   void drag(eng::Vec2 a, eng::Vec2 b, double seconds, int id = 0) {
     down(a, id);
     frames(1);
-    int n = std::max(1, static_cast<int>(seconds * 60));
+    int n = std::max(1, static_cast<int>(seconds * eng::kFramesPerSecond));
     for (int i = 1; i <= n; ++i) {
       float t = static_cast<float>(i) / n;
       move(a + (b - a) * t, id);

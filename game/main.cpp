@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/headless_runner.h"
 #include "engine/platform/paths.h"
+#include "game/screen_index.h"
 
 #ifndef GP_DEFAULT_ASSET_DIR
 #define GP_DEFAULT_ASSET_DIR "assets"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   }
   const auto& o = parsed.options;
   std::string assets = o.dataDir.empty() ? eng::Paths::findAssetDir(argv[0], GP_DEFAULT_ASSET_DIR) : o.dataDir;
+  game::registerAllScreens();
   if (parsed.options.headless) return game::runHeadless(parsed.options, assets);
   return runWindow(parsed.options, assets);
 }

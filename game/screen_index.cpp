@@ -1,9 +1,8 @@
-#include "stations/screen_index.h"
+#include "game/screen_index.h"
 
 #include "app/screen_registry.h"
 
 // Each screen adds its line here.
-// #include "screens/SplashScreen.h"
 #include "screens/Level_Screen.h"
 #include "screens/Loading_Screen.h"
 #include "screens/Main_Scrren.h"
@@ -17,7 +16,6 @@
 namespace game {
 
 void registerAllScreens() {
-  // registerScreen("SplashScreen", [] { return SplashScreen::createScene(); });
   registerScreen("SplashScreen", [] { return SplashScreen::createScene(); });
   registerScreen("Main_Scrren", [] { return Main_Scrren::createScene(); });
   registerScreen("Loading_Screen", [] { return Loading_Screen::createScene(); });

@@ -1,1 +1,0 @@
-#include "engine/hosts/frame_clock.h"
