@@ -11,11 +11,11 @@ void ScreenLayer::setToucheOff(float delay) {
 }
 
 void ScreenLayer::setTouche(float dt) {
-  if (touchListener_) touchListener_->setEnabled(dt != 0);
+  if (touchListener_) touchListener_->setEnabled(dt != 0 && !isLeaving());
 }
 
 void ScreenLayer::enableKeypad() {
-  if (keyListener_) keyListener_->setEnabled(true);
+  if (keyListener_ && !isLeaving()) keyListener_->setEnabled(true);
 }
 
 void ScreenLayer::registerTouchListener() {
@@ -41,17 +41,45 @@ eng::Vec2 ScreenLayer::touchPoint(const eng::Touches& touches, const eng::Node* 
   return (space ? space : this)->convertToNodeSpace(gl);
 }
 
-void ScreenLayer::gotoScene(std::shared_ptr<eng::Scene> scene, float fade) {
-  auto& director = eng::core().director();
-  if (fade > 0) director.replaceScene(std::move(scene), fade);
-  else director.replaceScene(std::move(scene));
+void ScreenLayer::closeListeners() {
+  unschedule("setTouche");
+  if (touchListener_) touchListener_->setEnabled(false);
+  if (keyListener_) keyListener_->setEnabled(false);
 }
 
-void ScreenLayer::gotoScreen(const std::string& name, float fade) { gotoScene(game::sceneFor(name), fade); }
+bool ScreenLayer::takeExit() {
+  if (exit_ == Exit::left) return false;
+  exit_ = Exit::left;
+  closeListeners();
+  return true;
+}
 
-void ScreenLayer::leaveAfter(float wait, const std::string& screen, float fade) {
+bool ScreenLayer::beginLeaving() {
+  if (exit_ != Exit::open) return false;
+  exit_ = Exit::claimed;
+  closeListeners();
+  return true;
+}
+
+namespace {
+void replaceWith(const std::string& name, float fade) {
+  auto& director = eng::core().director();
+  if (fade > 0) director.replaceScene(game::sceneFor(name), fade);
+  else director.replaceScene(game::sceneFor(name));
+}
+}  // namespace
+
+bool ScreenLayer::gotoScreen(const std::string& name, float fade) {
+  if (!takeExit()) return false;
+  replaceWith(name, fade);
+  return true;
+}
+
+bool ScreenLayer::leaveAfter(float wait, const std::string& screen, float fade) {
+  if (!takeExit()) return false;
   stopAllActions();
-  runAction(eng::seq(eng::delayTime(wait), eng::callFunc([screen, fade] { gotoScreen(screen, fade); })));
+  runAction(eng::seq(eng::delayTime(wait), eng::callFunc([screen, fade] { replaceWith(screen, fade); })));
+  return true;
 }
 
 namespace game {

@@ -2,6 +2,11 @@
 // The pattern every screen follows: a static factory that makes the scene, a build step, an
 // all-at-once touch listener, an optional key listener for the back key, a touch gate that ignores
 // taps for a while after a tap has started something, and the move to the next screen.
+//
+// Leaving happens once. The first request for another screen (gotoScreen, leaveAfter, or
+// beginLeaving for a step that asks at its own end) closes this screen for good: its touch and key
+// listeners go off and stay off, and every later request is refused, whoever makes it: a second
+// button, the back key, two key releases in one frame, a timer. A screen needs no guard of its own.
 
 #include <functional>
 #include <memory>
@@ -32,10 +37,13 @@ class ScreenLayer : public eng::Layer {
   // Closes the touch gate: the listener is disabled, a pending re-opening is cancelled and
   // setTouche runs once after delay seconds.
   void setToucheOff(float delay);
-  // The gate's re-opening: enabled when dt is not 0, disabled when it is.
+  // The gate's re-opening: enabled when dt is not 0, disabled when it is (and always once leaving).
   void setTouche(float dt);
-  // Marks the key listener enabled.
+  // Marks the key listener enabled (not once leaving).
   virtual void enableKeypad();
+
+  // True once this screen has asked for another one (or begun a step that will).
+  bool isLeaving() const { return exit_ != Exit::open; }
 
   eng::TouchListener* touchListener() const { return touchListener_; }
   eng::KeyListener* keyListener() const { return keyListener_; }
@@ -49,15 +57,26 @@ class ScreenLayer : public eng::Layer {
   eng::Vec2 touchPoint(const eng::Touches& touches, const eng::Node* space = nullptr) const;
   // True when keyCode is the back key and no modal popup is up.
   static bool isBackKey(int keyCode) { return keyCode == eng::keys::back && !isReviewRunning; }
-  // Replaces the running scene, through a fade of fade seconds (0: directly).
-  static void gotoScene(std::shared_ptr<eng::Scene> scene, float fade);
-  static void gotoScreen(const std::string& name, float fade);
+  // Replaces the running scene with the named screen's, through a fade of fade seconds (0:
+  // directly). False, and nothing is built, when this screen has already asked to leave.
+  bool gotoScreen(const std::string& name, float fade);
   // The buttons' way out: the screen stops its own actions, waits, then goes to the named screen.
-  void leaveAfter(float wait, const std::string& screen, float fade);
+  // False, and nothing changes, when this screen has already asked to leave.
+  bool leaveAfter(float wait, const std::string& screen, float fade);
+  // For a step that asks for the next screen itself at its end (station 4's photo): the screen is
+  // closed now, and the one request that step makes later is still taken. False when the screen
+  // had already asked to leave.
+  bool beginLeaving();
 
  private:
+  enum class Exit { open, claimed, left };
+  // Takes a request to leave: true for the first one (or the one a claim waits for).
+  bool takeExit();
+  void closeListeners();
+
   eng::TouchListener* touchListener_ = nullptr;
   eng::KeyListener* keyListener_ = nullptr;
+  Exit exit_ = Exit::open;
 };
 
 namespace game {

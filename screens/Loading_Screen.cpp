@@ -9,7 +9,7 @@ bool Loading_Screen::init() {
   registerTouchListener();
 
   bgSprite = game::addLoadingBackground(this);
-  game::addLoadingPicture(this, *this, [] { gotoScreen("Level_Screen", 0); });
+  game::addLoadingPicture(this, *this, [this] { gotoScreen("Level_Screen", 0); });
 
   // Car selection's pictures are read ahead while the bar fills (after a station they may have
   // left the cache).

@@ -101,7 +101,6 @@ void Level_1::driveEnd() {
 }
 
 void Level_1::leaveBy(Sprite* button, const char* screen) {
-  leaving_ = true;
   mainHelper->Tap_sound();
   mainHelper->Scale_in_out_once(button);
   setToucheOff(0.5f);
@@ -110,7 +109,7 @@ void Level_1::leaveBy(Sprite* button, const char* screen) {
 
 void Level_1::onTouchesBegan(const Touches& touches) {
   const Vec2 s = touchPoint(touches);
-  if (isReviewRunning || leaving_) return;
+  if (isReviewRunning) return;
   if (backButton->getBoundingBox().containsPoint(s)) {
     leaveBy(backButton, "Loading_Screen");
   } else if (nextButton->isVisible() && nextButton->getBoundingBox().containsPoint(s)) {
@@ -122,7 +121,5 @@ void Level_1::onTouchesMoved(const Touches&) {}
 void Level_1::onTouchesEnded(const Touches&) {}
 
 void Level_1::onKeyReleased(int keyCode) {
-  if (!isBackKey(keyCode) || leaving_) return;
-  leaving_ = true;
-  gotoScreen("Loading_Screen", 0.5f);
+  if (isBackKey(keyCode)) gotoScreen("Loading_Screen", 0.5f);
 }

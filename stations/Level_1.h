@@ -64,6 +64,4 @@ class Level_1 : public ScreenLayer {
   void driveEnd();
   // The buttons' way out: tap sound, press pulse, touch gate, then the scene change 0.5 s later.
   void leaveBy(eng::Sprite* button, const char* screen);
-
-  bool leaving_ = false;  // a scene change has been asked for
 };

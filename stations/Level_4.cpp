@@ -173,7 +173,7 @@ void Level_4::onTouchesBegan(const eng::Touches& touches) {
   const Vec2 t = touchPoint(touches, gameLayer);
   Last_Point = world;
   strokeOpen_ = true;
-  if (isReviewRunning || leaving_) return;
+  if (isReviewRunning) return;
 
   for (PopupKind kind : {PopupKind::colour, PopupKind::sticker, PopupKind::rim}) {
     if (getChildByTag(popupTag(kind))) {
@@ -183,7 +183,6 @@ void Level_4::onTouchesBegan(const eng::Touches& touches) {
   }
 
   if (backButton->getBoundingBox().containsPoint(world)) {
-    leaving_ = true;
     mainHelper->Tap_sound();
     mainHelper->Scale_in_out_once(backButton);
     closeGate(kBackWait);
@@ -222,7 +221,7 @@ void Level_4::onTouchesMoved(const eng::Touches& touches) {
   if (touches.empty()) return;
   const Vec2 c = touchPoint(touches);
   lastDabs_ = 0;
-  if (isReviewRunning || leaving_) return;
+  if (isReviewRunning) return;
   for (PopupKind kind : {PopupKind::colour, PopupKind::sticker, PopupKind::rim})
     if (getChildByTag(popupTag(kind))) return;
   if (Paint_Mode != 1) return;
@@ -266,15 +265,13 @@ void Level_4::onTouchesEnded(const eng::Touches& touches) {
 }
 
 void Level_4::onKeyReleased(int keyCode) {
-  if (!isBackKey(keyCode) || leaving_) return;
-  leaving_ = true;
-  gotoScreen("Loading_Screen", kFade);
+  if (isBackKey(keyCode)) gotoScreen("Loading_Screen", kFade);
 }
 
 // --- the photo ---
 
 void Level_4::Take_photo() {
-  leaving_ = true;
+  beginLeaving();  // station 5 follows at the end of the photo step (View_Change asks for it)
   eng::Engine::get().textures().removeAllTextures();
 
   const int w = static_cast<int>(ViewResolutionSize.width), h = static_cast<int>(ViewResolutionSize.height);

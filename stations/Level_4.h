@@ -136,7 +136,6 @@ class Level_4 : public ScreenLayer {
 
   int car_ = 1;
   bool strokeOpen_ = false;  // Last_Point belongs to the finger now on the glass
-  bool leaving_ = false;     // the back button, the back key or the photo has started a scene change
   bool photoSaved_ = false;
   int lastDabs_ = 0;
   std::shared_ptr<eng::ClippingNode> maskRetained_;

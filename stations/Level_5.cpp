@@ -89,15 +89,13 @@ void Level_5::update(float) { game::scrollRoad(backgrounds, kScrollStep); }
 
 void Level_5::timeUp() {
   unscheduleUpdate();
-  leaving_ = true;
   gotoScreen("Loading_Screen", 0.5f);
 }
 
 void Level_5::onTouchesBegan(const Touches& touches) {
   const Vec2 s = touchPoint(touches);
-  if (isReviewRunning || leaving_) return;
+  if (isReviewRunning) return;
   if (!backButton->getBoundingBox().containsPoint(s)) return;
-  leaving_ = true;
   mainHelper->Tap_sound();
   mainHelper->Scale_in_out_once(backButton);
   setToucheOff(0.5f);
@@ -108,8 +106,5 @@ void Level_5::onTouchesMoved(const Touches&) {}
 void Level_5::onTouchesEnded(const Touches&) {}
 
 void Level_5::onKeyReleased(int keyCode) {
-  if (!isBackKey(keyCode) || leaving_) return;
-  leaving_ = true;
-  stopAllActions();  // the 8 s timer must not ask for the loading screen a second time
-  gotoScreen("Loading_Screen", 0.5f);
+  if (isBackKey(keyCode)) gotoScreen("Loading_Screen", 0.5f);
 }

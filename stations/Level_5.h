@@ -61,6 +61,4 @@ class Level_5 : public ScreenLayer {
 
  private:
   void timeUp();
-
-  bool leaving_ = false;  // a scene change has been asked for
 };

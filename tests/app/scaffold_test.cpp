@@ -46,7 +46,9 @@ class GateProbe : public ScreenLayer {
     ++keypadEnabled;
     ScreenLayer::enableKeypad();
   }
-  void leave(const std::string& to) { leaveAfter(0.5f, to, 0.5f); }
+  bool leave(const std::string& to) { return leaveAfter(0.5f, to, 0.5f); }
+  bool leaveNow(const std::string& to) { return gotoScreen(to, 0.5f); }
+  bool claim() { return beginLeaving(); }
 
   int began = 0, moved = 0, ended = 0, backKeys = 0, keypadEnabled = 0;
   eng::Vec2 lastPoint;
@@ -151,6 +153,47 @@ TEST_F(ScaffoldTest, LeavingWaitsThenFades) {
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].first, "Loading_Screen");
   EXPECT_FLOAT_EQ(requests[0].second, 0.5f);
+}
+
+// The first request wins; after it the screen takes no touch and no key again, and every later
+// request is refused, wherever it comes from.
+class ScaffoldLeaving : public ScaffoldTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(ScaffoldLeaving, AScreenLeavesOnceAndThenHearsNothing) {
+  const bool atOnce = GetParam();
+  EXPECT_FALSE(probe->isLeaving());
+  EXPECT_TRUE(atOnce ? probe->leaveNow("Loading_Screen") : probe->leave("Loading_Screen"));
+  EXPECT_TRUE(probe->isLeaving());
+  EXPECT_FALSE(probe->leaveNow("Main_Scrren"));
+  EXPECT_FALSE(probe->leave("Level_1"));
+  EXPECT_FALSE(probe->claim());
+  probe->setTouche(1.0f);  // a gate re-opening that was pending, or a screen's own call
+  probe->enableKeypad();
+  EXPECT_FALSE(probe->touchListener()->isEnabled());
+  EXPECT_FALSE(probe->keyListener()->isEnabled());
+  h.backKey();
+  EXPECT_EQ(probe->backKeys, 0);
+  h.frames(40);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].first, "Loading_Screen");
+}
+
+INSTANTIATE_TEST_SUITE_P(NowOrAfterAWait, ScaffoldLeaving, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "AtOnce" : "AfterAWait"; });
+
+// A step that asks at its own end (the photo) closes the screen first; its one request is taken.
+TEST_F(ScaffoldTest, AClaimedExitTakesOneLaterRequest) {
+  EXPECT_TRUE(probe->claim());
+  EXPECT_TRUE(probe->isLeaving());
+  EXPECT_FALSE(probe->claim());
+  EXPECT_FALSE(probe->touchListener()->isEnabled());
+  h.tap({100, 100});
+  EXPECT_EQ(probe->began, 0);
+  EXPECT_TRUE(probe->leave("Level_5"));
+  EXPECT_FALSE(probe->leaveNow("Loading_Screen"));
+  h.wait(0.6);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].first, "Level_5");
 }
 
 TEST_F(ScaffoldTest, AFailedBuildGivesAnEmptyScene) {
