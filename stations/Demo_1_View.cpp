@@ -72,7 +72,6 @@ void Demo_1_View::Mask_Sprite(std::string shapeImage, std::string pictureImage, 
   canvas->beginWithClear(0, 0, 0, 0);
   canvas->drawNode(maskNode);
   canvas->end();
-  canvas->forceRender();
 
   saved_ = canvas->saveToFile(kPaintedBodyFile, true);
   if (saved_) game::paintedBody() = {true, n};

@@ -24,7 +24,6 @@ class Level_2 : public ScreenLayer {
 
   const char* className() const override { return "Level_2"; }
   bool init() override;
-  void update(float dt) override { (void)dt; }  // never scheduled
   void onTouchesBegan(const eng::Touches& touches) override;
   void onTouchesMoved(const eng::Touches& touches) override;
   void onTouchesEnded(const eng::Touches& touches) override;

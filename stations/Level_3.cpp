@@ -36,8 +36,6 @@ std::shared_ptr<Scene> Level_3::createScene() { return makeScene<Level_3>(); }
 
 Level_3::~Level_3() = default;
 
-void Level_3::update(float dt) { (void)dt; }
-
 bool Level_3::init() {
   registerTouchListener();
   registerKeyListener();

@@ -24,7 +24,6 @@ class Level_3 : public ScreenLayer {
   const char* className() const override { return "Level_3"; }
 
   bool init() override;
-  void update(float dt) override;  // nothing per frame; never scheduled
   void onTouchesBegan(const eng::Touches& touches) override;
   void onTouchesMoved(const eng::Touches& touches) override;
   void onTouchesEnded(const eng::Touches& touches) override;

@@ -253,7 +253,6 @@ void Level_4::paintSegment() {
   Paint_Canvas->begin();
   Paint_Canvas->drawNode(dabs_.get());
   Paint_Canvas->end();
-  Paint_Canvas->forceRender();
   points.clear();
 }
 
@@ -294,7 +293,6 @@ void Level_4::Take_photo() {
 
     canvas->end();
     photoSaved_ = canvas->saveToFile(kPhotoFile, true);  // a temporary file renamed into place
-    canvas->forceRender();
   }
   // A failed save has named the file and the reason; the cut-out then leaves the paint out.
 

@@ -2,55 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 
 #include "engine/core/log.h"
 
 namespace eng {
-
-namespace {
-
-bool parseSize(const char* text, int& w, int& h) {
-  int a = 0, b = 0;
-  char x = 0, extra = 0;
-  if (std::sscanf(text, "%d%c%d%c", &a, &x, &b, &extra) != 3 || (x != 'x' && x != 'X')) return false;
-  if (a < 64 || b < 64 || a > 16384 || b > 16384) return false;
-  w = a;
-  h = b;
-  return true;
-}
-
-}  // namespace
-
-bool parseWindowArgs(int& argc, char** argv, WindowOptions& options) {
-  if (argc < 1) return true;
-  bool ok = true;
-  int out = 1;
-  for (int i = 1; i < argc; ++i) {
-    const char* a = argv[i];
-    const char* size = nullptr;
-    if (std::strcmp(a, "--fullscreen") == 0) {
-      options.fullscreen = true;
-      continue;
-    }
-    if (std::strcmp(a, "--window") == 0) {
-      size = i + 1 < argc ? argv[++i] : "";
-    } else if (std::strncmp(a, "--window=", 9) == 0) {
-      size = a + 9;
-    }
-    if (size) {
-      if (!parseSize(size, options.width, options.height)) {
-        log::error(std::string("--window ") + size + " refused: give the window size as WxH, for example 1280x720");
-        ok = false;
-      }
-      continue;
-    }
-    argv[out++] = argv[i];
-  }
-  argc = out;
-  return ok;
-}
 
 WindowHost::WindowHost(EngineOptions options)
     : engine_(std::make_unique<Engine>(std::move(options))), loop_(*engine_) {}

@@ -45,10 +45,6 @@ struct WindowOptions {
   std::string renderDriver;
 };
 
-// Takes "--window WxH" and "--fullscreen" out of the arguments (others stay, in order). A bad
-// size logs one message naming it and keeps the default. Returns false on a bad size.
-bool parseWindowArgs(int& argc, char** argv, WindowOptions& options);
-
 class WindowHost {
  public:
   explicit WindowHost(EngineOptions options);

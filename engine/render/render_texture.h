@@ -9,7 +9,7 @@
 //   canvas->saveToFile("Photo_Car.png");   // a bare name goes to the writable directory
 //
 // Drawing is immediate: when drawNode returns the pixels are in the canvas, so a canvas shown on
-// screen shows them in the next frame and forceRender() has nothing left to do.
+// screen shows them in the next frame and a saved file holds them.
 //
 // Clipping nodes drawn into a canvas always clip (every canvas can hold a stencil); the flag of
 // create() is accepted for callers that state it.
@@ -37,10 +37,7 @@ class RenderTexture : public Sprite {
   // Draws a node (and its subtree) with its own transform from the canvas's origin at its
   // bottom-left; its parent's transform is not applied.
   void drawNode(Node* node);
-  void visitNode(Node* node) { drawNode(node); }
   void end();
-  // The engine draws at once; there is never anything queued. Kept for callers that ask for it.
-  void forceRender() {}
   // Fills the canvas with a colour (0-1 components), outside begin/end too.
   void clear(float r, float g, float b, float a);
 

@@ -1,21 +1,12 @@
 #include "engine/render/scene_renderer.h"
 
 #include <cmath>
-#include <optional>
 
 #include "engine/render/renderer.h"
 
 namespace eng {
 
 namespace {
-
-// Which half of a fade the director is in, when it says so itself (a director with
-// fadeProgress(), 0 to 1 over the fade); otherwise nullopt and the renderer watches the cover.
-template <class D>
-std::optional<bool> directorSaysSecondHalf(const D& d) {
-  if constexpr (requires { d.fadeProgress(); }) return d.fadeProgress() >= 0.5;
-  else return std::nullopt;
-}
 
 // Rounded up as the view rounds its visible area (a thousandth of a unit is float noise).
 int roundUp(float v) { return std::max(1, static_cast<int>(std::ceil(v - 0.001f))); }
@@ -47,21 +38,10 @@ void SceneRenderer::render(Director& director, Image& out) {
   if (out.width != w || out.height != h) out = Image(w, h);
   Rasterizer::clear(out, {0, 0, 0, 255});
 
+  // During a fade the old scene shows for its first half, the new one for the second.
   Scene* shown = director.getRunningScene();
+  if (director.getOutgoingScene() && director.fadeProgress() < 0.5f) shown = director.getOutgoingScene();
   float cover = director.fadeCover();
-  if (const Scene* from = director.getOutgoingScene()) {
-    if (from != fadeFrom_) {
-      fadeFrom_ = from;
-      secondHalf_ = false;
-      lastCover_ = cover;
-    }
-    if (cover < lastCover_) secondHalf_ = true;
-    lastCover_ = cover;
-    if (auto said = directorSaysSecondHalf(director)) secondHalf_ = *said;
-    if (!secondHalf_) shown = director.getOutgoingScene();
-  } else {
-    fadeFrom_ = nullptr;
-  }
 
   if (shown) renderNode(*shown, out);
   if (cover > 0) {

@@ -2,12 +2,8 @@
 // Renders what the director shows into a picture of the visible area, one pixel per design unit
 // (View::pixelWidth() x pixelHeight()), row 0 at the top. The picture starts black; the running
 // scene is drawn into it. During a fade through black the outgoing scene shows for the first half
-// and the incoming one for the second, under the black cover of Director::fadeCover().
-//
-// The director tells only how black the cover is, not which half of the fade it is in; a kept
-// SceneRenderer tells the halves apart by watching the cover rise and fall between frames, so a
-// renderer that sees the fade first in its second half (a single screenshot then) shows the old
-// scene. Should the director offer fadeProgress() (0 to 1 over the fade), it is used instead.
+// and the incoming one for the second (Director::fadeProgress()), under the black cover of
+// Director::fadeCover().
 //
 //   SceneRenderer renderer;                 // keep one: it reuses its buffers
 //   renderer.render(core().director(), frame);
@@ -32,10 +28,6 @@ class SceneRenderer {
  private:
   DrawList list_;
   Rasterizer raster_;
-  // Which half of a fade we are in: the cover rises while the old scene shows.
-  const Scene* fadeFrom_ = nullptr;
-  float lastCover_ = 0;
-  bool secondHalf_ = false;
 };
 
 // One frame into `out` (a convenience that keeps no buffers between calls).

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "engine/core/events.h"
 #include "engine/core/log.h"
 #include "engine/hosts/window_host.h"
@@ -311,30 +312,26 @@ TEST_F(WindowTest, InputArrivesInFramePixelsWhateverTheWindowShape) {
   EXPECT_EQ(foreground, 1);
 }
 
-TEST(WindowArgs, SizeAndFullScreenAreTakenOutOfTheArguments) {
-  const char* raw[] = {"garagepals", "--window", "1024x600", "--headless", "--fullscreen", "--window=800x450", "x"};
-  std::vector<char*> argv;
-  for (auto* a : raw) argv.push_back(const_cast<char*>(a));
-  int argc = static_cast<int>(argv.size());
-  WindowOptions o;
-  EXPECT_TRUE(parseWindowArgs(argc, argv.data(), o));
-  EXPECT_EQ(o.width, 800);
-  EXPECT_EQ(o.height, 450);
-  EXPECT_TRUE(o.fullscreen);
-  ASSERT_EQ(argc, 3);
-  EXPECT_STREQ(argv[1], "--headless");
-  EXPECT_STREQ(argv[2], "x");
+// The window's options come from the game's one command-line parser.
+TEST(WindowArgs, SizeAndFullScreenComeFromTheCommandLine) {
+  auto ok = game::parseCommandLine({"--window", "1024x600", "--fullscreen"});
+  ASSERT_EQ(ok.error, "");
+  EXPECT_EQ(ok.options.windowWidth, 1024);
+  EXPECT_EQ(ok.options.windowHeight, 600);
+  EXPECT_TRUE(ok.options.fullscreen);
+  EXPECT_FALSE(ok.options.headless);
+
+  auto plain = game::parseCommandLine({});
+  EXPECT_EQ(plain.options.windowWidth, 1280);
+  EXPECT_EQ(plain.options.windowHeight, 720);
+  EXPECT_FALSE(plain.options.fullscreen);
 
   for (const char* bad : {"big", "0x0", "100", "100x", "-5x100", "100x100x"}) {
-    std::vector<char*> a2 = {const_cast<char*>("garagepals"), const_cast<char*>("--window"), const_cast<char*>(bad)};
-    int n = 3;
-    WindowOptions d;
-    log::setEchoToStderr(false);
-    EXPECT_FALSE(parseWindowArgs(n, a2.data(), d)) << bad;
-    log::setEchoToStderr(true);
-    EXPECT_EQ(d.width, 1280) << bad;
-    EXPECT_EQ(d.height, 720) << bad;
+    auto r = game::parseCommandLine({"--window", bad});
+    EXPECT_NE(r.error.find(bad), std::string::npos) << bad << ": " << r.error;
   }
+  // One spelling of each option: "--window=WxH" is not one of them.
+  EXPECT_NE(game::parseCommandLine({"--window=800x450"}).error.find("--window=800x450"), std::string::npos);
 }
 
 }  // namespace

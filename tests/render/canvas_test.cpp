@@ -68,7 +68,6 @@ TEST_F(Canvas, ShowsItsPictureOnScreenInTheNextFrame) {
   canvas->begin();
   canvas->drawNode(dab.get());
   canvas->end();
-  canvas->forceRender();
   engine->director().mainLoop();
   renderer.render(engine->director(), frame);
   EXPECT_EQ(atWorld(frame, 22, 16), red);
