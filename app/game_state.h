@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "gamedata/car_tables.h"
 
 // The chosen car, 1-10.
 extern int Which_Car;
@@ -30,7 +31,7 @@ extern std::vector<std::string> More_App_Link;
 
 namespace game {
 
-constexpr int kCarCount = 10;
+constexpr int kCarCount = gamedata::kCarCount;
 
 // Start-up: the wheel tables and the ten body colours.
 void fillCarTables();

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/screen_scaffold.h"
+#include "gamedata/car_tables.h"
 
 namespace eng {
 class Sprite;
@@ -31,11 +32,8 @@ class Level_1 : public ScreenLayer {
 
   // Where the body's bottom-right corner stops, per car number (entries 1-10 used); the car
   // keeps this y all through the drive.
-  static constexpr std::array<eng::Vec2, 15> carStops{{
-      {},
-      {911, 162}, {911, 178}, {911, 179}, {911, 177}, {911, 183},
-      {911, 188}, {911, 230}, {911, 217}, {911, 191}, {911, 177},
-  }};
+  static constexpr std::array<eng::Vec2, 15> carStops =
+      gamedata::byCarNumber(&gamedata::CarData::station1Stop);
   // The crash bursts, in the order they go off (view positions).
   static constexpr std::array<eng::Vec2, 5> burstPositions{{
       {1017, 464}, {869, 365}, {1039, 289}, {882, 198}, {1058, 111},

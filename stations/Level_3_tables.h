@@ -5,6 +5,7 @@
 #include <array>
 
 #include "engine/core/math.h"
+#include "gamedata/tool_tables.h"
 
 namespace level3 {
 
@@ -29,22 +30,14 @@ constexpr float kDiscStagger = 0.3f;
 constexpr float kDiscSlideTime = 0.5f;
 
 // The tool is drawn this far above the finger.
-constexpr Vec2 kToolOffset{0, 50};
+constexpr Vec2 kToolOffset = gamedata::kStation3ToolOffset;
 // The spray's cloud, in the spray's own coordinates, and its two frames.
-constexpr Vec2 kSprayCloudPos{-32, 213};
+constexpr Vec2 kSprayCloudPos = gamedata::kSprayCloudPos;
 constexpr float kSprayCloudFrameTime = 0.2f;
 
 // The invisible probe sits at a fixed offset from the finger, per tool (1-4), at its own scale.
-struct ProbeRule {
-  Vec2 offset;
-  float scale;
-};
-constexpr std::array<ProbeRule, 4> kProbe{{
-    {{-15, 0}, 0.5f},    // screw tool
-    {{-100, 140}, 1.0f}, // spray
-    {{-50, 75}, 1.0f},   // wiper
-    {{0, 50}, 0.5f},     // x-ray tool
-}};
+using gamedata::ProbeRule;
+inline constexpr const std::array<ProbeRule, 4>& kProbe = gamedata::kStation3Probes;
 
 // In the car part's own coordinates.
 constexpr std::array<Vec2, 4> kScrews{{{121, 280}, {691, 280}, {120, 88}, {691, 88}}};

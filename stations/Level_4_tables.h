@@ -7,6 +7,7 @@
 #include <array>
 
 #include "engine/core/math.h"
+#include "gamedata/car_tables.h"
 
 namespace level4 {
 
@@ -14,32 +15,22 @@ using eng::Vec2;
 using PointTable = std::array<Vec2, 15>;
 
 // Where the body (and every body-sized layer) is centred, design positions.
-inline constexpr PointTable kBodyPosition = {{
-    {}, {585, 295}, {578, 267}, {556, 295}, {575, 242}, {574, 250},
-    {581, 226}, {588, 254}, {584, 272}, {577, 273}, {572, 269}, {}, {}, {}, {}}};
+inline constexpr PointTable kBodyPosition = gamedata::byCarNumber(&gamedata::CarData::bodyCentre);
 
 // The wheels' centres; the front wheel is the one at the larger x.
-inline constexpr PointTable kFrontWheelPosition = {{
-    {}, {783, 183}, {784, 157}, {779, 166}, {785, 177}, {805, 143},
-    {791, 152}, {813, 158}, {801, 156}, {765, 145}, {784, 165}, {}, {}, {}, {}}};
-inline constexpr PointTable kBackWheelPosition = {{
-    {}, {380, 179}, {377, 160}, {363, 170}, {356, 178}, {356, 143},
-    {346, 159}, {360, 158}, {376, 153}, {393, 152}, {374, 162}, {}, {}, {}, {}}};
+inline constexpr PointTable kFrontWheelPosition = gamedata::byCarNumber(&gamedata::CarData::paintFrontWheel);
+inline constexpr PointTable kBackWheelPosition = gamedata::byCarNumber(&gamedata::CarData::paintBackWheel);
 
 // A dab lands at the touch point minus the game layer's offset and this point, in the paint
 // canvas's pixels (origin at the body's bottom-left). It is close to, but for most cars a few
 // units away from, the body's bottom-left corner, so the dab sits a little off the finger.
-inline constexpr PointTable kPaintOffset = {{
-    {}, {230, 110}, {235, 105}, {215, 128}, {220, 118}, {190, 110},
-    {205, 96}, {213, 98}, {223, 105}, {226, 105}, {220, 103}, {}, {}, {}, {}}};
+inline constexpr PointTable kPaintOffset = gamedata::byCarNumber(&gamedata::CarData::paintOffset);
 
 // The photo cut-out: the mask holding the photo is moved to kCutOutBase + this (plus the game
 // layer's offset) before it is drawn into the body-sized canvas, which puts the body's centre on
 // the canvas's centre.
 inline constexpr Vec2 kCutOutBase{250, 50};
-inline constexpr PointTable kCutOutOffset = {{
-    {}, {92, 151}, {80, 171}, {107, 138}, {96, 154}, {133, 167},
-    {116, 178}, {107, 170}, {99, 161}, {90, 161}, {102, 172}, {}, {}, {}, {}}};
+inline constexpr PointTable kCutOutOffset = gamedata::byCarNumber(&gamedata::CarData::cutOutOffset);
 
 // The photo and the painted body cut out of it, in the writable directory.
 inline constexpr const char* kPhotoFile = "Photo_Car.png";

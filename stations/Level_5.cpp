@@ -57,7 +57,7 @@ bool Level_5::init() {
   gameLayer->setPosition(game::gameLayerPosition());
 
   const int n = Which_Car;
-  const Vec2 stop = carStops[static_cast<std::size_t>(n - 1)];
+  const Vec2 stop = carStops[static_cast<std::size_t>(n)];
   game::CarAssembly car = game::assembleFinishedCar(
       n, {1, 0}, {freshPaintedBody(), Car_Texture, game::colourAt(Common_Color_Code, Car_Rymes_Color - 1)});
   carBody = car.body;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/screen_scaffold.h"
+#include "gamedata/car_tables.h"
 
 namespace eng {
 class Sprite;
@@ -29,11 +30,10 @@ class Level_5 : public ScreenLayer {
   void onTouchesEnded(const eng::Touches& touches) override;
   void onKeyReleased(int keyCode) override;
 
-  // Where the body's bottom-right corner stops: entry n - 1 for car n; the car keeps this y.
-  static constexpr std::array<eng::Vec2, 10> carStops{{
-      {911, 167}, {911, 183}, {911, 186}, {911, 185}, {911, 186},
-      {911, 194}, {911, 231}, {911, 226}, {911, 194}, {911, 182},
-  }};
+  // Where the body's bottom-right corner stops, per car number (entries 1-10 used); the car
+  // keeps this y.
+  static constexpr std::array<eng::Vec2, 15> carStops =
+      gamedata::byCarNumber(&gamedata::CarData::station5Stop);
   static constexpr float kScrollStep = 4.0f;
   // The screen goes back to the loading screen this long after its build.
   static constexpr float kStayTime = 8.0f;

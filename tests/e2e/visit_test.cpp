@@ -28,12 +28,6 @@ const Frame kFrames[] = {
     {"2048x1536", 2048, 1536, 1136, 852},
 };
 
-const eng::Size kBodySizes[11] = {{},         {718, 352}, {680, 336}, {690, 326}, {706, 252}, {778, 294},
-                                  {758, 268}, {754, 308}, {730, 326}, {698, 328}, {712, 342}};
-
-// The paint colours, which are also the rim colours.
-const eng::Color3B kPaint[10] = {{0, 126, 86},  {255, 203, 65}, {255, 0, 153}, {0, 63, 196}, {100, 0, 19},
-                                 {157, 50, 246}, {0, 241, 218}, {0, 227, 67}, {201, 93, 46}, {255, 64, 34}};
 
 class Visit : public ::testing::TestWithParam<std::tuple<int, Frame>> {};
 
@@ -88,8 +82,8 @@ TEST_P(Visit, PlaysFromTheSplashThroughEveryStationAndBack) {
   }
   EXPECT_EQ(w, frame.visibleW);
   EXPECT_EQ(h, frame.visibleH);
-  EXPECT_EQ(bw, static_cast<int>(kBodySizes[car].width));
-  EXPECT_EQ(bh, static_cast<int>(kBodySizes[car].height));
+  EXPECT_EQ(bw, static_cast<int>(gamedata::car(car).body.width));
+  EXPECT_EQ(bh, static_cast<int>(gamedata::car(car).body.height));
 
   // The painted body: the chosen colour on the body along the stroke, transparent outside the car.
   auto painted = eng::loadPng((dir / "save" / "Main_Item_Car.png").string());
@@ -101,7 +95,7 @@ TEST_P(Visit, PlaysFromTheSplashThroughEveryStationAndBack) {
   EXPECT_EQ(px(0, 0)[3], 0);
   EXPECT_EQ(px(painted->width - 1, 0)[3], 0);
   EXPECT_EQ(px(0, painted->height - 1)[3], 0);
-  auto want = kPaint[choice.paint - 1];
+  auto want = gamedata::kPaintColours[static_cast<std::size_t>(choice.paint - 1)];
   int strokeRow = static_cast<int>(std::lround(painted->height * 0.68));  // 0.18 below the centre, from the top
   int matches = 0;
   for (int y = strokeRow - 6; y <= strokeRow + 6; ++y)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gamedata/car_tables.h"
+
 #include <algorithm>
 #include <array>
 
@@ -46,9 +48,6 @@ class Station1 : public testing::Test {
   std::unique_ptr<SceneRequests> requests;
 };
 
-// Where each car's body (its bottom-right corner) stops; the y is the car's road height.
-constexpr std::array<eng::Vec2, 10> kStops{{{911, 162}, {911, 178}, {911, 179}, {911, 177}, {911, 183},
-                                            {911, 188}, {911, 230}, {911, 217}, {911, 191}, {911, 177}}};
 
 TEST(Station1Cars, EachCarDrivesAtItsOwnRoadHeight) {
   for (int car = 1; car <= 10; ++car) {
@@ -57,7 +56,7 @@ TEST(Station1Cars, EachCarDrivesAtItsOwnRoadHeight) {
     h.launch("Level_1", car);
     auto* s = h.screen<Level_1>();
     ASSERT_NE(s, nullptr);
-    const eng::Vec2 stop = kStops[static_cast<std::size_t>(car - 1)];
+    const eng::Vec2 stop = gamedata::car(car).station1Stop;
     ASSERT_EQ(s->carBody->getParent(), s->gameLayer);
     EXPECT_EQ(s->carBody->getAnchorPoint(), (eng::Vec2{1, 0}));
     EXPECT_EQ(s->carBody->textureName(), "Car_Main_" + std::to_string(car) + ".png");

@@ -92,9 +92,9 @@ TEST_P(Level2Build, CarDrivesInWithItsMarksAndThePanelDropsIn) {
   EXPECT_EQ(-1, L->fuelFlow->getLocalZOrder());
   EXPECT_FLOAT_EQ(-122, L->airNeedle->getRotation());
   EXPECT_FLOAT_EQ(-86, L->fuelNeedle->getRotation());
-  EXPECT_EQ(Vec2(0.92f, 0), L->tools[0]->getAnchorPoint());
-  EXPECT_EQ(Vec2(0.1f, 0.2f), L->tools[3]->getAnchorPoint());
-  EXPECT_EQ(Vec2(0.1f, 0.1f), L->tools[4]->getAnchorPoint());
+  // Each tool is held at the anchor its picture is drawn for (the art checks measure the same table).
+  for (int i = 0; i < level2::kToolCount; ++i)
+    EXPECT_EQ(level2::kToolReach[i + 1].anchor, L->tools[i]->getAnchorPoint()) << "tool " << i + 1;
   EXPECT_EQ(0, L->selectedTool);
   EXPECT_EQ(0, L->tasksDone);
   EXPECT_EQ(0u, L->weldSoundId);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gamedata/car_tables.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -58,8 +60,6 @@ class Station5 : public testing::Test {
   std::unique_ptr<SceneRequests> requests;
 };
 
-constexpr std::array<eng::Vec2, 10> kStops{{{911, 167}, {911, 183}, {911, 186}, {911, 185}, {911, 186},
-                                            {911, 194}, {911, 231}, {911, 226}, {911, 194}, {911, 182}}};
 
 TEST(Station5Cars, EachCarDrivesAtItsOwnRoadHeight) {
   for (int car = 1; car <= 10; ++car) {
@@ -68,7 +68,7 @@ TEST(Station5Cars, EachCarDrivesAtItsOwnRoadHeight) {
     h.launch("Level_5", car);
     auto* s = h.screen<Level_5>();
     ASSERT_NE(s, nullptr);
-    const eng::Vec2 stop = kStops[static_cast<std::size_t>(car - 1)];
+    const eng::Vec2 stop = gamedata::car(car).station5Stop;
     ASSERT_EQ(s->carBody->getParent(), s->gameLayer);
     EXPECT_EQ(s->carBody->getAnchorPoint(), (eng::Vec2{1, 0}));
     EXPECT_FLOAT_EQ(s->carBody->getPositionY(), stop.y);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "gamedata/tool_tables.h"
 #include "tables.hpp"
 
 namespace ag {
@@ -64,9 +65,10 @@ bool isRoadPixel(const Rgba& c) {
   return false;
 }
 
-std::vector<std::string> checkCarLayers(PictureSource& src, int n) {
+std::vector<std::string> checkCarLayers(PictureSource& src, int n) { return checkCarLayers(src, n, car(n)); }
+
+std::vector<std::string> checkCarLayers(PictureSource& src, int n, const CarTable& t) {
   std::vector<std::string> f;
-  const CarTable& t = car(n);
   std::string bodyName = carFile("Car_Main_%d.png", n);
   Picture body = need(src, bodyName, f);
   Picture back = need(src, carFile("Car_Main_Back_%d.png", n), f);
@@ -123,9 +125,10 @@ std::vector<std::string> checkCarLayers(PictureSource& src, int n) {
   return f;
 }
 
-std::vector<std::string> checkMarks(PictureSource& src, int n) {
+std::vector<std::string> checkMarks(PictureSource& src, int n) { return checkMarks(src, n, car(n)); }
+
+std::vector<std::string> checkMarks(PictureSource& src, int n, const CarTable& t) {
   std::vector<std::string> f;
-  const CarTable& t = car(n);
   std::string bodyName = carFile("Car_Main_%d.png", n);
   Picture body = need(src, bodyName, f);
   if (!body.valid()) return f;
@@ -383,6 +386,151 @@ std::vector<std::string> checkOthers(PictureSource& src) {
   return f;
 }
 
+namespace {
+
+// How a tool's working end shows on its picture.
+enum class EndKind {
+  Tip,       // the far end of the tool in one direction (spout, hose end, screwdriver tip)
+  Thickest,  // the middle of its thickest part (hammer head, sponge, cloth pad)
+  Centroid,  // the middle of a picture of its own (the flame, the spray cloud)
+  Glass,     // the middle of its see-through part (the lens)
+};
+
+struct ToolEnd {
+  const char* tool;
+  const char* picture;
+  Pt anchor;  // fraction of the picture under the finger
+  Pt tested;  // the tested point from the anchor, design units
+  EndKind kind;
+  Pt dir{};                 // Tip: the direction the end points in
+  const char* part = "";    // Centroid: the part's own picture ...
+  Pt partAt{};              // ... centred here in the tool's own coordinates
+};
+
+Pt ptOf(eng::Vec2 v) { return {v.x, v.y}; }
+
+std::vector<ToolEnd> toolEnds() {
+  using namespace gamedata;
+  auto s2 = [](int i) {
+    const ToolReach& r = kStation2Tools[i];
+    return std::pair{ptOf(r.anchor), ptOf(r.probeOffset - r.handOffset)};
+  };
+  auto s3 = [](int i) { return ptOf(kStation3Probes[i].offset - kStation3ToolOffset); };
+  const Pt centre{0.5, 0.5};
+  const double a = 0.25;  // the screwdriver leans this many radians
+  return {
+      {"hammer", "View_2_Move_obj_1.png", s2(1).first, s2(1).second, EndKind::Thickest},
+      {"sponge", "View_2_Move_obj_2.png", s2(2).first, s2(2).second, EndKind::Thickest},
+      {"welding torch", "View_2_Move_obj_3.png", s2(3).first, s2(3).second, EndKind::Centroid, {},
+       "View_2_Move_obj_3_Ani_1.png", ptOf(kWeldFlameAt)},
+      {"air pump", "View_2_Move_obj_4.png", s2(4).first, s2(4).second, EndKind::Tip, {0, -1}},
+      {"fuel nozzle", "View_2_Move_obj_5.png", s2(5).first, s2(5).second, EndKind::Tip, {-M_SQRT1_2, -M_SQRT1_2}},
+      {"screw tool", "View_3_Move_Obj_1.png", centre, s3(0), EndKind::Tip, {-std::sin(a), -std::cos(a)}},
+      {"spray", "View_3_Move_Obj_2.png", centre, s3(1), EndKind::Centroid, {}, "View_3_Move_Obj_2_1.png",
+       ptOf(kSprayCloudPos)},
+      {"wiper", "View_3_Move_Obj_3.png", centre, s3(2), EndKind::Thickest},
+      {"x-ray lens", "View_3_Move_Obj_4.png", centre, s3(3), EndKind::Glass},
+  };
+}
+
+// Pixel centres in node coordinates (y up) of the pixels that pass `keep`.
+template <class Keep>
+std::vector<Pt> pixelsWhere(const Picture& p, Keep keep) {
+  std::vector<Pt> v;
+  for (int y = 0; y < p.height(); ++y)
+    for (int x = 0; x < p.width(); ++x)
+      if (keep(p.alpha(x, y))) v.push_back({x + 0.5, p.height() - y - 0.5});
+  return v;
+}
+
+Pt centroidOf(const std::vector<Pt>& v) {
+  Pt c;
+  for (const Pt& q : v) {
+    c.x += q.x;
+    c.y += q.y;
+  }
+  if (!v.empty()) {
+    c.x /= v.size();
+    c.y /= v.size();
+  }
+  return c;
+}
+
+bool solid(double a) { return a > 0.5; }
+
+Pt tipOf(const Picture& p, Pt dir) {
+  auto px = pixelsWhere(p, solid);
+  double best = -1e18;
+  for (const Pt& q : px) best = std::max(best, q.x * dir.x + q.y * dir.y);
+  std::vector<Pt> end;
+  for (const Pt& q : px)
+    if (q.x * dir.x + q.y * dir.y >= best - 4) end.push_back(q);
+  return centroidOf(end);
+}
+
+// The centre of the largest disc that fits inside the solid pixels (a 3-4 chamfer distance).
+Pt thickestOf(const Picture& p) {
+  int w = p.width(), h = p.height();
+  const int kFar = 1 << 28;
+  std::vector<int> d(size_t(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) d[size_t(y) * w + x] = solid(p.alpha(x, y)) ? kFar : 0;
+  auto at = [&](int x, int y) { return x < 0 || y < 0 || x >= w || y >= h ? 0 : d[size_t(y) * w + x]; };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      int& v = d[size_t(y) * w + x];
+      if (v) v = std::min({v, at(x - 1, y) + 3, at(x, y - 1) + 3, at(x - 1, y - 1) + 4, at(x + 1, y - 1) + 4});
+    }
+  for (int y = h - 1; y >= 0; --y)
+    for (int x = w - 1; x >= 0; --x) {
+      int& v = d[size_t(y) * w + x];
+      if (v) v = std::min({v, at(x + 1, y) + 3, at(x, y + 1) + 3, at(x + 1, y + 1) + 4, at(x - 1, y + 1) + 4});
+    }
+  int best = *std::max_element(d.begin(), d.end());
+  std::vector<Pt> mid;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (d[size_t(y) * w + x] >= best - 3) mid.push_back({x + 0.5, h - y - 0.5});
+  return centroidOf(mid);
+}
+
+}  // namespace
+
+std::vector<ToolEndMeasure> measureToolEnds(PictureSource& src, std::vector<std::string>& f) {
+  std::vector<ToolEndMeasure> out;
+  for (const ToolEnd& t : toolEnds()) {
+    Picture p = need(src, t.picture, f);
+    if (!p.valid()) continue;
+    Pt end;
+    switch (t.kind) {
+      case EndKind::Tip: end = tipOf(p, t.dir); break;
+      case EndKind::Thickest: end = thickestOf(p); break;
+      case EndKind::Glass: end = centroidOf(pixelsWhere(p, [](double a) { return a > 0.05 && a < 0.5; })); break;
+      case EndKind::Centroid: {
+        Picture part = need(src, t.part, f);
+        if (!part.valid()) continue;
+        Pt c = centroidOf(pixelsWhere(part, solid));
+        end = {t.partAt.x - part.width() / 2.0 + c.x, t.partAt.y - part.height() / 2.0 + c.y};
+        break;
+      }
+    }
+    Pt tested{t.anchor.x * p.width() + t.tested.x, t.anchor.y * p.height() + t.tested.y};
+    double dist = std::hypot(end.x - tested.x, end.y - tested.y);
+    out.push_back({t.tool, dist});
+    if (dist > kToolEndTolerance)
+      f.push_back(std::string(t.picture) + ": the " + t.tool +
+                  fmt(" works at (%.0f, %.0f) but its working end is drawn at (%.0f, %.0f)", tested.x, tested.y, end.x, end.y) +
+                  fmt(", %.0f units away", dist));
+  }
+  return out;
+}
+
+std::vector<std::string> checkToolEnds(PictureSource& src) {
+  std::vector<std::string> f;
+  measureToolEnds(src, f);
+  return f;
+}
+
 std::vector<std::string> checkPictures(PictureSource& src) {
   std::vector<std::string> f;
   auto add = [&](std::vector<std::string> v) { f.insert(f.end(), v.begin(), v.end()); };
@@ -392,6 +540,7 @@ std::vector<std::string> checkPictures(PictureSource& src) {
   }
   add(checkWheels(src));
   add(checkStation3(src));
+  add(checkToolEnds(src));
   add(checkRoads(src, "Level_1_Bg_1.png", "Level_1_Bg_2.png", 1));
   add(checkRoads(src, "View_5_bg_1.png", "View_5_bg_2.png", 5));
   add(checkScreens(src));

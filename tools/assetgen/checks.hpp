@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "picture.hpp"
+#include "tables.hpp"
 
 namespace ag {
 
@@ -16,13 +17,24 @@ class PictureSource {
 };
 
 // Each returns one message per broken rule, naming the file and the value.
+// Car n's pictures against its row of the game's table (or against a given row).
 std::vector<std::string> checkCarLayers(PictureSource& src, int car);
+std::vector<std::string> checkCarLayers(PictureSource& src, int car, const CarTable& row);
 std::vector<std::string> checkMarks(PictureSource& src, int car);
+std::vector<std::string> checkMarks(PictureSource& src, int car, const CarTable& row);
 std::vector<std::string> checkWheels(PictureSource& src);
 std::vector<std::string> checkStation3(PictureSource& src);
 std::vector<std::string> checkRoads(PictureSource& src, const std::string& tile1, const std::string& tile2, int station);
 std::vector<std::string> checkScreens(PictureSource& src);
 std::vector<std::string> checkOthers(PictureSource& src);
+// Every tool of stations 2 and 3 has its working end drawn where the game tests for targets.
+constexpr double kToolEndTolerance = 10;
+struct ToolEndMeasure {
+  std::string tool;
+  double distance;  // from the drawn working end to the tested point, design units
+};
+std::vector<ToolEndMeasure> measureToolEnds(PictureSource& src, std::vector<std::string>& failures);
+std::vector<std::string> checkToolEnds(PictureSource& src);
 std::vector<std::string> checkPictures(PictureSource& src);  // all of the above
 
 // Decoded or synthesised sound: interleaved samples in -1..1.

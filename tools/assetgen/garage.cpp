@@ -5,6 +5,7 @@
 #include "cars.hpp"
 #include "draw.hpp"
 #include "gen.hpp"
+#include "gamedata/tool_tables.h"
 
 namespace ag {
 namespace {
@@ -247,13 +248,22 @@ Picture flame(int f) {
   return cv.finish();
 }
 
-constexpr int kPumpW = 220, kPumpH = 850;  // anchor (0.1, 0.2) = (22, 170)
+// The tools are drawn so that their working end lies where the game's probe tests for targets:
+// the anchor (under the finger) plus the probe's offset from the tool, both from the shared tool
+// table.
+Pt workingEnd(const gamedata::ToolReach& r, int w, int h) {
+  return {r.anchor.x * w + r.probeOffset.x - r.handOffset.x, r.anchor.y * h + r.probeOffset.y - r.handOffset.y};
+}
+
+constexpr int kPumpW = 220, kPumpH = 400;
 Picture airPump() {
   Canvas cv(kPumpW, kPumpH, true);
   cairo_t* cr = cv.cr();
-  double ax = 0.1 * kPumpW, ay = 0.2 * kPumpH;
-  // The nozzle rests on the valve 5 right of and 166 below the grip.
-  double nx = ax + 5, ny = ay - 166;
+  const auto& reach = gamedata::kStation2Tools[4];
+  double ax = reach.anchor.x * kPumpW, ay = reach.anchor.y * kPumpH;
+  // The hose's connector ends on the working point, which the child puts on the valve.
+  Pt end = workingEnd(reach, kPumpW, kPumpH);
+  double nx = end.x, ny = end.y - 2;
   cairo_move_to(cr, nx, ny + 40);
   cairo_curve_to(cr, nx - 6, ny + 110, ax + 90, ay - 60, ax + 100, ay + 10);
   cairo_set_line_width(cr, 18);
@@ -262,9 +272,9 @@ Picture airPump() {
   cairo_set_line_width(cr, 11);
   setCol(cr, hex(0x2E2A3A));
   cairo_stroke(cr);
-  roundRect(cr, nx - 9, ny + 6, 18, 40, 7);
+  roundRect(cr, nx - 9, ny, 18, 40, 7);
   fillInk(cr, hex(0xD7E1EE), kLineMid);
-  roundRect(cr, nx - 12, ny + 32, 24, 22, 7);
+  roundRect(cr, nx - 12, ny + 26, 24, 22, 7);
   fillInk(cr, pal::red, kLineMid);
   // the pump: a round tank with a gauge, held by the handle at the anchor
   double cx = ax + 100, cy = ay + 100;
@@ -289,69 +299,90 @@ Picture airPump() {
   return cv.finish();
 }
 
-constexpr int kNozzleW = 200, kNozzleH = 180;  // anchor (0.1, 0.1) = (20, 18); spout at (6, 4)
-void nozzleShape(cairo_t* cr) {
+// The nozzle is held by its grip; its spout points down-left and ends on the working point.
+constexpr int kNozzleW = 200, kNozzleH = 220;
+void nozzleShape(cairo_t* cr, Pt tip) {
+  auto tube = [&](double x0, double y0, double x1, double y1, double w, Col c) {
+    cairo_move_to(cr, x0, y0);
+    cairo_line_to(cr, x1, y1);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_width(cr, w + 8);
+    setCol(cr, pal::ink);
+    cairo_stroke_preserve(cr);
+    cairo_set_line_width(cr, w);
+    setCol(cr, c);
+    cairo_stroke(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  };
   // hose off to the top right
-  cairo_move_to(cr, 150, 120);
-  cairo_curve_to(cr, 170, 150, 190, 160, 198, 176);
-  cairo_set_line_width(cr, 20);
+  cairo_move_to(cr, 176, 176);
+  cairo_curve_to(cr, 186, 196, 192, 206, 198, 220);
+  cairo_set_line_width(cr, 22);
   setCol(cr, pal::ink);
   cairo_stroke_preserve(cr);
-  cairo_set_line_width(cr, 12);
+  cairo_set_line_width(cr, 14);
   setCol(cr, hex(0x2E2A3A));
   cairo_stroke(cr);
-  // spout pointing down-left to (6, 4)
-  cairo_move_to(cr, 60, 60);
-  cairo_line_to(cr, 8, 6);
+  // the spout, straight down-left to its end
+  cairo_move_to(cr, tip.x + 50, tip.y + 50);
+  cairo_line_to(cr, tip.x, tip.y);
   cairo_set_line_width(cr, 18);
   setCol(cr, pal::ink);
   cairo_stroke_preserve(cr);
   cairo_set_line_width(cr, 10);
   setCol(cr, hex(0xC5CFDD));
   cairo_stroke(cr);
-  // body and grip
-  std::vector<Corner> body = {{50, 50, 14}, {120, 60, 18}, {160, 130, 20}, {120, 150, 18}, {54, 96, 14}};
+  // the trigger guard and trigger under the handle
+  cairo_move_to(cr, 104, 128);
+  cairo_curve_to(cr, 112, 96, 156, 100, 172, 150);
+  cairo_set_line_width(cr, 8);
+  setCol(cr, pal::ink);
+  cairo_stroke(cr);
+  tube(122, 140, 140, 116, 8, hex(0xFF4D5E));
+  // the body, with the spout's collar
+  std::vector<Corner> body = {{tip.x + 30, tip.y + 46, 12}, {tip.x + 70, tip.y + 36, 14}, {116, 124, 16},
+                              {96, 150, 16}, {tip.x + 34, tip.y + 92, 14}};
   roundPoly(cr, body);
-  fillInkPattern(cr, linear(0, 150, 0, 50, {{0, hex(0x6FE06A)}, {1, hex(0x2E9E2A)}}), kLine);
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, 104, 70, 30, M_PI * 1.1, M_PI * 1.9);
-  strokeInk(cr, 9);
-  gloss(cr, 104, 122, 22, 8, 0.5, 40);
+  fillInkPattern(cr, linear(0, 150, 0, tip.y + 36, {{0, hex(0x6FE06A)}, {1, hex(0x2E9E2A)}}), kLine);
+  gloss(cr, tip.x + 60, tip.y + 88, 16, 6, 0.55, 50);
+  // the handle, held where the finger is
+  tube(96, 138, 176, 176, 24, hex(0x3A4566));
+  gloss(cr, 130, 162, 24, 4, 0.4, 25);
 }
 
 Picture fuelNozzle() {
   Canvas cv(kNozzleW, kNozzleH, true);
-  nozzleShape(cv.cr());
+  nozzleShape(cv.cr(), workingEnd(gamedata::kStation2Tools[5], kNozzleW, kNozzleH));
   return cv.finish();
 }
 
-// The fuel flow is centred on the spout and runs down-left to the tank cap (about 136 left, 144
-// down from the spout when the nozzle rests at its place).
+// The fuel flow hangs at kFuelFlowAt of the nozzle, behind it, and pours from the spout's end
+// down into the tank cap under it.
 Picture fuelFlow(int f) {
-  int W = 300, H = 320;
+  const int W = 100, H = 100;
   Canvas cv(W, H, true);
   cairo_t* cr = cv.cr();
-  double sx = W / 2.0, sy = H / 2.0, ex = sx - 136, ey = sy - 144;
+  Pt tip = workingEnd(gamedata::kStation2Tools[5], kNozzleW, kNozzleH);
+  double sx = tip.x - gamedata::kFuelFlowAt.x + W / 2.0, sy = tip.y - gamedata::kFuelFlowAt.y + H / 2.0;
+  double ex = sx - 16, ey = sy - 18;
   cairo_move_to(cr, sx, sy);
-  cairo_curve_to(cr, sx - 40, sy - 10, ex + 10, ey + 60, ex, ey);
-  cairo_set_line_width(cr, 16);
+  cairo_curve_to(cr, sx - 8, sy - 10, ex + 2, ey + 16, ex, ey);
+  cairo_set_line_width(cr, 14);
   setCol(cr, pal::ink);
   cairo_stroke_preserve(cr);
-  cairo_set_line_width(cr, 10);
+  cairo_set_line_width(cr, 9);
   setCol(cr, hex(0xFFC533));
-  cairo_stroke_preserve(cr);
-  cairo_new_path(cr);
-  for (int i = 0; i < 4; ++i) {  // drops running along the stream
-    double t = (i + f / 3.0) / 4.0;
-    double x = sx + (ex - sx) * t - 20 * std::sin(t * M_PI), y = sy + (ey - sy) * t;
-    circle(cr, x, y, 4);
+  cairo_stroke(cr);
+  for (int i = 0; i < 3; ++i) {  // drops running down the stream
+    double t = (i + f / 3.0) / 3.0;
+    circle(cr, sx + (ex - sx) * t - 2 * std::sin(t * M_PI), sy + (ey - sy) * t, 2.5);
     setCol(cr, hex(0xFFF3A6));
     cairo_fill(cr);
   }
   for (int i = 0; i < 5; ++i) {  // splash at the cap
-    double a = M_PI * (0.15 + i * 0.17 + f * 0.03);
-    ellipse(cr, ex + 24 * std::cos(a), ey + 8 + 16 * std::sin(a), 6, 8);
-    fillInk(cr, hex(0xFFD54A), 2.5);
+    double a = M_PI * (0.1 + i * 0.2 + f * 0.04);
+    ellipse(cr, ex + 12 * std::cos(a), ey + 2 + 8 * std::sin(a), 4, 5);
+    fillInk(cr, hex(0xFFD54A), 2);
   }
   return cv.finish();
 }
@@ -486,7 +517,7 @@ Picture panelIcon(int k) {
       cairo_save(cr);
       cairo_translate(cr, 6, 8);
       cairo_scale(cr, 0.42, 0.42);
-      nozzleShape(cr);
+      nozzleShape(cr, {14, 16});
       cairo_restore(cr);
       circle(cr, 20, 26, 8);
       fillInk(cr, hex(0xFFC533), 2.5);

@@ -4,6 +4,7 @@
 
 #include "draw.hpp"
 #include "gen.hpp"
+#include "gamedata/tool_tables.h"
 
 namespace ag {
 namespace {
@@ -241,21 +242,32 @@ Picture sprayCloud(int f) {
   return cv.finish();
 }
 
+// A soft cloth pad on a short handle; the pad lies on the point where the wiper works.
 Picture wiper() {
-  // a soft cloth pad; it works at 50 left of and 25 above its centre
-  int W = 150, H = 110;
+  const int W = 200, H = 150;
   Canvas cv(W, H, true);
   cairo_t* cr = cv.cr();
-  double cx = W / 2.0, cy = H / 2.0;
-  roundRect(cr, cx + 10, cy - 30, 56, 34, 14);
-  fillInkShaded(cr, hex(0x3A86FF), cy + 4, cy - 30);
-  blob(cr, cx - 30, cy + 18, 38, 0.12, 9, 12);
-  fillInkShaded(cr, hex(0x7FE3FF), cy + 56, cy - 20);
+  eng::Vec2 at = gamedata::kStation3Probes[2].offset - gamedata::kStation3ToolOffset;
+  double px = W / 2.0 + at.x, py = H / 2.0 + at.y;
+  // handle from the pad to the lower right, where the hand holds it
+  cairo_move_to(cr, px + 20, py - 18);
+  cairo_line_to(cr, px + 120, py - 70);
+  cairo_set_line_width(cr, 24);
+  setCol(cr, pal::ink);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_stroke_preserve(cr);
+  cairo_set_line_width(cr, 16);
+  setCol(cr, hex(0x3A86FF));
+  cairo_stroke(cr);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  blob(cr, px, py, 38, 0.12, 9, 12);
+  fillInkShaded(cr, hex(0x7FE3FF), py + 42, py - 42);
   for (int i = 0; i < 3; ++i) {
-    cairo_move_to(cr, cx - 56 + i * 18, cy + 40);
-    cairo_curve_to(cr, cx - 48 + i * 18, cy + 20, cx - 40 + i * 18, cy + 10, cx - 30 + i * 18, cy - 6);
+    cairo_move_to(cr, px - 26 + i * 18, py + 22);
+    cairo_curve_to(cr, px - 18 + i * 18, py + 2, px - 10 + i * 18, py - 8, px + i * 18, py - 24);
   }
   strokeInk(cr, 3, {0.16, 0.12, 0.24, 0.5});
+  gloss(cr, px - 14, py + 18, 12, 6, 0.6, 20);
   return cv.finish();
 }
 

@@ -1,9 +1,12 @@
-// The game's numbers that the pictures must fit, in one place. Positions are in design units;
-// body positions have their origin at the bottom-left of the car body image.
+// The game's numbers that the pictures must fit, as the generator uses them. The per-car rows and
+// the paint colours come from the game's own table (gamedata/car_tables.h). Positions are in design
+// units; body positions have their origin at the bottom-left of the car body image.
 #pragma once
 #include <array>
 #include <string>
 #include <vector>
+
+#include "gamedata/car_tables.h"
 
 namespace ag {
 
@@ -14,7 +17,7 @@ struct Rgb {
   int r = 0, g = 0, b = 0;
 };
 
-constexpr int kCars = 10;
+constexpr int kCars = gamedata::kCarCount;
 
 struct CarTable {
   int w, h;                  // body image size
@@ -31,6 +34,8 @@ struct CarTable {
   Pt fuelRest;     // station 2: where the fuel nozzle rests
 };
 
+// One car's row of the game's table, in the generator's terms.
+CarTable carTableOf(const gamedata::CarData& c);
 // Index 0 is car 1.
 const std::array<CarTable, kCars>& cars();
 const CarTable& car(int n);  // n = 1..10
