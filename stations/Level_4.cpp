@@ -8,6 +8,7 @@
 #include "app/helper_class.h"
 #include "app/metrics.h"
 #include "engine/core/action.h"
+#include "engine/core/context.h"
 #include "engine/core/log.h"
 #include "engine/engine.h"
 #include "engine/media/texture_cache.h"
@@ -160,6 +161,12 @@ Vec2 Level_4::canvasPoint(Vec2 world) const {
   return {world.x - (GameLayerPositionX + offset.x), world.y - (GameLayerPositionY + offset.y)};
 }
 
+bool Level_4::strokeHeld() const { return strokeOpen_ && eng::core().input().isDown(strokeFinger_); }
+
+bool Level_4::ownsStroke(const eng::Touch& touch) const {
+  return !strokeHeld() || touch.getId() == strokeFinger_;
+}
+
 void Level_4::closeGate(float delay) {
   strokeOpen_ = false;
   setToucheOff(delay);
@@ -171,8 +178,11 @@ void Level_4::onTouchesBegan(const eng::Touches& touches) {
   if (touches.empty()) return;
   const Vec2 world = touchPoint(touches);
   const Vec2 t = touchPoint(touches, gameLayer);
-  Last_Point = world;
-  strokeOpen_ = true;
+  if (ownsStroke(*touches.front())) {
+    Last_Point = world;
+    strokeOpen_ = true;
+    strokeFinger_ = touches.front()->getId();
+  }
   if (isReviewRunning) return;
 
   for (PopupKind kind : {PopupKind::colour, PopupKind::sticker, PopupKind::rim}) {
@@ -224,13 +234,14 @@ void Level_4::onTouchesMoved(const eng::Touches& touches) {
   if (isReviewRunning) return;
   for (PopupKind kind : {PopupKind::colour, PopupKind::sticker, PopupKind::rim})
     if (getChildByTag(popupTag(kind))) return;
-  if (Paint_Mode != 1) return;
+  if (Paint_Mode != 1 || !ownsStroke(*touches.front())) return;
 
   Current_Point = c;
   // A finger whose touch began unseen (behind the closed gate) starts its stroke here: never a
   // line from where the last stroke ended, or from the parking place.
   if (strokeOpen_) paintSegment();
   strokeOpen_ = true;
+  strokeFinger_ = touches.front()->getId();
   Last_Point = Current_Point;
 }
 
@@ -257,7 +268,7 @@ void Level_4::paintSegment() {
 }
 
 void Level_4::onTouchesEnded(const eng::Touches& touches) {
-  (void)touches;
+  if (touches.empty() || !ownsStroke(*touches.front())) return;
   Last_Point = game::parkingPoint();
   Current_Point = game::parkingPoint();
   strokeOpen_ = false;

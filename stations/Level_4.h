@@ -134,8 +134,15 @@ class Level_4 : public ScreenLayer {
   // unseen, and the next one may begin unseen, so painting resumes from the next point seen.
   void closeGate(float delay);
 
+  // The stroke belongs to the finger that began it: only that finger paints and moves Last_Point;
+  // other fingers (a second finger, a palm) do neither. A finger that went down unseen starts a
+  // stroke with its first move, when no other finger holds one.
+  bool ownsStroke(const eng::Touch& touch) const;
+  bool strokeHeld() const;
+
   int car_ = 1;
-  bool strokeOpen_ = false;  // Last_Point belongs to the finger now on the glass
+  bool strokeOpen_ = false;  // Last_Point belongs to strokeFinger_, a finger now on the glass
+  int strokeFinger_ = 0;
   bool photoSaved_ = false;
   int lastDabs_ = 0;
   std::shared_ptr<eng::ClippingNode> maskRetained_;

@@ -244,6 +244,66 @@ TEST(Station4Painting, AStrokeWhoseTouchBeganUnseenStartsAtItsFirstMove) {
   EXPECT_LE(v.paintedPixels(), 73 * 33);
 }
 
+// A second finger (or a palm) on the body while painting: the stroke follows the finger that began
+// it. The other finger neither paints nor moves Last_Point, so no bar is drawn between the two;
+// once the first finger is up, the one still down starts a stroke of its own where it is.
+TEST(Station4Painting, AStrokeFollowsTheFingerThatBeganIt) {
+  SKIP_WITHOUT_PIXEL_ASSETS(1);
+  Visit v(1);
+  v.openPopup(Kind::colour);
+  v.tapClose();
+  v.settle();
+  const Vec2 a = bodyCentre(1) + Vec2{-120, 0};   // the painting finger, moving right
+  const Vec2 b = bodyCentre(1) + Vec2{140, -50};  // the second finger, moving up and right
+  v.h.down(a, 0);
+  v.h.frames(1);
+  v.h.down(b, 1);
+  v.h.frames(1);
+  EXPECT_EQ(v.s->Last_Point, v.worldOf(a)) << "the second finger's touch moved the stroke's last point";
+  Vec2 at = a, other = b;
+  for (int i = 0; i < 10; ++i) {
+    at = at + Vec2{6, 0};
+    v.h.move(at, 0);
+    EXPECT_EQ(v.s->lastDabCount(), 6);
+    other = other + Vec2{4, 5};
+    v.h.move(other, 1);
+    EXPECT_EQ(v.s->lastDabCount(), 0) << "the second finger painted";
+    EXPECT_EQ(v.s->Last_Point, v.worldOf(at));
+    v.h.frames(1);
+  }
+  v.h.up(other, 1);
+  EXPECT_EQ(v.s->Last_Point, v.worldOf(at)) << "the second finger's release ended the stroke";
+  at = at + Vec2{6, 0};
+  v.h.move(at, 0);
+  EXPECT_EQ(v.s->lastDabCount(), 6) << "the first finger's stroke goes on";
+
+  // Every painted pixel lies within a dab's reach (16 pixels) of the first finger's path.
+  const Vec2 from = v.s->canvasPoint(v.worldOf(a)), to = v.s->canvasPoint(v.worldOf(at));
+  const eng::Image& img = v.s->Paint_Canvas->image();
+  int painted = 0, astray = 0;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      if (img.at(x, y).a == 0) continue;
+      ++painted;
+      const float cx = x + 0.5f, cy = img.height - 1 - y + 0.5f;
+      const bool near = cx > from.x - 17 && cx < to.x + 17 && std::fabs(cy - from.y) < 17;
+      astray += !near;
+    }
+  EXPECT_GT(painted, 60 * 20);
+  EXPECT_EQ(astray, 0) << "paint away from the painting finger: a bar towards the second finger";
+
+  // The first finger is up; a finger still on the glass paints from where it is.
+  v.h.down(b, 2);
+  v.h.frames(1);
+  v.h.up(at, 0);
+  EXPECT_GE(v.s->Last_Point.x, 9000) << "the painting finger's release ends its stroke";
+  v.h.move(b + Vec2{0.5f, 0}, 2);
+  EXPECT_EQ(v.s->lastDabCount(), 0);
+  v.h.move(b + Vec2{20.5f, 0}, 2);
+  EXPECT_EQ(v.s->lastDabCount(), 20);
+  v.h.up(b + Vec2{20.5f, 0}, 2);
+}
+
 // The mask: a stroke that starts beside the car and crosses the body's edge shows only inside
 // the silhouette; beside the car the frame stays exactly as it was.
 TEST(Station4Painting, AStrokeAcrossTheBodysEdgeShowsOnlyInsideTheSilhouette) {
