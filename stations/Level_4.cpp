@@ -290,17 +290,21 @@ void Level_4::Take_photo() {
   if (canvas) {
     canvas->beginWithClear(0, 0, 0, 0);
 
-    // Only the back layer and the painted body (with whatever effects are playing) are taken.
+    // Only the back layer and the painted body are taken: not the bursts still running from a
+    // sticker or a rim choice, which would stay in the paint for good.
     eng::Node* hidden[] = {background, frontWheel, backWheel, backButton, photoButton, maskNode, carCut};
     for (eng::Node* node : hidden) node->setVisible(false);
     game::park(carSticker);
     for (Sprite* panel : {colourPanel, stickerPanel, rimPanel}) panel->setVisible(false);
+    const bool effectsShown = mainHelper && mainHelper->isVisible();
+    if (mainHelper) mainHelper->setVisible(false);
 
     canvas->drawNode(this);
 
     for (eng::Node* node : hidden) node->setVisible(true);
     carSticker->setPosition(Body_Position[car_]);
     for (Sprite* panel : {colourPanel, stickerPanel, rimPanel}) panel->setVisible(true);
+    if (mainHelper) mainHelper->setVisible(effectsShown);
 
     canvas->end();
     photoSaved_ = canvas->saveToFile(kPhotoFile, true);  // a temporary file renamed into place

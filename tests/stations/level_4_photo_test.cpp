@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "engine/media/particle_system.h"
 #include "engine/platform/paths.h"
 #include "level_4_test_support.h"
 #include "stations/Level_5.h"
@@ -127,6 +128,45 @@ TEST(Station4Photo, TheStickerCutOutLayerAndWheelsAreInNeitherPicture) {
   auto body = v.savedPicture("Main_Item_Car.png");
   ASSERT_TRUE(body);
   EXPECT_EQ(countPixels(*body, kMagenta), 0);
+}
+
+// The bursts of a sticker or a rim choice run for a while; a photo taken then shows the car just
+// as a photo without any choice does, with no burst pixel frozen into the paint.
+TEST(Station4Photo, APhotoTakenDuringABurstHasNoBurstInIt) {
+  SKIP_WITHOUT_PIXEL_ASSETS(1);
+  std::optional<eng::Image> plain;
+  {
+    Visit v(1);
+    v.tapPhoto();
+    plain = v.savedPicture("Photo_Car.png");
+  }
+  ASSERT_TRUE(plain);
+  struct Case {
+    Kind popup;
+    double after;  // seconds from the choice to the photo
+  } cases[] = {{Kind::sticker, 0.4}, {Kind::rim, 0.4}, {Kind::sticker, 0.9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.popup == Kind::sticker ? "sticker" : "rim") << ", photo " << c.after
+                                    << " s after the choice");
+    Visit v(1);
+    v.openPopup(c.popup);
+    v.tapChoice(5);
+    v.h.wait(c.after - 2.0 / 60);
+    int live = 0;
+    for (auto& child : v.s->mainHelper->getChildren())
+      if (auto* p = dynamic_cast<eng::ParticleSystem*>(child.get())) live += p->getParticleCount();
+    ASSERT_GT(live, 0) << "the burst is running";
+    v.tapPhoto();
+    auto photo = v.savedPicture("Photo_Car.png");
+    ASSERT_TRUE(photo);
+    ASSERT_EQ(photo->width, plain->width);
+    ASSERT_EQ(photo->height, plain->height);
+    int differ = 0;
+    for (int y = 0; y < photo->height; ++y)
+      for (int x = 0; x < photo->width; ++x) differ += !near(photo->at(x, y), plain->at(x, y), 1);
+    EXPECT_EQ(differ, 0) << "pixels of the burst in the photo";
+    EXPECT_TRUE(v.s->mainHelper->isVisible()) << "the bursts go on on screen";
+  }
 }
 
 // Paint beyond the silhouette is in the photo but not in the painted body, which is exactly the
