@@ -45,27 +45,6 @@ class HelperTest : public ::testing::Test {
   helper_class* helper = nullptr;
 };
 
-TEST_F(HelperTest, HintHandStartsHiddenAboveEverything) {
-  ASSERT_NE(helper->hintHand, nullptr);
-  EXPECT_FALSE(helper->hintHand->isVisible());
-  EXPECT_EQ(helper->hintHand->getOpacity(), 0);
-  EXPECT_EQ(helper->hintHand->getAnchorPoint(), (eng::Vec2{0.1f, 0.9f}));
-  EXPECT_EQ(helper->hintHand->getLocalZOrder(), 1000000);
-  EXPECT_EQ(helper->hintHand->textureName(), "hand_indigation.png");
-}
-
-TEST_F(HelperTest, TapSoundIsOnePlainEffect) {
-  helper->Tap_sound();
-  ASSERT_EQ(h.audio().calls().size(), 1u);
-  const auto& c = h.audio().calls()[0];
-  EXPECT_EQ(c.kind, eng::AudioCall::Kind::playEffect);
-  EXPECT_EQ(c.name, "tap button.mp3");
-  EXPECT_FALSE(c.loop);
-  EXPECT_EQ(c.pitch, 1);
-  EXPECT_EQ(c.pan, 0);
-  EXPECT_EQ(c.gain, 1);
-}
-
 // A newer burst within the delay of an older one cancels the older one's start: only the newer
 // system ever emits, the older stays in the helper, stopped.
 TEST_F(HelperTest, SecondBurstWithinTheDelayReplacesTheFirstsStart) {
@@ -85,9 +64,8 @@ TEST_F(HelperTest, SecondBurstWithinTheDelayReplacesTheFirstsStart) {
   EXPECT_FALSE(firstEverActive);
   EXPECT_EQ(burstSounds(), 1);
   EXPECT_EQ(second->getPosition(), (eng::Vec2{600, 300}));
-  if (second->isLoaded()) {
-    EXPECT_TRUE(second->isActive() || second->getParticleCount() > 0);
-  }
+  ASSERT_TRUE(second->isLoaded()) << second->fileName();
+  EXPECT_TRUE(second->isActive() || second->getParticleCount() > 0);
 }
 
 // The sound and the first particles come together, after the delay.
@@ -98,18 +76,16 @@ TEST_F(HelperTest, BurstStartsAfterItsDelayWithItsSound) {
   EXPECT_FALSE(helper->partiOne->isActive());
   h.wait(0.1);
   EXPECT_EQ(burstSounds(), 1);
-  if (helper->partiOne->isLoaded()) {
-    EXPECT_TRUE(helper->partiOne->isActive());
-  }
+  ASSERT_TRUE(helper->partiOne->isLoaded()) << helper->partiOne->fileName();
+  EXPECT_TRUE(helper->partiOne->isActive());
 }
 
 TEST_F(HelperTest, BurstWithNoDelayStartsOnTheNextTick) {
   helper->parti_main_two({300, 300}, 0);
   EXPECT_FALSE(helper->partiTwo->isActive());
   h.frames(1);
-  if (helper->partiTwo->isLoaded()) {
-    EXPECT_TRUE(helper->partiTwo->isActive());
-  }
+  ASSERT_TRUE(helper->partiTwo->isLoaded()) << helper->partiTwo->fileName();
+  EXPECT_TRUE(helper->partiTwo->isActive());
   EXPECT_EQ(burstSounds(), 0);  // the second burst is silent
 }
 

@@ -75,16 +75,21 @@ TEST(StartUp, BothSwitchesStoredOffStayOff) {
   EXPECT_FLOAT_EQ(h.audio().getEffectsVolume(), 0.001f);
 }
 
+// Start-up fills one colour and both wheels for each of the ten cars, and nothing else.
 TEST(StartUp, FillsTheCarTablesOnce) {
   GameHarness h;
   h.launch();
-  ASSERT_EQ(Color_Code.size(), 10u);
-  EXPECT_EQ(Color_Code[0], (eng::Color3B{255, 160, 80}));
-  EXPECT_EQ(Color_Code[8], (eng::Color3B{7, 7, 7}));
-  EXPECT_EQ(Car_Front_Wheel[5], (eng::Vec2{620, 35}));
-  EXPECT_EQ(Car_Back_Wheel[10], (eng::Vec2{159, 64}));
+  ASSERT_EQ(Color_Code.size(), static_cast<std::size_t>(game::kCarCount));
+  for (int car = 1; car <= game::kCarCount; ++car) {
+    EXPECT_GT(Car_Front_Wheel[car].x, Car_Back_Wheel[car].x) << "car " << car;
+    EXPECT_NE(Car_Back_Wheel[car], (eng::Vec2{})) << "car " << car;
+  }
   EXPECT_EQ(Car_Front_Wheel[0], (eng::Vec2{}));
-  EXPECT_EQ(Car_Back_Wheel[11], (eng::Vec2{}));
+  EXPECT_EQ(Car_Back_Wheel[0], (eng::Vec2{}));
+  for (std::size_t unused = game::kCarCount + 1; unused < std::size(Car_Front_Wheel); ++unused) {
+    EXPECT_EQ(Car_Front_Wheel[unused], (eng::Vec2{})) << unused;
+    EXPECT_EQ(Car_Back_Wheel[unused], (eng::Vec2{})) << unused;
+  }
 }
 
 struct ReturnCase {

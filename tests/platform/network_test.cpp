@@ -70,9 +70,13 @@ TEST(NetworkTest, AnUpRunningNonLoopbackInterfaceWithARoutableAddressCounts) {
   }
 }
 
-TEST(NetworkTest, TheMachineCheckAnswersWithoutFailing) {
-  bool connected = eng::hasNetworkConnection();
-  SUCCEED() << "connected: " << connected;
+// The machine check reads the machine's own interfaces and decides on them as above.
+TEST(NetworkTest, TheMachineCheckDecidesOnTheMachinesInterfaces) {
+  ifaddrs* list = nullptr;
+  ASSERT_EQ(getifaddrs(&list), 0);
+  bool expected = eng::hasUsableInterface(list);
+  freeifaddrs(list);
+  EXPECT_EQ(eng::hasNetworkConnection(), expected);
 }
 
 }  // namespace

@@ -25,7 +25,12 @@ std::vector<uint32_t> pixels(std::mt19937& rng, int n) {
   return v;
 }
 
+// Without AVX2 the fast entry points are the plain loops: comparing them would prove nothing.
+#define SKIP_WITHOUT_AVX2() \
+  if (!usingAvx2()) GTEST_SKIP() << "this processor has no AVX2: the plain loops are the only ones"
+
 TEST(RasterSpans, FastBlendAndTintMatchThePlainLoopsForEveryRunLength) {
+  SKIP_WITHOUT_AVX2();
   std::mt19937 rng(7);
   for (int n = 0; n <= 70; ++n) {
     SCOPED_TRACE(n);
@@ -41,7 +46,14 @@ TEST(RasterSpans, FastBlendAndTintMatchThePlainLoopsForEveryRunLength) {
     applyColor(reinterpret_cast<u32a*>(a.data()), reinterpret_cast<u32a*>(src.data()), n, m);
     plain::applyColor(reinterpret_cast<u32a*>(b.data()), reinterpret_cast<u32a*>(src.data()), n, m);
     ASSERT_EQ(a, b);
+  }
+}
 
+TEST(RasterSpans, CopyCopiesExactlyTheRunForEveryLength) {
+  std::mt19937 rng(5);
+  for (int n = 0; n <= 70; ++n) {
+    SCOPED_TRACE(n);
+    auto src = pixels(rng, n);
     std::vector<uint32_t> c(n + 1, 0xdeadbeef);
     copy(reinterpret_cast<u32a*>(c.data()), reinterpret_cast<u32a*>(src.data()), n);
     ASSERT_EQ(std::vector<uint32_t>(c.begin(), c.begin() + n), src);
@@ -50,6 +62,7 @@ TEST(RasterSpans, FastBlendAndTintMatchThePlainLoopsForEveryRunLength) {
 }
 
 TEST(RasterSpans, FastBilinearMatchesThePlainSamplerAlongAnyLine) {
+  SKIP_WITHOUT_AVX2();
   std::mt19937 rng(11);
   const int tw = 57, th = 31;
   auto tex = pixels(rng, tw * th);

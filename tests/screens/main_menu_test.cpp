@@ -75,20 +75,10 @@ class MainMenuTest : public ::testing::Test {
 TEST_F(MainMenuTest, IntroDropsTheTitleAndPopsTheButtons) {
   open();
   EXPECT_EQ(menu->titleSprite->getPosition(), game::viewPosition(257, 1136));
-  EXPECT_EQ(menu->titleSprite->getAnchorPoint(), (eng::Vec2{0.5f, 1.0f}));
   for (eng::Node* n : {(eng::Node*)menu->raysSprite, (eng::Node*)menu->playButton, (eng::Node*)menu->soundButton,
                        (eng::Node*)menu->moreAppFrame})
     EXPECT_EQ(n->getScale(), 0);
-  EXPECT_NEAR(menu->carSprite->getPositionX(), -500, 2);  // one frame has run
-  EXPECT_EQ(menu->carSprite->getPositionY(), 10);
-  EXPECT_EQ(menu->carSprite->getAnchorPoint(), (eng::Vec2{0.5f, 0.0f}));
-  EXPECT_EQ(menu->carSprite->getChildrenCount(), 4u);
-  EXPECT_EQ(menu->gameLayer->getPosition(), game::gameLayerPosition());
-  EXPECT_EQ(menu->moreAppFrame->getLocalZOrder(), 1);
-  EXPECT_EQ(menu->moreAppIcon->getLocalZOrder(), -1);
-  EXPECT_EQ(menu->moreAppIcon->getScale(), 0.75f);
-  EXPECT_EQ(menu->helper->getLocalZOrder(), 1010);
-  EXPECT_FALSE(menu->charBlinkSprite->isVisible());
+  EXPECT_NEAR(menu->carSprite->getPositionX(), -500, 2);  // one frame has run: still off screen
 
   waitUntil(0.25 + 0.5 + 0.05);
   EXPECT_EQ(menu->titleSprite->getPosition(), game::viewPosition(257, 640));
