@@ -11,14 +11,14 @@ namespace game {
 GameSession::GameSession(eng::Engine& engine, const LaunchOptions& start, HostServices host) : engine_(engine) {
   auto& activity = engine.activity();
   activity.provideVoid(kActivityClass, "showExitPop", "()V", [&engine, quit = std::move(host.quit)] {
-    const auto& d = eng::kExitDialog;
-    if (engine.dialogs().askYesNo(d.name, d.title, d.text) && quit) quit();
+    engine.dialogs().askYesNo(eng::kExitDialog, [quit](bool yes) {
+      if (yes && quit) quit();
+    });
   });
   activity.provideBool(kActivityClass, "isConnected", "()Z",
                        [connected = std::move(host.isConnected)] { return connected && connected(); });
   activity.provideVoid(kActivityClass, "showNetworkErrorMessage", "()V", [&engine] {
-    const auto& d = eng::kNetworkErrorDialog;
-    engine.dialogs().showMessage(d.name, d.title, d.text);
+    engine.dialogs().showMessage(eng::kNetworkErrorDialog);
   });
   activity.volumeOff = [] { Java_AppActivity_volumeOff(); };
   activity.volumeOn = [] { Java_AppActivity_volumeOn(); };

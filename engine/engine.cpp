@@ -43,10 +43,12 @@ bool Engine::openUrl(const std::string& url) {
     log::error("link refused: \"" + url + "\" is not an http or https address");
     return false;
   }
-  if (!dialogs_->parentalGate()) return false;
-  bool opened = urlOpener ? urlOpener(url) : openUrlWithSystem(url);
-  if (opened && onLinkOpened) onLinkOpened(url);
-  return opened;
+  dialogs_->parentalGate([this, url](bool passed) {
+    if (!passed) return;
+    bool opened = urlOpener ? urlOpener(url) : openUrlWithSystem(url);
+    if (opened && onLinkOpened) onLinkOpened(url);
+  });
+  return true;
 }
 
 }  // namespace eng

@@ -41,8 +41,9 @@ class Engine : public CoreContext {
   Activity& activity() { return *activity_; }
   Dialogs& dialogs() { return *dialogs_; }
 
-  // Opens an http or https link in the system's browser, after a grown-up passes the parental
-  // gate. Returns whether it was handed to the system.
+  // Opens an http or https link in the system's browser once a grown-up passes the parental
+  // gate, which may be later (the gate is a dialog the game keeps running behind). Returns false
+  // when the link is refused outright (not http or https); the gate is then not shown.
   bool openUrl(const std::string& url);
   // Told of every link actually opened (the headless runner logs it).
   std::function<void(const std::string& url)> onLinkOpened;

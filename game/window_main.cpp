@@ -1,15 +1,15 @@
-// The windowed game: the SDL host, the real audio device and the host's own dialogs, with the
+// The windowed game: the SDL host, the real audio device and the dialogs the game draws, with the
 // start-up every host shares (app/game_session.h).
 
 #include <iostream>
 
 #include "app/command_line.h"
 #include "app/game_session.h"
-#include "engine/hosts/sdl_dialogs.h"
 #include "engine/hosts/window_host.h"
 #include "engine/media/audio_sdl.h"
 #include "engine/platform/network.h"
 #include "engine/platform/paths.h"
+#include "screens/game_dialogs.h"
 
 int runWindow(const game::CommandLine& o, const std::string& assetDir) {
   eng::EngineOptions eo;
@@ -20,9 +20,7 @@ int runWindow(const game::CommandLine& o, const std::string& assetDir) {
     eo.seeded = true;
   }
   eo.audio = std::make_unique<eng::SdlMixerAudio>();
-  auto dialogs = std::make_unique<eng::SdlDialogs>(nullptr, [] { return eng::core().random().next32(); });
-  auto* dialogsRaw = dialogs.get();
-  eo.dialogs = std::move(dialogs);
+  eo.dialogs = std::make_unique<game::GameDialogs>([] { return eng::core().random().next32(); });
 
   eng::WindowHost host(std::move(eo));
   eng::WindowOptions wo;
@@ -33,7 +31,6 @@ int runWindow(const game::CommandLine& o, const std::string& assetDir) {
     std::cerr << "garagepals: no window could be opened; for a run without one use --headless\n";
     return 1;
   }
-  dialogsRaw->setParent(host.window());
 
   game::GameSession session(host.engine(), {o.start.empty() ? "SplashScreen" : o.start, o.car},
                             {.quit = [&host] { host.quit(); }, .isConnected = [] { return eng::hasNetworkConnection(); }});

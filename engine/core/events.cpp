@@ -44,6 +44,7 @@ void InputDispatcher::dispatchTouches(TouchPhase phase, const Touches& touches) 
                : phase == TouchPhase::ended ? &l->onTouchesEnded
                                             : &l->onTouchesCancelled;
     if (*fn) (*fn)(touches);
+    if (l->takesAll()) return;
   }
 }
 
@@ -92,6 +93,7 @@ static void dispatchKey(std::function<void(int)> KeyListener::*handler, int keyC
   for (auto& [node, l] : targets) {
     if (!node->isRunning() || !l->isEnabled() || core().director().isInTransition()) continue;
     if ((*l).*handler) ((*l).*handler)(keyCode);
+    if (l->takesAll()) return;
   }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Touch and key input. Touch listeners are all-at-once: each call gets every touch of the event.
 // Listeners belong to a node, receive events front-to-back (the reverse of drawing order) and a
-// disabled listener receives nothing. No input reaches any scene during a transition.
+// disabled listener receives nothing. No input reaches any scene during a transition. A listener
+// that takes all (a dialog over the screen) is the last one an event reaches: the listeners behind
+// it get nothing while it is enabled.
 
 #include <functional>
 #include <map>
@@ -39,9 +41,12 @@ class TouchListener {
       onTouchesCancelled;
   void setEnabled(bool e) { enabled_ = e; }
   bool isEnabled() const { return enabled_; }
+  void setTakesAll(bool t) { takesAll_ = t; }
+  bool takesAll() const { return takesAll_; }
 
  private:
   bool enabled_ = true;
+  bool takesAll_ = false;
 };
 
 class KeyListener {
@@ -50,9 +55,12 @@ class KeyListener {
   std::function<void(int keyCode)> onKeyPressed, onKeyReleased;
   void setEnabled(bool e) { enabled_ = e; }
   bool isEnabled() const { return enabled_; }
+  void setTakesAll(bool t) { takesAll_ = t; }
+  bool takesAll() const { return takesAll_; }
 
  private:
   bool enabled_ = true;
+  bool takesAll_ = false;
 };
 
 namespace keys {

@@ -1,6 +1,11 @@
 #pragma once
 // The host's dialogs: the exit question, the network error message and the parental gate that
 // stands before every link out of the game.
+//
+// Every dialog answers through a callback, later (a grown-up taps) or at once (a scripted run).
+// The game keeps running while one is up; the caller must not assume the answer has come when
+// the call returns. A dialog that goes away unanswered (its screen is replaced, the engine shuts
+// down) answers no.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,47 +16,30 @@
 
 namespace eng {
 
-// The texts of the host's own dialogs, in one place for every host.
-struct DialogText {
-  const char* name;  // the dialog's name in logs
-  const char* title;
-  const char* text;
-};
-inline constexpr DialogText kExitDialog{"exit", "Garage Pals", "Leave the game?"};
-inline constexpr DialogText kNetworkErrorDialog{"network_error", "Garage Pals",
-                                                "No connection to the internet. Please try again later."};
+// The dialogs' names, as logs and event logs give them.
+inline constexpr const char* kExitDialog = "exit";
+inline constexpr const char* kNetworkErrorDialog = "network_error";
+inline constexpr const char* kParentalGateDialog = "parental_gate";
+
+using DialogAnswer = std::function<void(bool yes)>;
 
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
-  // A yes/no question; true = yes. name identifies it in logs ("exit").
-  virtual bool askYesNo(const std::string& name, const std::string& title, const std::string& text) = 0;
+  // A yes/no question named name ("exit"); answer gets true for yes.
+  virtual void askYesNo(const std::string& name, DialogAnswer answer) = 0;
   // A message with one button to close it ("network_error").
-  virtual void showMessage(const std::string& name, const std::string& title, const std::string& text) = 0;
-  // True when a grown-up passed the gate; a small child tapping at random does not.
-  virtual bool parentalGate() = 0;
-};
-
-// The gate's question: a sum of two two-digit numbers, with one right and several wrong answers
-// in shuffled order. Wrong answers lie close to the right one (±1, ±2, ±10 ...), so none stands out.
-struct ParentalGateQuestion {
-  int a = 0;
-  int b = 0;
-  std::vector<int> choices;
-  size_t correct = 0;  // index into choices
-  std::string text() const;  // "For grown-ups: what is 23 + 19?"
-
-  static ParentalGateQuestion make(const std::function<uint32_t()>& random, size_t choiceCount = 4);
+  virtual void showMessage(const std::string& name) = 0;
+  // answer gets true when a grown-up passed the gate; a small child tapping at random does not.
+  virtual void parentalGate(DialogAnswer answer) = 0;
 };
 
 // Dialogs for headless runs and tests: every question takes the next scripted answer (no / false
-// once the script runs out), messages take none. Everything shown is recorded.
+// once the script runs out) and answers at once; messages take none. Everything shown is recorded.
 class ScriptedDialogs : public Dialogs {
  public:
   struct Shown {
     std::string name;
-    std::string title;
-    std::string text;
     bool answer;  // false for messages
   };
 
@@ -59,15 +47,16 @@ class ScriptedDialogs : public Dialogs {
   size_t answersLeft() const { return answers_.size(); }
   const std::vector<Shown>& shown() const { return shown_; }
 
-  bool askYesNo(const std::string& name, const std::string& title, const std::string& text) override;
-  void showMessage(const std::string& name, const std::string& title, const std::string& text) override;
-  bool parentalGate() override;  // recorded under the name "parental_gate"
+  void askYesNo(const std::string& name, DialogAnswer answer) override;
+  void showMessage(const std::string& name) override;
+  void parentalGate(DialogAnswer answer) override;  // recorded under the name "parental_gate"
 
-  // Told of every dialog with its answer (the headless runner writes these into its event log).
+  // Told of every dialog with its answer (the headless runner writes these into its event log),
+  // before the answer is passed on.
   std::function<void(const std::string& name, bool answer)> onDialog;
 
  private:
-  bool record(const std::string& name, const std::string& title, const std::string& text, bool takesAnswer);
+  bool record(const std::string& name, bool takesAnswer);
   std::deque<bool> answers_;
   std::vector<Shown> shown_;
 };

@@ -37,8 +37,7 @@ class BridgeTest : public ::testing::Test {
     auto& a = h.engine().activity();
     a.provideBool(kActivityClass, "isConnected", "()Z", [connected] { return connected; });
     a.provideVoid(kActivityClass, "showNetworkErrorMessage", "()V", [this] {
-      h.dialogs().showMessage(eng::kNetworkErrorDialog.name, eng::kNetworkErrorDialog.title,
-                              eng::kNetworkErrorDialog.text);
+      h.dialogs().showMessage(eng::kNetworkErrorDialog);
     });
     a.provideVoid(kActivityClass, "showExitPop", "()V", [this] { ++exitDialogs; });
   }

@@ -19,7 +19,7 @@ bool endsWith(const std::string& s, const char* suffix) {
 
 TEST(AssetFiles, EveryListedFileIsThereAndDecodes) {
   std::vector<std::string> names = assetList();
-  ASSERT_EQ(names.size(), 297u) << "the asset list should name 297 files";
+  ASSERT_EQ(names.size(), 318u) << "the asset list should name 318 files";
   for (const std::string& n : names) {
     std::string path = assetPath(n), err;
     ASSERT_TRUE(std::filesystem::exists(path)) << "missing " << n;
@@ -63,7 +63,7 @@ TEST(AssetFiles, GenerationIsRepeatable) {
     EXPECT_EQ(slurp(dir / n), slurp(fs::path(GP_TEST_ASSET_DIR) / n)) << n << " differs between two runs";
     ++compared;
   }
-  EXPECT_EQ(compared, 297);
+  EXPECT_EQ(compared, 318);
   fs::remove_all(dir);
 }
 

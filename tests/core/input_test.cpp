@@ -35,6 +35,34 @@ TEST_F(CoreFixture, ListenersReceiveFrontToBackAndDisabledOnesNothing) {
                                               "front:ended", "back:ended"}));
 }
 
+// A dialog over the screen: while its listeners take all, nothing behind them hears a touch or a
+// key; disabled, they let everything through again.
+TEST_F(CoreFixture, AListenerThatTakesAllKeepsEventsFromThoseBehind) {
+  Recorder r;
+  auto* screen = addNode(scene, 0);
+  auto* dialog = addNode(scene, 9);
+  screen->addTouchListener(r.make("screen"));
+  auto takesAll = r.make("dialog");
+  takesAll->setTakesAll(true);
+  dialog->addTouchListener(takesAll);
+  std::vector<std::string> keys;
+  for (auto [node, who] : {std::pair{screen, "screen"}, std::pair{dialog, "dialog"}}) {
+    auto kl = KeyListener::create();
+    kl->onKeyReleased = [&keys, who = std::string(who)](int) { keys.push_back(who); };
+    kl->setTakesAll(node == dialog);
+    node->addKeyListener(kl);
+  }
+  ctx.input().touchDown(0, {10, 10});
+  ctx.input().touchUp(0, {10, 10});
+  ctx.input().keyReleased(keys::back);
+  EXPECT_EQ(r.seen, (std::vector<std::string>{"dialog:began", "dialog:ended"}));
+  EXPECT_EQ(keys, std::vector<std::string>{"dialog"});
+
+  takesAll->setEnabled(false);
+  ctx.input().touchDown(0, {10, 10});
+  EXPECT_EQ(r.seen.back(), "screen:began");
+}
+
 TEST_F(CoreFixture, ListenerGoesWithItsNode) {
   Recorder r;
   auto* n = addNode();

@@ -30,7 +30,9 @@ inline std::string freshSaveDir() {
 
 class GameHarness {
  public:
-  explicit GameHarness(eng::Size frame = {1136, 640}, std::uint32_t seed = 1, std::string saveDir = {})
+  // Without dialogs of its own the game gets scripted ones (dialogs()).
+  explicit GameHarness(eng::Size frame = {1136, 640}, std::uint32_t seed = 1, std::string saveDir = {},
+                       std::unique_ptr<eng::Dialogs> dialogs = {})
       : ownsSaveDir_(saveDir.empty()), saveDir_(ownsSaveDir_ ? freshSaveDir() : std::move(saveDir)) {
     game::resetSharedState();
     game::resetMetrics();
@@ -42,8 +44,11 @@ class GameHarness {
     auto audio = std::make_unique<eng::RecordingAudio>();
     audio_ = audio.get();
     o.audio = std::move(audio);
-    auto dialogs = std::make_unique<eng::ScriptedDialogs>();
-    dialogs_ = dialogs.get();
+    if (!dialogs) {
+      auto scripted = std::make_unique<eng::ScriptedDialogs>();
+      dialogs_ = scripted.get();
+      dialogs = std::move(scripted);
+    }
     o.dialogs = std::move(dialogs);
     host_ = std::make_unique<eng::HeadlessHost>(std::move(o), frame);
     game::registerAllScreens();

@@ -47,6 +47,7 @@ void garageJobs(Jobs& jobs);
 void station3Jobs(Jobs& jobs);
 void paintshopJobs(Jobs& jobs);
 void particleJobs(Jobs& jobs);
+void dialogJobs(Jobs& jobs);
 void soundJobs(Jobs& jobs);
 void musicJobs(Jobs& jobs, const std::string& soundfont);
 

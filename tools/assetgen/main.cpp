@@ -136,6 +136,7 @@ int main(int argc, char** argv) {
   station3Jobs(jobs);
   paintshopJobs(jobs);
   particleJobs(jobs);
+  dialogJobs(jobs);
   soundJobs(jobs);
   musicJobs(jobs, GP_SOUNDFONT);
   if (!only.empty()) {

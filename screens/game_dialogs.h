@@ -1,0 +1,39 @@
+#pragma once
+// The dialogs every host of the game shows: drawn by the game over the running screen (see
+// dialog_popup.h), never by the system. One dialog at a time: a question asked while one is up is
+// answered no at once. The parental gate's lock lives here, so it holds across openings.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "engine/platform/dialogs.h"
+#include "engine/platform/parental_gate.h"
+
+namespace game {
+
+class DialogPopup;
+
+class GameDialogs : public eng::Dialogs {
+ public:
+  // random draws the gate's sums; now gives the game's time in seconds (the director's by default).
+  explicit GameDialogs(std::function<std::uint32_t()> random, std::function<double()> now = {});
+
+  void askYesNo(const std::string& name, eng::DialogAnswer answer) override;
+  void showMessage(const std::string& name) override;
+  void parentalGate(eng::DialogAnswer answer) override;
+
+  // The dialog now up, or null.
+  DialogPopup* current() const;
+  // Told of every dialog when it answers (also the message, with false).
+  std::function<void(const std::string& name, bool answer)> onDialog;
+
+ private:
+  bool busy(const eng::DialogAnswer& answer) const;
+  eng::DialogAnswer told(const std::string& name, eng::DialogAnswer answer);
+  std::shared_ptr<eng::ParentalGate> gate_;
+  std::function<double()> now_;
+  std::weak_ptr<DialogPopup> current_;
+};
+
+}  // namespace game
