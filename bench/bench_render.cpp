@@ -243,6 +243,27 @@ void BM_LoadPng_GeneratedAsset(benchmark::State& state) {
   });
 }
 
+// Every picture the generator made, read from disk and decoded, as a whole visit loads them.
+void BM_LoadPng_AllAssets(benchmark::State& state) {
+  std::vector<std::string> files;
+#ifdef GP_TEST_ASSET_DIR
+  std::error_code ec;
+  for (auto& e : std::filesystem::recursive_directory_iterator(GP_TEST_ASSET_DIR, ec))
+    if (e.path().extension() == ".png") files.push_back(e.path().string());
+#endif
+  if (files.empty()) {
+    state.SkipWithError("no generated assets in this build");
+    return;
+  }
+  state.SetLabel(std::to_string(files.size()) + " pictures");
+  timed(state, [&] {
+    for (auto& f : files) {
+      auto loaded = loadPng(f);
+      benchmark::DoNotOptimize(loaded);
+    }
+  });
+}
+
 // The photo of station 4: the painted car on a transparent frame, the rest of the screen clear.
 // The car is drawn as our art is: a silhouette with a soft edge, a smooth gradient body colour
 // and a few round paint dabs.
@@ -328,6 +349,7 @@ BENCHMARK(BM_Composite_FullScreen_Rotated10_Bilinear)->Unit(benchmark::kMillisec
 BENCHMARK(BM_Frame_30Sprites)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPng_1400x860)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPng_GeneratedAsset)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPng_AllAssets)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavePng_1136x640_MostlyTransparent)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavePng_1136x640_MostlyTransparent_Noisy)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GameFrame, Level_2_1136x640, "Level_2", 1136, 640)->Unit(benchmark::kMillisecond);

@@ -10,9 +10,9 @@ mkdir -p "$out/png" "$out/text"
 flags="-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I$top"
 
 clang++ $flags $(pkg-config --cflags spng) "$top/tests/fuzz/fuzz_png.cpp" \
-  "$top/engine/media/image_codec.cpp" "$top/engine/core/log.cpp" $(pkg-config --libs spng zlib) -o "$out/fuzz_png"
+  "$top/engine/media/image_codec.cpp" "$top/engine/platform/file_service.cpp" "$top/engine/core/log.cpp" $(pkg-config --libs spng zlib) -o "$out/fuzz_png"
 clang++ $flags "$top/tests/fuzz/fuzz_text.cpp" "$top/app/script.cpp" "$top/engine/platform/settings_store.cpp" \
-  "$top/engine/platform/paths.cpp" "$top/engine/core/log.cpp" -o "$out/fuzz_text"
+  "$top/engine/platform/paths.cpp" "$top/engine/platform/file_service.cpp" "$top/engine/core/log.cpp" -o "$out/fuzz_text"
 
 for f in DOT.png Car_Wheel_3.png hand_indigation.png View_3_Screw_Main.png; do
   [ -f "$top/build/assets/$f" ] && cp "$top/build/assets/$f" "$out/png/"

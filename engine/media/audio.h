@@ -3,6 +3,7 @@
 // playback known by an id. Volumes are 0..1; the music volume applies to the music track, the
 // effects volume to every effect, playing or not. Paths are full paths.
 
+#include <cstddef>
 #include <string>
 
 namespace eng {
@@ -37,6 +38,9 @@ class AudioEngine {
   // naming it, and the nearest allowed value (fallback for NaN) is used.
   static float checkedRange(float value, float lo, float hi, float fallback, const char* what);
 };
+
+// A sound file larger than this is not one of ours (the longest music track is a few MB).
+constexpr std::size_t kMaxSoundFileBytes = std::size_t(64) << 20;
 
 // The bare file name of a path ("a/b/Tap.mp3" -> "Tap.mp3"), for logs.
 std::string fileNameOf(const std::string& path);

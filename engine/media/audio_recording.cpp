@@ -1,9 +1,7 @@
 #include "engine/media/audio_recording.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "engine/core/log.h"
+#include "engine/platform/file_service.h"
 
 namespace eng {
 namespace {
@@ -56,13 +54,15 @@ bool looksLikeMp3(const std::vector<uint8_t>& b) {
 bool RecordingAudio::fileIsPlayable(const std::string& path) {
   auto it = checked_.find(path);
   if (it != checked_.end()) return it->second;
-  std::ifstream in(path, std::ios::binary);
+  FileError error;
+  auto bytes = files().read(path, kMaxSoundFileBytes, &error);
   bool ok = false;
-  if (!in) {
-    log::error("sound file " + path + " is missing; it is not played");
+  if (!bytes) {
+    log::error("sound file " + path +
+               (error.kind == FileError::Kind::missing ? " is missing" : " cannot be read (" + error.reason + ")") +
+               "; it is not played");
   } else {
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ok = !in.bad() && looksLikeMp3(bytes);
+    ok = looksLikeMp3(*bytes);
     if (!ok) log::error("sound file " + path + " cannot be decoded (not an MP3); it is not played");
   }
   checked_[path] = ok;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/platform/file_service.h"
 
 namespace eng {
 namespace {
@@ -15,6 +16,14 @@ constexpr int kFirstChannels = 16;
 constexpr int kMostChannels = 64;
 
 int mixVolume(float v) { return static_cast<int>(std::lround(v * MIX_MAX_VOLUME)); }
+
+// The bytes of a sound file; a missing or unreadable one logs one message naming it.
+std::optional<std::vector<uint8_t>> readSoundFile(const std::string& path) {
+  FileError error;
+  auto bytes = files().read(path, kMaxSoundFileBytes, &error);
+  if (!bytes) log::error("sound file " + path + " cannot be read (" + error.reason + "); it is not played");
+  return bytes;
+}
 
 }  // namespace
 
@@ -66,11 +75,16 @@ SdlMixerAudio::~SdlMixerAudio() { end(); }
 Mix_Chunk* SdlMixerAudio::chunkFor(const std::string& path) {
   if (auto it = chunks_.find(path); it != chunks_.end()) return it->second.get();
   if (badFiles_.count(path)) return nullptr;
-  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  auto bytes = readSoundFile(path);
+  if (!bytes) {
+    badFiles_.insert(path);
+    return nullptr;
+  }
+  // An effect is decoded whole here, so its file's bytes can go once it is loaded.
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
   Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
   if (!chunk) {
-    log::error("sound file " + path + (rw ? " cannot be decoded (" : " is missing (") + Mix_GetError() +
-               "); it is not played");
+    log::error("sound file " + path + " cannot be decoded (" + Mix_GetError() + "); it is not played");
     badFiles_.insert(path);
     return nullptr;
   }
@@ -146,13 +160,22 @@ void SdlMixerAudio::playBackgroundMusic(const std::string& path, bool loop) {
   if (path != musicPath_ || !music_) {
     music_.reset();
     musicPath_.clear();
+    musicBytes_.clear();
     if (badFiles_.count(path)) return;
-    _Mix_Music* music = Mix_LoadMUS(path.c_str());
+    auto bytes = readSoundFile(path);
+    if (!bytes) {
+      badFiles_.insert(path);
+      return;
+    }
+    // Music is decoded while it plays: its bytes stay with it (freed after the music, below).
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    _Mix_Music* music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
     if (!music) {
       log::error("music file " + path + " cannot be played (" + Mix_GetError() + ")");
       badFiles_.insert(path);
       return;
     }
+    musicBytes_ = std::move(*bytes);
     music_.reset(music);
     musicPath_ = path;
   }
@@ -181,6 +204,7 @@ void SdlMixerAudio::end() {
   ids_.releaseAll();
   chunks_.clear();
   music_.reset();
+  musicBytes_.clear();
   musicPath_.clear();
   Mix_CloseAudio();
   Mix_Quit();

@@ -78,7 +78,8 @@ class SdlMixerAudio : public AudioEngine {
   std::vector<float> channelGain_;
   std::unordered_map<std::string, std::unique_ptr<Mix_Chunk, ChunkDeleter>> chunks_;
   std::set<std::string> badFiles_;  // each missing or undecodable file is reported once
-  std::unique_ptr<_Mix_Music, MusicDeleter> music_;
+  std::vector<uint8_t> musicBytes_;  // the playing music's file: the mixer reads it while it plays
+  std::unique_ptr<_Mix_Music, MusicDeleter> music_;  // declared after its bytes, so it goes first
   std::string musicPath_;
   float effectsVolume_ = 1;
   float musicVolume_ = 1;

@@ -2,9 +2,10 @@
 // PNG pictures in and out. In memory a picture is premultiplied RGBA8, row 0 at the top; in a file
 // it is straight (not premultiplied) alpha, as every other program expects.
 //
-// Loading refuses pictures larger than kMaxSide pixels a side or kMaxPixels in all, reading only
-// the header first, so a damaged or hostile file cannot make us allocate gigabytes. Every failure
-// logs one message naming the file and gives nullopt.
+// PNG through libspng, both ways. Loading refuses pictures larger than kMaxImageSide pixels a side
+// or kMaxImagePixels in all, and pictures whose file is too small to hold the rows its header
+// declares, reading only the header first, so a damaged or hostile file cannot make us allocate
+// gigabytes. Every failure (out of memory too) logs one message naming the file and gives nullopt.
 //
 // Saving writes a temporary file next to the target, flushes it to disk and renames it into place,
 // so a reader sees either the old file whole or the new one whole, never half a file.
@@ -36,8 +37,15 @@ struct Image {
 constexpr int kMaxImageSide = 8192;
 constexpr long long kMaxImagePixels = 64LL * 1000 * 1000;
 
-// Loads a PNG file. `name` is what the messages call the file (defaults to the path).
+// Loads a PNG file through the file service; messages name the path.
 std::optional<Image> loadPng(const std::string& path);
+// The size a PNG's header declares, read without decoding anything; nullopt without a readable
+// header. Lets a caller weigh a picture before it is decoded.
+struct PictureSize {
+  long long width = 0, height = 0;
+  long long bytes() const { return width * height * 4; }
+};
+std::optional<PictureSize> pngSize(const void* data, std::size_t size);
 // Decodes a PNG held in memory; `name` names it in messages.
 std::optional<Image> loadPngFromMemory(const void* data, std::size_t size, const std::string& name);
 

@@ -1,7 +1,7 @@
 #pragma once
 // Where the engine's files live: the asset directory (read-only pictures, sounds, particles) and
-// the writable directory (settings, photos). All file access of the engine goes through here, so
-// that another host can swap the file system underneath.
+// the writable directory (settings, photos). Names become paths here; the bytes move through the
+// file service (file_service.h), which another host can swap.
 
 #include <cstdint>
 #include <optional>
@@ -40,20 +40,15 @@ class Paths {
   // True for an existing regular file. Relative names are resolved as fullPathForFilename does.
   bool fileExists(const std::string& path) const;
 
-  // The whole file. A missing file, a directory or a read error logs one message naming the path
-  // and gives nullopt. Relative names are resolved as fullPathForFilename does.
-  std::optional<std::vector<uint8_t>> readFile(const std::string& path) const;
+  // The whole file, through the file service. A missing file, anything but a regular file, a
+  // file over maxBytes or a read error logs one message naming the path and gives nullopt.
+  // Relative names are resolved as fullPathForFilename does.
+  static constexpr std::size_t kMaxReadBytes = std::size_t(64) << 20;
+  std::optional<std::vector<uint8_t>> readFile(const std::string& path, std::size_t maxBytes = kMaxReadBytes) const;
 
-  // Writes a file crash-safely (see writeFileAtomic). A relative name is taken inside the writable
-  // directory. On failure logs one message naming the path and the reason.
+  // Writes a file crash-safely through the file service. A relative name is taken inside the
+  // writable directory. On failure logs one message naming the path and the reason.
   bool writeFile(const std::string& path, std::string_view bytes) const;
-
-  // Writes bytes to a temporary file next to path, fsyncs it, renames it over path and fsyncs the
-  // directory, so that path holds either its old contents or all of the new ones. Logs nothing;
-  // on failure *reason (if given) says what went wrong, naming the path and the system's reason.
-  static bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string* reason = nullptr);
-  // Temporary files are named path + kTemporarySuffix + six random characters.
-  static constexpr std::string_view kTemporarySuffix = ".tmp-";
 
  private:
   std::string assetDir_;

@@ -1,16 +1,9 @@
 #include "engine/platform/settings_store.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
-#include <cstring>
 
 #include "engine/core/log.h"
-#include "engine/platform/paths.h"
+#include "engine/platform/file_service.h"
 
 namespace eng {
 namespace {
@@ -111,22 +104,6 @@ std::string floatText(float f) {
   char buf[64];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f);  // shortest text that reads back exactly
   return ec == std::errc() ? std::string(buf, end) : std::string("0");
-}
-
-// Removes temporary files that a writer killed mid-write left next to the settings file.
-void removeStaleTemporaries(const std::string& filePath) {
-  auto slash = filePath.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : filePath.substr(0, slash + 1);
-  std::string prefix = (slash == std::string::npos ? filePath : filePath.substr(slash + 1)) +
-                       std::string(Paths::kTemporarySuffix);
-  DIR* d = opendir(dir.c_str());
-  if (!d) return;
-  while (dirent* e = readdir(d)) {
-    std::string_view name = e->d_name;
-    if (name.size() == prefix.size() + 6 && name.substr(0, prefix.size()) == prefix)
-      unlinkat(dirfd(d), e->d_name, 0);
-  }
-  closedir(d);
 }
 
 }  // namespace
@@ -239,64 +216,38 @@ std::optional<SettingsStore::Values> SettingsStore::parse(std::string_view text,
 }
 
 void SettingsStore::load() {
-  removeStaleTemporaries(filePath_);
-  int fd = ::open(filePath_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    // No file yet (or no directory yet) is a fresh install; saving will say if the place is unusable.
-    if (errno != ENOENT && errno != ENOTDIR)
-      log::error("cannot read settings file " + filePath_ + ": " + std::strerror(errno) + "; using defaults");
-    return;
-  }
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    log::error("cannot read settings file " + filePath_ + ": not a regular file; using defaults");
-    return;
-  }
-  std::string text;
-  char buf[8192];
-  bool tooLarge = false;
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      ::close(fd);
-      log::error("cannot read settings file " + filePath_ + ": " + std::strerror(err) + "; using defaults");
-      return;
-    }
-    if (n == 0) break;
-    text.append(buf, static_cast<size_t>(n));
-    if (text.size() > kMaxFileSize) {
-      tooLarge = true;
-      break;
-    }
-  }
-  ::close(fd);
-
+  auto slash = filePath_.rfind('/');
+  files().removeLeftoverTemporaries(slash == std::string::npos ? "." : filePath_.substr(0, slash + 1),
+                                    slash == std::string::npos ? filePath_ : filePath_.substr(slash + 1));
+  FileError error;
+  auto bytes = files().read(filePath_, kMaxFileSize, &error);
   std::string reason;
   std::optional<Values> parsed;
-  if (tooLarge) {
-    reason = "larger than " + std::to_string(kMaxFileSize) + " bytes";
-  } else if (text.empty()) {
+  if (!bytes) {
+    switch (error.kind) {
+      case FileError::Kind::missing: return;  // a fresh install; saving will say if the place is unusable
+      case FileError::Kind::tooLarge: reason = "larger than " + std::to_string(kMaxFileSize) + " bytes"; break;
+      default:
+        log::error("cannot read settings file " + filePath_ + ": " + error.reason + "; using defaults");
+        return;
+    }
+  } else if (bytes->empty()) {
     reason = "the file is empty";
   } else {
-    parsed = parse(text, &reason);
+    parsed = parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &reason);
   }
   if (parsed) {
     values_ = std::move(*parsed);
     return;
   }
-  // Keep the damaged file's bytes before anything can overwrite them.
+  // The damaged file goes aside before anything can overwrite it; the next save writes a new one.
   std::string badPath = filePath_ + ".bad";
-  std::string copyFailure;
+  std::string moveFailure;
   std::string message = "settings file " + filePath_ + " is damaged (" + reason + "); using defaults";
-  if (!tooLarge && Paths::writeFileAtomic(badPath, text, &copyFailure)) {
+  if (files().rename(filePath_, badPath, &moveFailure)) {
     message += "; the damaged file is kept as " + badPath;
-  } else if (tooLarge) {
-    message += "; the damaged file is left in place";
   } else {
-    message += "; could not keep a copy: " + copyFailure;
+    message += "; could not keep it aside: " + moveFailure;
   }
   log::error(message);
 }
@@ -347,7 +298,7 @@ void SettingsStore::set(const std::string& key, Value value) {
 
 bool SettingsStore::write() {
   std::string reason;
-  lastWriteOk_ = Paths::writeFileAtomic(filePath_, render(values_), &reason);
+  lastWriteOk_ = files().writeAtomic(filePath_, render(values_), &reason);
   if (lastWriteOk_) {
     lastFailure_.clear();
   } else if (reason != lastFailure_ && !quietWriteFailures_) {

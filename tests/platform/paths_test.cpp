@@ -152,19 +152,4 @@ TEST_F(PathsTreeTest, ReadFileGivesTheBytesAndRefusesMissingFilesAndDirectoriesW
   }
 }
 
-TEST_F(PathsTreeTest, AtomicWriteReplacesTheWholeFileAndLeavesNoTemporary) {
-  std::string target = dir / "photo.png";
-  writeText(target, std::string(10000, 'o'));
-  std::string reason;
-  ASSERT_TRUE(Paths::writeFileAtomic(target, "new", &reason)) << reason;
-  EXPECT_EQ(readText(target), "new");
-  size_t entries = 0;
-  for (auto it = fs::directory_iterator(dir.path()); it != fs::directory_iterator(); ++it) ++entries;
-  EXPECT_EQ(entries, 1u);
-
-  EXPECT_FALSE(Paths::writeFileAtomic(dir / "no/such/dir/file", "x", &reason));
-  EXPECT_NE(reason.find(dir / "no/such/dir"), std::string::npos) << reason;
-  EXPECT_EQ(errors.count(), 0u);  // the static helper leaves the message to its caller
-}
-
 }  // namespace

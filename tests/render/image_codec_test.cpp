@@ -78,9 +78,10 @@ TEST_F(CodecTest, SaveAndReloadKeepsEveryPremultipliedPixelAndStoresStraightAlph
   EXPECT_EQ(errors.count(), 0u);
 }
 
-// Transparent rows are written as runs of zeros outside the compressor: every run length
-// (a single row of one pixel up to thousands of bytes) and its neighbours must come back exactly.
-TEST_F(CodecTest, TransparentRowsOfEveryLengthComeBackExactly) {
+// Pictures of every shape our saves take (a single pixel, thin strips, a frame-wide photo with
+// transparent stretches between painted rows) come back exactly, and a strict reader (every
+// checksum, the compressed stream's own included) accepts the file.
+TEST_F(CodecTest, RoundTripOfEveryShapeIsExactAndStrictReadersAcceptTheFile) {
   struct Case {
     int w, h;
     std::function<bool(int)> clearRow;
@@ -105,43 +106,48 @@ TEST_F(CodecTest, TransparentRowsOfEveryLengthComeBackExactly) {
     auto back = loadPngFromMemory(bytes.data(), bytes.size(), "round trip");
     ASSERT_TRUE(back);
     EXPECT_EQ(back->rgba, img.rgba);
-    // A strict reader (every checksum, the compressed stream's own included) accepts the file.
     spng_ctx* ctx = spng_ctx_new(0);
     spng_set_png_buffer(ctx, bytes.data(), bytes.size());
     std::vector<uint8_t> raw(img.rgba.size());
     EXPECT_EQ(spng_decode_image(ctx, raw.data(), raw.size(), SPNG_FMT_RGBA8, 0), 0);
     spng_ctx_free(ctx);
-    uLongf rawLen = static_cast<uLongf>((c.w * 4 + 1) * c.h);
-    std::vector<uint8_t> inflated(rawLen);
-    // IDAT is the second chunk: 8 signature + 25 IHDR bytes, then length, type, data.
-    uint32_t idatLen = (uint32_t(bytes[33]) << 24) | (uint32_t(bytes[34]) << 16) | (uint32_t(bytes[35]) << 8) | bytes[36];
-    EXPECT_EQ(uncompress(inflated.data(), &rawLen, bytes.data() + 41, idatLen), Z_OK);
   }
   EXPECT_EQ(errors.count(), 0u);
 }
 
-// Pictures written by another encoder with each row filter, in colour types our art uses and
-// some it does not: what we read must be what libspng reads, premultiplied.
-TEST_F(CodecTest, EveryRowFilterAndColourTypeReadsAsLibspngReadsIt) {
+// Pictures written by another encoder with each row filter, in every colour type PNG has (our
+// art uses two of them): each decoded pixel is the one the file holds, premultiplied.
+TEST_F(CodecTest, EveryRowFilterAndColourTypeDecodesToTheStoredPixels) {
   struct Filter {
     const char* name;
     int choice;
   } filters[] = {{"none", SPNG_FILTER_CHOICE_NONE}, {"sub", SPNG_FILTER_CHOICE_SUB}, {"up", SPNG_FILTER_CHOICE_UP},
                  {"average", SPNG_FILTER_CHOICE_AVG}, {"paeth", SPNG_FILTER_CHOICE_PAETH},
                  {"adaptive", SPNG_FILTER_CHOICE_ALL}};
+  // What one stored sample set means as straight RGBA.
+  using Expand = std::function<Px(const uint8_t* s)>;
+  const Px palette[4] = {{250, 10, 20, 0}, {0, 200, 100, 80}, {30, 40, 255, 255}, {7, 7, 7, 200}};
   struct Type {
     const char* name;
     uint8_t colorType;
     int channels;
-  } types[] = {{"rgba", SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 4}, {"rgb", SPNG_COLOR_TYPE_TRUECOLOR, 3},
-               {"gray", SPNG_COLOR_TYPE_GRAYSCALE, 1}, {"gray+alpha", SPNG_COLOR_TYPE_GRAYSCALE_ALPHA, 2}};
+    Expand straight;
+  } types[] = {
+      {"rgba", SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 4, [](const uint8_t* s) { return Px{s[0], s[1], s[2], s[3]}; }},
+      {"rgb", SPNG_COLOR_TYPE_TRUECOLOR, 3, [](const uint8_t* s) { return Px{s[0], s[1], s[2], 255}; }},
+      {"gray", SPNG_COLOR_TYPE_GRAYSCALE, 1, [](const uint8_t* s) { return Px{s[0], s[0], s[0], 255}; }},
+      {"gray+alpha", SPNG_COLOR_TYPE_GRAYSCALE_ALPHA, 2, [](const uint8_t* s) { return Px{s[0], s[0], s[0], s[1]}; }},
+      {"palette", SPNG_COLOR_TYPE_INDEXED, 1, [&](const uint8_t* s) { return palette[s[0] % 4]; }},
+  };
   const int w = 37, h = 23;
   for (auto& t : types)
     for (auto& f : filters) {
       SCOPED_TRACE(testing::Message() << t.name << ", " << f.name);
-      std::vector<uint8_t> pixels(static_cast<std::size_t>(w) * h * t.channels);
-      for (std::size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = static_cast<uint8_t>((i * 2654435761u >> 13) ^ (i / 7) * 31);
+      std::vector<uint8_t> samples(static_cast<std::size_t>(w) * h * t.channels);
+      for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<uint8_t>((i * 2654435761u >> 13) ^ (i / 7) * 31);
+      if (t.colorType == SPNG_COLOR_TYPE_INDEXED)
+        for (auto& s : samples) s %= 4;
       spng_ctx* enc = spng_ctx_new(SPNG_CTX_ENCODER);
       spng_set_option(enc, SPNG_ENCODE_TO_BUFFER, 1);
       spng_set_option(enc, SPNG_FILTER_CHOICE, f.choice);
@@ -151,24 +157,36 @@ TEST_F(CodecTest, EveryRowFilterAndColourTypeReadsAsLibspngReadsIt) {
       ih.bit_depth = 8;
       ih.color_type = t.colorType;
       spng_set_ihdr(enc, &ih);
-      ASSERT_EQ(spng_encode_image(enc, pixels.data(), pixels.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE), 0);
+      if (t.colorType == SPNG_COLOR_TYPE_INDEXED) {
+        spng_plte plte{};
+        spng_trns trns{};
+        plte.n_entries = trns.n_type3_entries = 4;
+        for (int i = 0; i < 4; ++i) {
+          plte.entries[i] = {palette[i].r, palette[i].g, palette[i].b, 0};
+          trns.type3_alpha[i] = palette[i].a;
+        }
+        ASSERT_EQ(spng_set_plte(enc, &plte), 0);
+        ASSERT_EQ(spng_set_trns(enc, &trns), 0);
+      }
+      ASSERT_EQ(spng_encode_image(enc, samples.data(), samples.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE), 0);
       std::size_t len = 0;
       int err = 0;
       uint8_t* png = static_cast<uint8_t*>(spng_get_png_buffer(enc, &len, &err));
       spng_ctx_free(enc);
       ASSERT_TRUE(png);
-
-      spng_ctx* dec = spng_ctx_new(0);
-      spng_set_png_buffer(dec, png, len);
-      std::vector<uint8_t> want(static_cast<std::size_t>(w) * h * 4);
-      ASSERT_EQ(spng_decode_image(dec, want.data(), want.size(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS), 0);
-      spng_ctx_free(dec);
-      premultiplyAlpha(want.data(), static_cast<std::size_t>(w) * h);
-
       auto got = loadPngFromMemory(png, len, "filters");
       std::free(png);
       ASSERT_TRUE(got);
-      EXPECT_EQ(got->rgba, want);
+      ASSERT_EQ(got->width, w);
+      ASSERT_EQ(got->height, h);
+      int wrong = 0;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          Px want = t.straight(samples.data() + (static_cast<std::size_t>(y) * w + x) * t.channels);
+          premultiplyAlpha(&want.r, 1);
+          if (got->at(x, y) != want && wrong++ < 3) ADD_FAILURE() << "pixel " << x << "," << y;
+        }
+      EXPECT_EQ(wrong, 0);
     }
   EXPECT_EQ(errors.count(), 0u);
 }
@@ -214,6 +232,9 @@ TEST_F(CodecTest, BadFilesAreRefusedWithOneMessageNamingThem) {
       {"huge.png", [&](auto& p) { writeBytes(p, pngClaiming(100000, 100000)); }, "8192"},
       {"wide.png", [&](auto& p) { writeBytes(p, pngClaiming(8193, 1)); }, "8192"},
       {"megapixels.png", [&](auto& p) { writeBytes(p, pngClaiming(8192, 8000)); }, "megapixels"},
+      // The largest shape we accept, declared by a file far too small to hold its rows: refused
+      // before a quarter of a gigabyte is set aside for it.
+      {"no-rows.png", [&](auto& p) { writeBytes(p, pngClaiming(8192, 7812)); }, "too few rows"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);

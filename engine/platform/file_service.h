@@ -1,0 +1,107 @@
+#pragma once
+// The engine's one way to the file system. Every file the engine reads (pictures, sounds,
+// particle files, settings) is read whole through files().read, and every file it writes
+// (settings, saved pictures, screenshots) goes through files().writeAtomic, so that a host can put
+// another store underneath: a browser's packed file system and its persistent storage, or an app
+// package. Names are resolved to paths by Paths; this layer only moves bytes.
+//
+// The default service works on the POSIX file system:
+// - read refuses anything but a regular file (a directory, a named pipe, a device, a socket)
+//   without waiting on it: the path is looked at before it is opened, opened without blocking and
+//   looked at again once open;
+// - writeAtomic writes a temporary file next to the target, flushes it to disk, renames it over the
+//   target and flushes the folder, so a reader sees the old file whole or the new one whole;
+// - a folder lock is an exclusive flock on a lock file inside the folder, released when the lock
+//   object goes (or the process dies).
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+// Why a read gave nothing.
+struct FileError {
+  enum class Kind { none, missing, notRegular, tooLarge, failed };
+  Kind kind = Kind::none;
+  std::string reason;  // for messages, without the path: "it is a named pipe, not a regular file"
+};
+
+// Held while a folder belongs to this process alone.
+class FolderLock {
+ public:
+  virtual ~FolderLock() = default;
+};
+
+class FileService {
+ public:
+  virtual ~FileService() = default;
+
+  // The whole of a regular file of at most maxBytes bytes. Logs nothing: on failure nullopt, and
+  // *error (when given) says why. A missing file is Kind::missing; anything that is not a regular
+  // file is Kind::notRegular.
+  virtual std::optional<std::vector<std::uint8_t>> read(const std::string& path, std::size_t maxBytes,
+                                                         FileError* error = nullptr) = 0;
+  // True for an existing regular file.
+  virtual bool isRegularFile(const std::string& path) = 0;
+
+  // Makes folder dir (and its parents) if needed and checks that files can be written there.
+  // Logs nothing: on failure false, and *reason says why.
+  virtual bool prepareFolder(const std::string& dir, std::string* reason = nullptr) = 0;
+
+  // Replaces path's contents at once: afterwards path holds either its old contents or all of the
+  // new ones, also after a crash. Logs nothing: on failure false, and *reason (when given) says
+  // what went wrong, naming the path and the system's reason.
+  virtual bool writeAtomic(const std::string& path, std::span<const std::uint8_t> bytes,
+                           std::string* reason = nullptr) = 0;
+  bool writeAtomic(const std::string& path, std::string_view text, std::string* reason = nullptr) {
+    return writeAtomic(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), reason);
+  }
+
+  // Renames a file within its folder (a damaged file is put aside this way). Logs nothing: on
+  // failure false, and *reason says why.
+  virtual bool rename(const std::string& from, const std::string& to, std::string* reason = nullptr) = 0;
+
+  // Removes the temporary files that writes cut short (a killed game) left in folder dir: those of
+  // the file named forFile, or of every file when forFile is empty. Only safe while no other
+  // process writes there (see lockFolder). Returns how many went.
+  virtual int removeLeftoverTemporaries(const std::string& dir, std::string_view forFile = {}) = 0;
+
+  // Claims folder dir (made if needed) for this process. nullptr when it
+  // cannot be claimed; *heldElsewhere then tells whether another process holds it (as opposed to
+  // the folder being unusable), and *reason says why.
+  virtual std::unique_ptr<FolderLock> lockFolder(const std::string& dir, bool* heldElsewhere,
+                                                 std::string* reason) = 0;
+};
+
+// The service every engine file access goes through: the POSIX one unless a host set another.
+// Reading may happen on any thread (a loader thread decodes pictures ahead), so a service's read
+// must be safe to call from several threads at once.
+FileService& files();
+// Puts another service in place (a host does this before it makes the engine; a test may too).
+// nullptr puts the POSIX one back. Returns the one that was in place.
+std::shared_ptr<FileService> setFileService(std::shared_ptr<FileService> service);
+
+class PosixFileService : public FileService {
+ public:
+  std::optional<std::vector<std::uint8_t>> read(const std::string& path, std::size_t maxBytes,
+                                                 FileError* error = nullptr) override;
+  bool isRegularFile(const std::string& path) override;
+  bool prepareFolder(const std::string& dir, std::string* reason = nullptr) override;
+  using FileService::writeAtomic;
+  bool writeAtomic(const std::string& path, std::span<const std::uint8_t> bytes, std::string* reason = nullptr) override;
+  bool rename(const std::string& from, const std::string& to, std::string* reason = nullptr) override;
+  int removeLeftoverTemporaries(const std::string& dir, std::string_view forFile = {}) override;
+  std::unique_ptr<FolderLock> lockFolder(const std::string& dir, bool* heldElsewhere, std::string* reason) override;
+
+  // Temporary files are named target + kTemporarySuffix + six random characters.
+  static constexpr std::string_view kTemporarySuffix = ".tmp-";
+  // The lock file inside a locked folder.
+  static constexpr std::string_view kLockFileName = ".garagepals.lock";
+};
+
+}  // namespace eng
