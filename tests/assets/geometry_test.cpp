@@ -13,6 +13,14 @@ std::string joined(const std::vector<std::string>& v) {
   return s;
 }
 
+// The written pictures, with one of them replaced.
+struct OneReplaced : PictureSource {
+  OneReplaced(std::string n, Picture p) : name(std::move(n)), pic(std::move(p)) {}
+  std::string name;
+  Picture pic;
+  Picture get(const std::string& n) override { return n == name ? pic : disk().get(n); }
+};
+
 class CarGeometry : public ::testing::TestWithParam<int> {};
 
 TEST_P(CarGeometry, LayersShareTheBodySizeAndTheBodyCanBeTinted) {
@@ -26,6 +34,31 @@ TEST_P(CarGeometry, EveryMarkLiesOnTheBody) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cars, CarGeometry, ::testing::Range(1, kCars + 1));
+
+// Windows cut as holes would be cut away with the background by the paint shop's mask, and the
+// seats and driver would vanish there.
+TEST(CarGeometry, WindowsThatAreHolesAreCaught) {
+  Picture glass = disk().get("Car_Main_2.png");
+  ASSERT_TRUE(glass.valid());
+  Picture holes(glass.width(), glass.height());
+  cairo_t* cr = cairo_create(holes.surface());
+  cairo_set_source_surface(cr, glass.surface(), 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(holes.surface());
+  unsigned char* px = cairo_image_surface_get_data(holes.surface());
+  int stride = cairo_image_surface_get_stride(holes.surface());
+  for (int y = 0; y < holes.height(); ++y)
+    for (int x = 0; x < holes.width(); ++x) {
+      uint32_t* p = reinterpret_cast<uint32_t*>(px + y * stride) + x;
+      if ((*p >> 24) < 0.3 * 255) *p = 0;
+    }
+  cairo_surface_mark_dirty(holes.surface());
+  OneReplaced src{"Car_Main_2.png", holes};
+  auto f = checkCarLayers(src, 2);
+  EXPECT_NE(joined(f).find("windows show only"), std::string::npos) << joined(f);
+  EXPECT_NE(joined(f).find("holes"), std::string::npos) << joined(f);
+}
 
 // The checks read the game's own car table: a number moved there no longer fits the pictures.
 struct MovedNumber {
@@ -95,13 +128,7 @@ TEST(Geometry, AToolDrawnAwayFromItsWorkingPointIsCaught) {
     cairo_paint(cr);
     cairo_destroy(cr);
     cairo_surface_mark_dirty(moved.surface());
-    struct Shifted : PictureSource {
-      std::string name;
-      Picture pic;
-      Picture get(const std::string& n) override { return n == name ? pic : disk().get(n); }
-    } src;
-    src.name = name;
-    src.pic = moved;
+    OneReplaced src{name, moved};
     auto f = checkToolEnds(src);
     ASSERT_EQ(f.size(), 1u) << joined(f);
     EXPECT_NE(f[0].find(name), std::string::npos) << f[0];

@@ -308,6 +308,14 @@ Picture drawCarBody(int n) {
   windowPaths(cr, d);
   archPaths(cr, n, kArchRadius);
   cairo_fill(cr);
+  // The windows are faint glass, not holes: the seats and driver on the back layer show through,
+  // and the glass stays inside the body's silhouette wherever the game cuts along it (the paint
+  // shop's mask, the photo cut-out).
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  windowPaths(cr, d);
+  setCol(cr, {1, 1, 1, kGlassAlpha});
+  cairo_fill(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   return cv.finish();
 }
 

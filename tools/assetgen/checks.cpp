@@ -87,20 +87,44 @@ std::vector<std::string> checkCarLayers(PictureSource& src, int n, const CarTabl
   if (!f.empty()) return f;
 
   // The body is light, so the tint gives the car its colour.
-  double sum = 0, cnt = 0, through = 0;
+  // Where the body is solid: a pixel with solid body above, below, left and right of it is
+  // enclosed by the body, as a window is (wheel arches open downwards, the outside is open).
+  std::vector<int> top(t.w, t.h), bottom(t.w, -1), left(t.h, t.w), right(t.h, -1);
+  for (int y = 0; y < t.h; ++y)
+    for (int x = 0; x < t.w; ++x)
+      if (body.alpha(x, y) > 0.5) {
+        top[x] = std::min(top[x], y);
+        bottom[x] = std::max(bottom[x], y);
+        left[y] = std::min(left[y], x);
+        right[y] = std::max(right[y], x);
+      }
+  auto enclosed = [&](int x, int y) {
+    Pt p{x + 0.5, t.h - y - 0.5};
+    for (Pt w : {t.frontWheel, t.backWheel})
+      if (std::hypot(p.x - w.x, p.y - w.y) < kArchRadius + 3) return false;  // an arch, not a window
+    return top[x] < y && y < bottom[x] && left[y] < x && x < right[y];
+  };
+  double sum = 0, cnt = 0, through = 0, holes = 0;
+  Pt holeAt;
   for (int y = 0; y < t.h; ++y)
     for (int x = 0; x < t.w; ++x) {
       Rgba b = body.px(x, y);
       if (b.a > 0.5) {
         sum += lum(b);
         cnt += 1;
-      } else if (b.a < 0.05 && back.alpha(x, y) > 0.9 && cut.alpha(x, y) < 0.9) {
-        through += 1;  // a window: the back layer shows through the body
+      } else if (b.a > kSilhouetteThreshold + 0.02 && b.a < 0.3 && back.alpha(x, y) > 0.9 && cut.alpha(x, y) < 0.9) {
+        through += 1;  // a window: the back layer shows through glass that is still on the body
+      } else if (b.a <= kSilhouetteThreshold + 0.02 && back.alpha(x, y) > 0.9 && cut.alpha(x, y) < 0.9 && enclosed(x, y)) {
+        holes += 1;  // the game's silhouette cut would leave this out, so the seats vanish there
+        holeAt = {x + 0.5, t.h - y - 0.5};
       }
     }
   if (cnt < 0.3 * t.w * t.h) f.push_back(bodyName + fmt(": the body covers only %g%% of its picture", 100 * cnt / (t.w * t.h)));
   if (cnt > 0 && sum / cnt < 0.8) f.push_back(bodyName + fmt(": body is too dark to be tinted (mean lightness %.2f)", sum / cnt));
-  if (through < 1500) f.push_back(bodyName + fmt(": windows show only %g pixels of the back layer", through));
+  if (through < 1500) f.push_back(bodyName + fmt(": windows show only %g pixels of the back layer through glass", through));
+  if (holes > 0.1 * through)
+    f.push_back(bodyName + fmt(": %g pixels of the back layer show through holes that the silhouette cut leaves out, one at (%g, %g)",
+                               holes, holeAt.x, holeAt.y));
 
   checkArch(body, bodyName, t.frontWheel, kWheelRadius, kArchRadius + 14, f);
   checkArch(body, bodyName, t.backWheel, kWheelRadius, kArchRadius + 14, f);

@@ -43,6 +43,11 @@ const CarTable& car(int n);  // n = 1..10
 // Station 4 paint colours (and rim colours), entries 0-9.
 const std::array<Rgb, 10>& paintColors();
 
+// Car windows are glass on the body picture at this alpha: well above the silhouette threshold
+// (0.05) the game cuts along, faint enough to see the back layer through.
+constexpr double kGlassAlpha = 0.14;
+constexpr double kSilhouetteThreshold = 0.05;
+
 // Wheel pictures: the tyre is a circle of kWheelRadius centred in a kWheelSize square.
 constexpr int kWheelSize = 132;
 constexpr double kWheelRadius = 64;
