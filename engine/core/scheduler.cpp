@@ -33,7 +33,7 @@ void Scheduler::runTimers(double dt) {
     // A long frame may owe several calls of a repeating schedule; each keeps its remainder.
     while (!t->cancelled && t->elapsed >= wait - kEpsilon) {
       float passed = static_cast<float>(t->elapsed);
-      t->elapsed = std::max(0.0, t->elapsed - wait);
+      t->elapsed -= wait;  // a call due a hair after this frame keeps that hair owed
       t->fired = true;
       if (t->remaining != Node::kRepeatForever) --t->remaining;
       if (t->remaining == 0) {
