@@ -25,12 +25,14 @@ std::shared_ptr<Node> Node::create() { return std::make_shared<Node>(); }
 
 Node::Node() = default;
 
+namespace {
+// The running engine's scheduler; none while no engine exists (a node that outlives its engine).
+Scheduler* scheduler() { return CoreContext::exists() ? &core().scheduler() : nullptr; }
+}  // namespace
+
 Node::~Node() {
-  if (!CoreContext::exists()) return;
-  auto& s = core().scheduler();
-  if (inActionList_) s.removeActionNode(this);
-  if (inUpdateList_) s.unscheduleUpdate(this);
-  if (timerCount_ > 0) s.unscheduleAll(this);
+  // Whatever still points here (a schedule, the update list, the action list) goes first.
+  if (Scheduler* s = scheduler()) s->forget(this);
   for (auto& c : children_) c->parent_ = nullptr;
 }
 
@@ -126,7 +128,7 @@ Action* Node::runAction(std::shared_ptr<Action> action) {
   action->started = true;
   action->startWithTarget(this);
   actions_.push_back(std::move(action));
-  if (!inActionList_ && CoreContext::exists()) core().scheduler().addActionNode(this);
+  if (Scheduler* s = scheduler()) s->addActionNode(this);
   return raw;
 }
 
@@ -162,25 +164,22 @@ void Node::schedule(Callback cb, float interval, unsigned count, float firstDela
 }
 
 void Node::unschedule(const std::string& key) {
-  if (timerCount_ > 0) core().scheduler().unschedule(this, key);
+  if (Scheduler* s = scheduler()) s->unschedule(this, key);
 }
 
 bool Node::isScheduled(const std::string& key) const {
-  return timerCount_ > 0 && core().scheduler().isScheduled(this, key);
+  Scheduler* s = scheduler();
+  return s && s->isScheduled(this, key);
 }
 
 void Node::unscheduleAllCallbacks() {
-  if (timerCount_ > 0) core().scheduler().unscheduleAll(this);
+  if (Scheduler* s = scheduler()) s->unscheduleAll(this);
 }
 
-void Node::scheduleUpdate() {
-  scheduledUpdate_ = true;
-  core().scheduler().scheduleUpdate(this);
-}
+void Node::scheduleUpdate() { core().scheduler().scheduleUpdate(this); }
 
 void Node::unscheduleUpdate() {
-  scheduledUpdate_ = false;
-  if (inUpdateList_) core().scheduler().unscheduleUpdate(this);
+  if (Scheduler* s = scheduler()) s->unscheduleUpdate(this);
 }
 
 void Node::addTouchListener(std::shared_ptr<TouchListener> l) { extras().touch.push_back(std::move(l)); }

@@ -145,11 +145,6 @@ class Node : public std::enable_shared_from_this<Node> {
   // Draws this node alone, with its world transform.
   virtual void draw(Renderer& renderer, const Affine& nodeToWorld) { (void)renderer; (void)nodeToWorld; }
 
-  // Scheduler bookkeeping.
-  bool inActionList_ = false;
-  bool inUpdateList_ = false;
-  std::vector<std::shared_ptr<Action>>& actions() { return actions_; }
-
  private:
   struct Extras;
   Extras& extras();
@@ -172,9 +167,9 @@ class Node : public std::enable_shared_from_this<Node> {
   bool running_ = false;
   bool ignoreAnchor_ = false;
   bool childrenSorted_ = true;
-  bool scheduledUpdate_ = false;
-  int timerCount_ = 0;
 
+  // The scheduler steps the actions; what it knows of the node (its schedules, its update, its
+  // place in the action list) it keeps itself, and forgets when the node goes.
   friend class Scheduler;
 };
 

@@ -36,11 +36,7 @@ void Scheduler::runTimers(double dt) {
       t->elapsed -= wait;  // a call due a hair after this frame keeps that hair owed
       t->fired = true;
       if (t->remaining != Node::kRepeatForever) --t->remaining;
-      if (t->remaining == 0) {
-        t->cancelled = true;
-        t->node->timerCount_--;
-        dirty_ = true;
-      }
+      if (t->remaining == 0) cancel(*t);
       auto cb = t->cb;  // the callback may replace or cancel this very schedule
       cb(passed > 0 ? passed : static_cast<float>(dt));
       // The timer list may have grown; t itself stays valid (timers are only freed in compact).
@@ -55,7 +51,7 @@ void Scheduler::runActions(double dt) {
   for (std::size_t i = 0; i < n; ++i) {
     Node* node = actionNodes_[i];
     if (!node || !node->isRunning()) continue;
-    auto& list = node->actions();
+    auto& list = node->actions_;
     for (std::size_t k = 0; k < list.size(); ++k) {
       auto a = list[k];  // stays alive even if a callback clears the list
       if (a->isDone() || a->madeInFrame >= frame_) continue;
@@ -63,7 +59,7 @@ void Scheduler::runActions(double dt) {
       if (actionNodes_[i] != node) break;  // the node was destroyed meanwhile
     }
     if (actionNodes_[i] != node) continue;
-    auto& now = node->actions();
+    auto& now = node->actions_;
     now.erase(std::remove_if(now.begin(), now.end(),
                              [](const std::shared_ptr<Action>& a) { return a->isDone(); }),
               now.end());
@@ -73,8 +69,9 @@ void Scheduler::runActions(double dt) {
 void Scheduler::compact() {
   // Nodes without actions leave the action list; they rejoin with their next action.
   for (auto& node : actionNodes_) {
-    if (node && node->actions().empty()) {
-      node->inActionList_ = false;
+    if (node && node->actions_.empty()) {
+      entryFor(node).actions = false;
+      dropIfEmpty(node);
       node = nullptr;
     }
   }
@@ -86,6 +83,22 @@ void Scheduler::compact() {
                   timers_.end());
     dirty_ = false;
   }
+}
+
+void Scheduler::cancel(Timer& t) {
+  if (t.cancelled) return;
+  t.cancelled = true;
+  dirty_ = true;
+  auto it = entries_.find(t.node);
+  if (it != entries_.end() && it->second.timers > 0) {
+    --it->second.timers;
+    dropIfEmpty(t.node);
+  }
+}
+
+void Scheduler::dropIfEmpty(const Node* node) {
+  auto it = entries_.find(node);
+  if (it != entries_.end() && it->second.timers == 0 && !it->second.update && !it->second.actions) entries_.erase(it);
 }
 
 void Scheduler::schedule(Node* node, Node::Callback cb, double interval, unsigned count,
@@ -101,58 +114,95 @@ void Scheduler::schedule(Node* node, Node::Callback cb, double interval, unsigne
   t->remaining = count;
   t->madeInFrame = frame_;
   timers_.push_back(std::move(t));
-  node->timerCount_++;
+  ++entryFor(node).timers;
 }
 
 void Scheduler::unschedule(Node* node, const std::string& key) {
-  for (auto& t : timers_) {
-    if (!t->cancelled && t->node == node && t->key == key) {
-      t->cancelled = true;
-      node->timerCount_--;
-      dirty_ = true;
-    }
-  }
+  auto it = entries_.find(node);
+  if (it == entries_.end() || it->second.timers == 0) return;
+  for (auto& t : timers_)
+    if (!t->cancelled && t->node == node && t->key == key) cancel(*t);
 }
 
 bool Scheduler::isScheduled(const Node* node, const std::string& key) const {
+  auto it = entries_.find(node);
+  if (it == entries_.end() || it->second.timers == 0) return false;
   for (auto& t : timers_)
     if (!t->cancelled && t->node == node && t->key == key) return true;
   return false;
 }
 
 void Scheduler::unscheduleAll(Node* node) {
-  for (auto& t : timers_) {
-    if (!t->cancelled && t->node == node) {
-      t->cancelled = true;
-      dirty_ = true;
-    }
-  }
-  node->timerCount_ = 0;
-  // A destroyed node's timers must never be looked at again, even before the next compact.
+  auto it = entries_.find(node);
+  if (it == entries_.end() || it->second.timers == 0) return;
+  for (auto& t : timers_)
+    if (!t->cancelled && t->node == node) cancel(*t);
 }
 
 void Scheduler::scheduleUpdate(Node* node) {
-  if (node->inUpdateList_) return;
-  node->inUpdateList_ = true;
+  Entry& e = entryFor(node);
+  if (e.update) return;
+  e.update = true;
   updates_.push_back(node);
 }
 
-void Scheduler::unscheduleUpdate(Node* node) {
-  if (!node->inUpdateList_) return;
-  node->inUpdateList_ = false;
+void Scheduler::unscheduleUpdate(Node* node) { removeUpdate(node); }
+
+void Scheduler::removeUpdate(const Node* node) {
+  auto it = entries_.find(node);
+  if (it == entries_.end() || !it->second.update) return;
+  it->second.update = false;
   for (auto& u : updates_)
     if (u == node) u = nullptr;
+  dropIfEmpty(node);
 }
 
 void Scheduler::addActionNode(Node* node) {
-  node->inActionList_ = true;
+  Entry& e = entryFor(node);
+  if (e.actions) return;
+  e.actions = true;
   actionNodes_.push_back(node);
 }
 
-void Scheduler::removeActionNode(Node* node) {
-  node->inActionList_ = false;
+void Scheduler::removeActionNode(const Node* node) {
+  auto it = entries_.find(node);
+  if (it == entries_.end() || !it->second.actions) return;
+  it->second.actions = false;
   for (auto& a : actionNodes_)
     if (a == node) a = nullptr;
+  dropIfEmpty(node);
+}
+
+void Scheduler::forget(const Node* node) {
+  auto it = entries_.find(node);
+  if (it == entries_.end()) return;
+  Entry e = it->second;
+  entries_.erase(it);
+  if (e.timers > 0) {
+    // Cancelled here, freed at the end of the frame: a timer that is running its callback now
+    // (the callback let go of its own node) stays valid until then.
+    for (auto& t : timers_)
+      if (!t->cancelled && t->node == node) {
+        t->cancelled = true;
+        dirty_ = true;
+      }
+  }
+  if (e.update)
+    for (auto& u : updates_)
+      if (u == node) u = nullptr;
+  if (e.actions)
+    for (auto& a : actionNodes_)
+      if (a == node) a = nullptr;
+}
+
+bool Scheduler::refersTo(const Node* node) const {
+  for (auto& t : timers_)
+    if (!t->cancelled && t->node == node) return true;
+  for (auto* u : updates_)
+    if (u == node) return true;
+  for (auto* a : actionNodes_)
+    if (a == node) return true;
+  return entries_.count(node) != 0;
 }
 
 std::size_t Scheduler::timerCount() const {

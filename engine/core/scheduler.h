@@ -5,10 +5,16 @@
 //   3. the actions, node by node in the order nodes got their first action.
 // Anything made during a frame starts counting in the next one, so nothing fires a frame early.
 // Only nodes that are running (in the running scene's tree) are advanced.
+//
+// The scheduler alone knows which nodes it points at (their schedules, their per-frame update,
+// their place in the action list). A node's destructor calls forget(), which drops all of it, so
+// no schedule can outlive its node, in whatever order nodes, scenes and callbacks let go of them;
+// a node that outlives the engine finds no scheduler and has nothing to drop.
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/node.h"
@@ -32,9 +38,14 @@ class Scheduler {
   void scheduleUpdate(Node* node);
   void unscheduleUpdate(Node* node);
 
-  // A node with actions is stepped by the action phase.
+  // A node with actions is stepped by the action phase (adding it twice is harmless).
   void addActionNode(Node* node);
-  void removeActionNode(Node* node);
+
+  // Drops every reference to the node: its schedules, its update and its place in the action
+  // list. Called by the node's destructor.
+  void forget(const Node* node);
+  // Whether anything here still points at the node (for tests).
+  bool refersTo(const Node* node) const;
 
   // How many schedules are pending (for tests and dumps).
   std::size_t timerCount() const;
@@ -54,6 +65,18 @@ class Scheduler {
     bool cancelled = false;
     std::uint64_t madeInFrame;
   };
+  // What the scheduler holds for one node; the entry goes when it holds nothing.
+  struct Entry {
+    unsigned timers = 0;   // schedules not yet cancelled
+    bool update = false;   // in updates_
+    bool actions = false;  // in actionNodes_
+  };
+  Entry& entryFor(const Node* node) { return entries_[node]; }
+  void dropIfEmpty(const Node* node);
+  void cancel(Timer& t);
+  void removeUpdate(const Node* node);
+  void removeActionNode(const Node* node);
+
   void runUpdates(double dt);
   void runTimers(double dt);
   void runActions(double dt);
@@ -63,6 +86,7 @@ class Scheduler {
   std::vector<Node*> updates_;
   std::vector<std::unique_ptr<Timer>> timers_;
   std::vector<Node*> actionNodes_;
+  std::unordered_map<const Node*, Entry> entries_;
   bool dirty_ = false;
 };
 
