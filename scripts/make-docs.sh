@@ -24,6 +24,6 @@ ffmpeg -loglevel error -y -framerate 10 -pattern_type glob -i "$work/frames/fram
   -vf "scale=iw/4:-1:flags=lanczos,split[a][b];[a]palettegen=max_colors=96[p];[b][p]paletteuse=dither=bayer:bayer_scale=4" \
   "$out/visit.gif"
 # The generator's review sheets: every picture with its name, and the ten cars assembled.
-convert "$build/assets/_contact_sheet.png" -resize 1600x -strip "$out/contact_sheet.png"
-convert "$build/assets/_cars_sheet.png" -resize 50% -strip "$out/cars_sheet.png"
+convert "$build/assets/_review/contact_sheet.png" -resize 1600x -strip "$out/contact_sheet.png"
+convert "$build/assets/_review/cars_sheet.png" -resize 50% -strip "$out/cars_sheet.png"
 ls -l "$out"

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -39,11 +41,46 @@ TEST(AssetFiles, EveryListedFileIsThereAndDecodes) {
 }
 
 TEST(AssetFiles, ReviewSheetsAreWritten) {
-  for (const char* n : {"_contact_sheet.png", "_cars_sheet.png"}) {
+  for (const char* n : {"_review/contact_sheet.png", "_review/cars_sheet.png"}) {
     Picture p = Picture::load(assetPath(n), nullptr);
     ASSERT_TRUE(p.valid()) << n;
     EXPECT_GT(p.width(), 1000) << n;
   }
+}
+
+// The 2x set: every picture again with twice the pixels each way, drawn from the same design, so
+// that halved it is the 1x picture (up to the edges' smoothing).
+TEST(AssetFiles, Every2xPictureIsTheSamePictureAtTwiceThePixels) {
+  int pictures = 0;
+  std::vector<std::string> names;  // the listed pictures and the particle textures
+  for (const auto& e : std::filesystem::directory_iterator(GP_TEST_ASSET_DIR))
+    if (e.is_regular_file() && endsWith(e.path().filename().string(), ".png")) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  for (const std::string& n : names) {
+    SCOPED_TRACE(n);
+    std::string err;
+    Picture one = Picture::load(assetPath(n), &err), two = Picture::load(assetPath(std::string("2x/") + n), &err);
+    ASSERT_TRUE(one.valid() && two.valid()) << err;
+    ++pictures;
+    ASSERT_EQ(two.width(), 2 * one.width());
+    ASSERT_EQ(two.height(), 2 * one.height());
+    double diff = 0;
+    for (int y = 0; y < one.height(); ++y)
+      for (int x = 0; x < one.width(); ++x) {
+        Rgba a = one.px(x, y), q[4] = {two.px(2 * x, 2 * y), two.px(2 * x + 1, 2 * y), two.px(2 * x, 2 * y + 1),
+                                      two.px(2 * x + 1, 2 * y + 1)};
+        double r = 0, g = 0, b = 0, al = 0;  // premultiplied box average
+        for (const Rgba& c : q) {
+          r += c.r * c.a / 4;
+          g += c.g * c.a / 4;
+          b += c.b * c.a / 4;
+          al += c.a / 4;
+        }
+        diff += std::abs(r - a.r * a.a) + std::abs(g - a.g * a.a) + std::abs(b - a.b * a.a) + std::abs(al - a.a);
+      }
+    EXPECT_LT(diff / (4.0 * one.width() * one.height()), 0.02) << "the 2x picture does not halve to the 1x one";
+  }
+  EXPECT_EQ(pictures, 304);
 }
 
 std::string slurp(const std::filesystem::path& p) {
@@ -62,8 +99,12 @@ TEST(AssetFiles, GenerationIsRepeatable) {
   for (const std::string& n : assetList()) {
     EXPECT_EQ(slurp(dir / n), slurp(fs::path(GP_TEST_ASSET_DIR) / n)) << n << " differs between two runs";
     ++compared;
+    if (endsWith(n, ".png")) {
+      EXPECT_EQ(slurp(dir / "2x" / n), slurp(fs::path(GP_TEST_ASSET_DIR) / "2x" / n)) << "2x/" << n << " differs";
+      ++compared;
+    }
   }
-  EXPECT_EQ(compared, 318);
+  EXPECT_EQ(compared, 318 + 300);
   fs::remove_all(dir);
 }
 

@@ -22,7 +22,16 @@ const Col sky = hex(0x8FD8FF), skyDeep = hex(0x4FB3F6), grass = hex(0x7ED957), g
           greyDark = hex(0x6C7A93), steel = hex(0xD7E1EE), white = hex(0xFFFFFF);
 }
 
-Canvas::Canvas(int w, int h, bool yUp) : pic_(w, h), w_(w), h_(h) {
+namespace {
+thread_local int tDrawScale = 1;
+}
+void setDrawScale(int pixelsPerUnit) { tDrawScale = pixelsPerUnit; }
+int drawScale() { return tDrawScale; }
+
+// A device scale on the surface keeps user space in design units, also where one canvas's
+// picture is painted into another.
+Canvas::Canvas(int w, int h, bool yUp) : pic_(w * tDrawScale, h * tDrawScale), w_(w), h_(h) {
+  if (pic_.valid()) cairo_surface_set_device_scale(pic_.surface(), tDrawScale, tDrawScale);
   cr_ = cairo_create(pic_.surface());
   cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
   cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);

@@ -33,8 +33,13 @@ constexpr double kLine = 6;       // bold outline
 constexpr double kLineMid = 4.5;  // smaller parts
 constexpr double kLineThin = 3;
 
-// A drawing surface. With yUp the user space has its origin at the bottom-left corner and y
-// grows upwards, matching the game's node coordinates.
+// Pixels per design unit of the pictures this thread draws (1 or 2); every Canvas made on the
+// thread has this many pixels per unit while its drawing code works in design units.
+void setDrawScale(int pixelsPerUnit);
+int drawScale();
+
+// A drawing surface of w x h design units. With yUp the user space has its origin at the
+// bottom-left corner and y grows upwards, matching the game's node coordinates.
 class Canvas {
  public:
   Canvas(int w, int h, bool yUp = false);

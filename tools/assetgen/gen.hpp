@@ -10,9 +10,18 @@
 
 namespace ag {
 
+// Pictures are drawn at one or two pixels per design unit: the 1x set is written into the output
+// directory, the 2x set (same names, twice the pixels each way) into its "2x" folder.
+inline constexpr const char* k2xFolder = "2x";
+// Review sheets (not game assets) and the application icons (not loaded by the game) have folders
+// of their own next to the 2x set.
+inline constexpr const char* kReviewFolder = "_review";
+inline constexpr const char* kIconFolder = "icons";
+
 class Output {
  public:
-  explicit Output(std::string dir) : dir_(std::move(dir)) {}
+  // An output for the 2x set takes pictures only; sounds and particle files exist once.
+  explicit Output(std::string dir, bool picturesOnly = false) : dir_(std::move(dir)), picturesOnly_(picturesOnly) {}
   // Writes the picture as <name> and keeps it for the checks and the review sheets.
   void picture(const std::string& name, const Picture& p);
   // Writes raw bytes as <name>.
@@ -27,6 +36,7 @@ class Output {
 
  private:
   std::string dir_;
+  bool picturesOnly_;
   mutable std::mutex mu_;
   std::map<std::string, Picture> pictures_;
   std::vector<std::string> files_;
@@ -37,6 +47,7 @@ struct Job {
   std::string label;
   std::function<void(Output&)> run;
   double weight = 1;  // rough cost, so the heavy jobs start first
+  bool drawsPictures = true;  // run again for the 2x set
 };
 using Jobs = std::vector<Job>;
 

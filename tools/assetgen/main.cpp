@@ -1,4 +1,4 @@
-// assetgen OUTPUT_DIR [--only PREFIX]...
+// assetgen OUTPUT_DIR [--only PREFIX]... [--1x-only] [--threads N]
 // Writes every picture, sound and particle file of the game into OUTPUT_DIR, checks the geometry
 // the game relies on, and exits non-zero when a file is missing or a rule is broken.
 #include <algorithm>
@@ -11,11 +11,16 @@
 #include <thread>
 
 #include "checks.hpp"
+#include "draw.hpp"
 #include "gen.hpp"
 
 namespace ag {
 
 void Output::picture(const std::string& name, const Picture& p) {
+  if (!p.valid()) {
+    fail("nothing drawn for " + name);
+    return;
+  }
   std::string err;
   if (!p.savePng(dir_ + "/" + name, &err)) {
     fail(err);
@@ -27,6 +32,7 @@ void Output::picture(const std::string& name, const Picture& p) {
 }
 
 void Output::file(const std::string& name, const std::vector<unsigned char>& bytes) {
+  if (picturesOnly_) return;
   std::string path = dir_ + "/" + name, tmp = path + ".tmp";
   {
     std::ofstream f(tmp, std::ios::binary);
@@ -84,7 +90,7 @@ class OutputSource : public ag::PictureSource {
 };
 
 int usage() {
-  std::fprintf(stderr, "usage: assetgen OUTPUT_DIR [--only LABEL_PREFIX]... [--threads N]\n");
+  std::fprintf(stderr, "usage: assetgen OUTPUT_DIR [--only LABEL_PREFIX]... [--1x-only] [--threads N]\n");
   return 2;
 }
 
@@ -95,11 +101,14 @@ int main(int argc, char** argv) {
   if (argc < 2) return usage();
   std::string dir = argv[1];
   std::vector<std::string> only;
+  bool only1x = false;
   unsigned threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
   for (int i = 2; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--only" && i + 1 < argc) {
       only.push_back(argv[++i]);
+    } else if (a == "--1x-only") {
+      only1x = true;
     } else if (a == "--threads" && i + 1 < argc) {
       int n = std::atoi(argv[++i]);
       if (n < 1 || n > 64) {
@@ -144,24 +153,45 @@ int main(int argc, char** argv) {
       return std::none_of(only.begin(), only.end(), [&](const std::string& p) { return j.label.rfind(p, 0) == 0; });
     });
   }
-  std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.weight > b.weight; });
+  // Every job once at 1x; the picture jobs again at 2x (about four times the pixels).
+  struct Run {
+    const Job* job;
+    int scale;
+    double weight;
+  };
+  std::vector<Run> runs;
+  for (const Job& j : jobs) {
+    runs.push_back({&j, 1, j.weight});
+    if (j.drawsPictures && !only1x) runs.push_back({&j, 2, 4 * j.weight});
+  }
+  std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.weight > b.weight; });
 
   Output out(dir);
-  std::atomic<size_t> nextJob{0};
+  Output out2x(dir + "/" + k2xFolder, true);
+  std::filesystem::create_directories(out2x.dir(), ec);
+  if (ec) {
+    std::fprintf(stderr, "assetgen: cannot create output directory '%s'\n", out2x.dir().c_str());
+    return 1;
+  }
+  std::atomic<size_t> nextRun{0};
   auto worker = [&] {
-    for (size_t i; (i = nextJob++) < jobs.size();) {
+    for (size_t i; (i = nextRun++) < runs.size();) {
+      Output& o = runs[i].scale == 1 ? out : out2x;
+      setDrawScale(runs[i].scale);
       try {
-        jobs[i].run(out);
+        runs[i].job->run(o);
       } catch (const std::exception& e) {
-        out.fail(jobs[i].label + ": " + e.what());
+        o.fail(runs[i].job->label + ": " + e.what());
       }
     }
+    setDrawScale(1);
   };
   std::vector<std::thread> pool;
   for (unsigned i = 0; i < threads; ++i) pool.emplace_back(worker);
   for (auto& t : pool) t.join();
 
   std::vector<std::string> failures = out.failures();
+  for (auto& f : out2x.failures()) failures.push_back("2x: " + f);
   if (only.empty()) {
     // Every file the game names must have been written.
     std::set<std::string> written;
@@ -174,16 +204,26 @@ int main(int argc, char** argv) {
     }
     OutputSource src(out);
     for (auto& f : checkPictures(src)) failures.push_back(f);
+    // The 2x set: the same pictures at exactly twice the pixels each way.
+    for (const std::string& name : only1x ? std::vector<std::string>{} : out.pictureNames()) {
+      Picture one = out.get(name), two = out2x.get(name);
+      if (!two.valid()) failures.push_back("2x: not generated: " + name);
+      else if (two.width() != 2 * one.width() || two.height() != 2 * one.height())
+        failures.push_back("2x/" + name + ": is " + std::to_string(two.width()) + " x " + std::to_string(two.height()) +
+                           ", must be twice " + std::to_string(one.width()) + " x " + std::to_string(one.height()));
+    }
   }
   {
-    for (auto [name, pic] : {std::pair{"_contact_sheet.png", contactSheet(out)}, std::pair{"_cars_sheet.png", carsSheet(out)}}) {
+    // The review sheets are for people, not for the game: they go into a folder of their own.
+    std::filesystem::create_directories(dir + "/" + kReviewFolder, ec);
+    for (auto [name, pic] : {std::pair{"contact_sheet.png", contactSheet(out)}, std::pair{"cars_sheet.png", carsSheet(out)}}) {
       std::string err;
-      if (!pic.savePng(dir + "/" + name, &err)) failures.push_back(err);
+      if (!pic.savePng(dir + "/" + kReviewFolder + "/" + name, &err)) failures.push_back(err);
     }
   }
   double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   for (auto& f : failures) std::fprintf(stderr, "assetgen: %s\n", f.c_str());
-  std::printf("assetgen: %zu files in %.1f s with %u threads, %zu problems\n", out.fileNames().size(), secs, threads,
-              failures.size());
+  std::printf("assetgen: %zu files and %zu 2x pictures in %.1f s with %u threads, %zu problems\n", out.fileNames().size(),
+              out2x.fileNames().size(), secs, threads, failures.size());
   return failures.empty() ? 0 : 1;
 }

@@ -235,9 +235,9 @@ Pcm cheer(const std::string& sf) {
 }  // namespace
 
 void musicJobs(Jobs& jobs, const std::string& soundfont) {
-  jobs.push_back({"music.bg", [soundfont](Output& out) { writeSound(out, "bg_music.mp3", bgMusic(soundfont), 128); }, 20});
-  jobs.push_back({"music.title", [soundfont](Output& out) { writeSound(out, "Title.mp3", titleJingle(soundfont), 96); }});
-  jobs.push_back({"music.cheer", [soundfont](Output& out) { writeSound(out, "cheer.mp3", cheer(soundfont), 96); }});
+  jobs.push_back({"music.bg", [soundfont](Output& out) { writeSound(out, "bg_music.mp3", bgMusic(soundfont), 128); }, 20, false});
+  jobs.push_back({"music.title", [soundfont](Output& out) { writeSound(out, "Title.mp3", titleJingle(soundfont), 96); }, 1, false});
+  jobs.push_back({"music.cheer", [soundfont](Output& out) { writeSound(out, "cheer.mp3", cheer(soundfont), 96); }, 1, false});
 }
 
 }  // namespace ag

@@ -153,7 +153,8 @@ void soundJobs(Jobs& jobs) {
                       Pcm p = s.make();
                       finishSound(p, 0.004, 0.02, 0.7);
                       writeSound(out, s.name, std::move(p), 96);
-                    }});
+                    },
+                    1, false});
   }
 }
 
