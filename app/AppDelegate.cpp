@@ -3,6 +3,7 @@
 #include "app/CommanBridge.h"
 #include "app/game_state.h"
 #include "app/metrics.h"
+#include "app/run_options.h"
 #include "app/screen_registry.h"
 #include "engine/engine.h"
 #include "engine/media/audio.h"
@@ -57,9 +58,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
   game::fillCarTables();
 
-  isMusicOn = bridge->GetBoolUserDefault("isMusicOn");
+  // A muted run starts with the switches off in memory only; the stored ones stay as they are.
+  const bool muted = game::runOptions().mute;
+  isMusicOn = !muted && bridge->GetBoolUserDefault("isMusicOn");
   setMusicStatus(isMusicOn ? 1 : 0);
-  isSoundOn = bridge->GetBoolUserDefault("isSoundOn");
+  isSoundOn = !muted && bridge->GetBoolUserDefault("isSoundOn");
   setSoundStatus(isSoundOn ? 1 : 0);
 
   director.runWithScene(game::sceneFor(firstScreen()));
@@ -74,21 +77,24 @@ void AppDelegate::applicationDidEnterBackground() {
 
 void AppDelegate::applicationWillEnterForeground() {
   eng::core().director().startAnimation();
-  if (isMusicOn) {
+  if (isMusicOn && !game::runOptions().mute) {
     audio().setBackgroundMusicVolume(0.1f);
     audio().setEffectsVolume(1.0f);
   }
 }
 
+// In a muted run (--mute) the switches change in memory only and every volume stays at zero.
 void AppDelegate::setMusicStatus(float on) {
   isMusicOn = on != 0;
-  CommanBridge::getInstance()->SetBoolUserDefault("isMusicOn", isMusicOn);
-  audio().setBackgroundMusicVolume(isMusicOn ? 0.1f : 0.0f);
+  const bool muted = game::runOptions().mute;
+  if (!muted) CommanBridge::getInstance()->SetBoolUserDefault("isMusicOn", isMusicOn);
+  audio().setBackgroundMusicVolume(isMusicOn && !muted ? 0.1f : 0.0f);
 }
 
 void AppDelegate::setSoundStatus(float on) {
   isSoundOn = on != 0;
-  CommanBridge::getInstance()->SetBoolUserDefault("isSoundOn", isSoundOn);
+  const bool muted = game::runOptions().mute;
+  if (!muted) CommanBridge::getInstance()->SetBoolUserDefault("isSoundOn", isSoundOn);
   // Effects are never switched off, only turned down so far that they cannot be heard.
-  audio().setEffectsVolume(isSoundOn ? 0.5f : 0.001f);
+  audio().setEffectsVolume(muted ? 0.0f : isSoundOn ? 0.5f : 0.001f);
 }

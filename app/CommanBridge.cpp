@@ -1,6 +1,7 @@
 #include "app/CommanBridge.h"
 
 #include "app/game_state.h"
+#include "app/run_options.h"
 #include "engine/engine.h"
 #include "engine/media/audio.h"
 #include "engine/platform/activity.h"
@@ -45,6 +46,7 @@ void CommanBridge::showNetworkErrorMessage() {
 }
 
 void CommanBridge::openLink(const std::string& url) {
+  if (game::runOptions().noLinks) return;
   if (isInternetConnected()) eng::Engine::get().openUrl(url);
   else showNetworkErrorMessage();
 }
@@ -56,7 +58,7 @@ void CommanBridge::volumeOff() {
 }
 
 void CommanBridge::volumeOn() {
-  if (!isMusicOn) return;
+  if (!isMusicOn || game::runOptions().mute) return;
   auto& audio = eng::Engine::get().audio();
   audio.setBackgroundMusicVolume(0.1f);
   audio.setEffectsVolume(1.0f);

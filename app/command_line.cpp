@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <string_view>
 
 namespace game {
 namespace {
@@ -14,7 +16,7 @@ bool parseSize(const std::string& s, int& w, int& h) {
   auto r2 = std::from_chars(s.data() + x + 1, s.data() + s.size(), b);
   if (r1.ec != std::errc() || r1.ptr != s.data() + x || r2.ec != std::errc() || r2.ptr != s.data() + s.size())
     return false;
-  if (a <= 0 || b <= 0 || a > 16384 || b > 16384) return false;
+  if (a <= 0 || b <= 0) return false;
   w = a;
   h = b;
   return true;
@@ -36,13 +38,197 @@ bool parseSeconds(const std::string& s, double& out) {
   }
 }
 
+enum class Scope { any, window, headless };
+
+// One option: its name, the name of its value (null for a switch), what it does, where it
+// applies and whether the system-wide defaults file may set it. apply() takes the value (empty
+// for a switch) and returns "" or the reason the value is refused.
+struct Option {
+  const char* name;
+  const char* value;
+  const char* help;
+  Scope scope;
+  bool inDefaults;
+  std::string (*apply)(CommandLine& o, const std::string& v);
+};
+
+std::string applySize(const std::string& v, int& w, int& h) {
+  int a = 0, b = 0;
+  if (!parseSize(v, a, b)) return "\"" + v + "\" is not a size like 1136x640";
+  std::string why = frameShapeError(a, b);
+  if (!why.empty()) return "\"" + v + "\" cannot be drawn: " + why;
+  w = a;
+  h = b;
+  return {};
+}
+
+const Option kOptions[] = {
+    {"--window", "WxH", "the window's size (default 1280x720)", Scope::window, true,
+     [](CommandLine& o, const std::string& v) { return applySize(v, o.windowWidth, o.windowHeight); }},
+    {"--fullscreen", nullptr, "start full screen (F11 switches while playing)", Scope::window, true,
+     [](CommandLine& o, const std::string&) { o.fullscreen = true; return std::string(); }},
+    {"--kiosk", nullptr,
+     "full screen for a school or a shop: the back key, the window's close button and F11 do not leave; "
+     "leaving needs a grown-up to answer the parental gate",
+     Scope::any, true, [](CommandLine& o, const std::string&) { o.kiosk = true; return std::string(); }},
+    {"--mute", nullptr, "sound and music off for this run (the game's own sound switch is kept as it is)", Scope::any,
+     true, [](CommandLine& o, const std::string&) { o.mute = true; return std::string(); }},
+    {"--no-links", nullptr, "the more-apps button shows nothing and opens nothing", Scope::any, true,
+     [](CommandLine& o, const std::string&) { o.noLinks = true; return std::string(); }},
+    {"--pictures", "DIR",
+     "keep a picture of every finished car in DIR (default: \"Garage Pals\" in the Pictures folder; "
+     "a headless run keeps pictures only with this option)",
+     Scope::any, true, [](CommandLine& o, const std::string& v) {
+       o.picturesDir = v;
+       o.noPictures = false;
+       return std::string();
+     }},
+    {"--no-pictures", nullptr, "keep no pictures of finished cars", Scope::any, true,
+     [](CommandLine& o, const std::string&) {
+       o.noPictures = true;
+       o.picturesDir.clear();
+       return std::string();
+     }},
+    {"--data", "DIR", "the game's assets (default: found next to the executable)", Scope::any, true,
+     [](CommandLine& o, const std::string& v) { o.dataDir = v; return std::string(); }},
+    {"--save-dir", "DIR",
+     "settings and photos (default: settings in $XDG_CONFIG_HOME/garagepals, photos in $XDG_DATA_HOME/garagepals)",
+     Scope::any, false, [](CommandLine& o, const std::string& v) { o.saveDir = v; return std::string(); }},
+    {"--seed", "N", "seed every random source with N (0 to 4294967295)", Scope::any, false,
+     [](CommandLine& o, const std::string& v) {
+       std::uint32_t s = 0;
+       if (!parseNumber(v, s)) return "\"" + v + "\" is not a whole number from 0 to 4294967295";
+       o.seed = s;
+       return std::string();
+     }},
+    {"--start", "NAME", "begin at the named screen (Level_1 ... Level_5, Level_Screen, Main_Scrren ...)", Scope::any,
+     false, [](CommandLine& o, const std::string& v) { o.start = v; return std::string(); }},
+    {"--car", "N", "with --start: the car, 1 to 10 (default 1)", Scope::any, false,
+     [](CommandLine& o, const std::string& v) {
+       int c = 0;
+       if (!parseNumber(v, c) || c < 1 || c > 10) return "\"" + v + "\" is not a car number from 1 to 10";
+       o.car = c;
+       return std::string();
+     }},
+    {"--headless", nullptr, "run without a window, frame by frame at exactly 1/60 s", Scope::any, false,
+     [](CommandLine& o, const std::string&) { o.headless = true; return std::string(); }},
+    {"--frame", "WxH", "the headless frame size in pixels (default 1136x640)", Scope::headless, false,
+     [](CommandLine& o, const std::string& v) { return applySize(v, o.frameWidth, o.frameHeight); }},
+    {"--script", "FILE", "the script of touches, keys, waits and screenshots to play", Scope::headless, false,
+     [](CommandLine& o, const std::string& v) { o.script = v; return std::string(); }},
+    {"--until", "SECONDS", "stop when the clock reaches SECONDS (0 to 604800)", Scope::headless, false,
+     [](CommandLine& o, const std::string& v) {
+       double s = 0;
+       if (!parseSeconds(v, s)) return "\"" + v + "\" is not a number of seconds (0 to 604800)";
+       o.until = s;
+       return std::string();
+     }},
+    {"--events", "FILE", "write the event log (JSON lines) to FILE", Scope::headless, false,
+     [](CommandLine& o, const std::string& v) { o.events = v; return std::string(); }},
+    {"--record", "DIR", "with --every: write a numbered PNG of the frame into DIR", Scope::headless, false,
+     [](CommandLine& o, const std::string& v) { o.recordDir = v; return std::string(); }},
+    {"--every", "N", "with --record: every N frames", Scope::headless, false,
+     [](CommandLine& o, const std::string& v) {
+       int n = 0;
+       if (!parseNumber(v, n) || n < 1) return "\"" + v + "\" is not a number of frames of 1 or more";
+       o.every = n;
+       return std::string();
+     }},
+    {"--help", nullptr, "print this text", Scope::any, false,
+     [](CommandLine& o, const std::string&) { o.help = true; return std::string(); }},
+    {"--version", nullptr, "print the version", Scope::any, false,
+     [](CommandLine& o, const std::string&) { o.version = true; return std::string(); }},
+};
+
+const Option* findOption(const std::string& name) {
+  for (const Option& opt : kOptions)
+    if (name == opt.name) return &opt;
+  return nullptr;
+}
+
 }  // namespace
 
-const char* usageText() {
-  return "usage: garagepals [--window WxH] [--fullscreen] [--data DIR] [--save-dir DIR] [--seed N]\n"
+std::string frameShapeError(int w, int h) {
+  char buf[160];
+  if (w < kMinFrameSide || h < kMinFrameSide) {
+    std::snprintf(buf, sizeof buf, "each side needs at least %d pixels", kMinFrameSide);
+    return buf;
+  }
+  if (w > kMaxFrameSide || h > kMaxFrameSide) {
+    std::snprintf(buf, sizeof buf, "each side may have at most %d pixels", kMaxFrameSide);
+    return buf;
+  }
+  double longer = std::max(w, h), shorter = std::min(w, h);
+  if (longer > kMaxAspect * shorter) {
+    std::snprintf(buf, sizeof buf, "the longer side may be at most %g times the shorter", kMaxAspect);
+    return buf;
+  }
+  // The picture of the visible area: the design's 1136 units across, or its 640 units high on a
+  // frame wider than the design.
+  bool wider = h <= w && static_cast<double>(w) * 640 > static_cast<double>(h) * 1136;
+  double shotW = wider ? std::ceil(640.0 * w / h) : 1136;
+  double shotH = wider ? 640 : std::ceil(1136.0 * h / w);
+  if (shotW > kMaxShotSide || shotH > kMaxShotSide) {
+    std::snprintf(buf, sizeof buf, "its picture would be %.0f x %.0f, more than %d on a side", shotW, shotH,
+                  kMaxShotSide);
+    return buf;
+  }
+  return {};
+}
+
+const char* usageSummary() {
+  return "usage: garagepals [--window WxH] [--fullscreen] [--kiosk] [--mute] [--no-links] [--pictures DIR]\n"
+         "                  [--no-pictures] [--data DIR] [--save-dir DIR] [--seed N] [--start NAME [--car N]]\n"
          "       garagepals --headless [--frame WxH] [--script FILE] [--until SECONDS] [--events FILE]\n"
-         "                  [--save-dir DIR] [--data DIR] [--seed N] [--start NAME [--car N]]\n"
-         "                  [--record DIR --every N]\n";
+         "                  [--record DIR --every N] [the options above]\n"
+         "       garagepals --help | --version\n";
+}
+
+constexpr std::size_t kHelpIndent = 22, kHelpWidth = 100;
+
+std::string usageText() {
+  std::string out = usageSummary();
+  out += "\n";
+  const struct {
+    Scope scope;
+    const char* title;
+  } groups[] = {{Scope::window, "In a window:"}, {Scope::any, "In a window and without one:"}, {Scope::headless, "With --headless:"}};
+  for (const auto& g : groups) {
+    out += std::string(g.title) + "\n";
+    for (const Option& opt : kOptions) {
+      if (opt.scope != g.scope) continue;
+      std::string line = std::string("  ") + opt.name + (opt.value ? std::string(" ") + opt.value : "");
+      if (line.size() < kHelpIndent) line.resize(kHelpIndent, ' ');
+      else out += line + "\n", line = std::string(kHelpIndent, ' ');
+      // The help text, wrapped at word boundaries.
+      std::string_view words = opt.help;
+      bool first = true;
+      while (!words.empty()) {
+        std::size_t space = words.find(' ');
+        std::string_view word = words.substr(0, space);
+        words = space == std::string_view::npos ? std::string_view() : words.substr(space + 1);
+        if (!first && line.size() + 1 + word.size() > kHelpWidth) {
+          out += line + "\n";
+          line = std::string(kHelpIndent, ' ');
+          first = true;
+        }
+        line += (first ? "" : " ") + std::string(word);
+        first = false;
+      }
+      out += line + "\n";
+    }
+  }
+  out +=
+      "\nA system-wide defaults file, garagepals/garagepals.conf in $XDG_CONFIG_DIRS (/etc/xdg), sets the\n"
+      "window's options as \"key = value\" lines (kiosk = true, window = 1280x720, no-pictures = true);\n"
+      "the command line overrides it. Exit status: 0 done, 1 the game failed, 2 a bad argument.\n";
+  return out;
+}
+
+OptionKind optionKind(const std::string& name) {
+  const Option* opt = findOption("--" + name);
+  if (!opt) return {};
+  return {true, opt->inDefaults, opt->value != nullptr};
 }
 
 ParseResult parseCommandLine(const std::vector<std::string>& args) {
@@ -51,69 +237,24 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
   bool sawCar = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
-        r.error = "argument " + a + " needs a value";
-        return false;
-      }
-      out = args[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--headless") o.headless = true;
-    else if (a == "--fullscreen") o.fullscreen = true;
-    else if (a == "--help" || a == "-h") o.help = true;
-    else if (a == "--frame" || a == "--window") {
-      if (!value(v)) return r;
-      int& w = a == "--frame" ? o.frameWidth : o.windowWidth;
-      int& h = a == "--frame" ? o.frameHeight : o.windowHeight;
-      if (!parseSize(v, w, h)) {
-        r.error = "argument " + a + ": \"" + v + "\" is not a size like 1136x640";
-        return r;
-      }
-    } else if (a == "--script") { if (!value(o.script)) return r; }
-    else if (a == "--events") { if (!value(o.events)) return r; }
-    else if (a == "--save-dir") { if (!value(o.saveDir)) return r; }
-    else if (a == "--data") { if (!value(o.dataDir)) return r; }
-    else if (a == "--start") { if (!value(o.start)) return r; }
-    else if (a == "--record") { if (!value(o.recordDir)) return r; }
-    else if (a == "--until") {
-      if (!value(v)) return r;
-      double s = 0;
-      if (!parseSeconds(v, s)) {
-        r.error = "argument --until: \"" + v + "\" is not a number of seconds (0 to 604800)";
-        return r;
-      }
-      o.until = s;
-    } else if (a == "--seed") {
-      if (!value(v)) return r;
-      std::uint32_t s = 0;
-      if (!parseNumber(v, s)) {
-        r.error = "argument --seed: \"" + v + "\" is not a whole number from 0 to 4294967295";
-        return r;
-      }
-      o.seed = s;
-    } else if (a == "--car") {
-      if (!value(v)) return r;
-      int c = 0;
-      if (!parseNumber(v, c) || c < 1 || c > 10) {
-        r.error = "argument --car: \"" + v + "\" is not a car number from 1 to 10";
-        return r;
-      }
-      o.car = c;
-      sawCar = true;
-    } else if (a == "--every") {
-      if (!value(v)) return r;
-      int n = 0;
-      if (!parseNumber(v, n) || n < 1) {
-        r.error = "argument --every: \"" + v + "\" is not a number of frames of 1 or more";
-        return r;
-      }
-      o.every = n;
-    } else {
+    const Option* opt = findOption(a == "-h" ? "--help" : a);
+    if (!opt) {
       r.error = "unknown argument \"" + a + "\"";
       return r;
     }
+    std::string v;
+    if (opt->value) {
+      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+        r.error = "argument " + a + " needs a value";
+        return r;
+      }
+      v = args[++i];
+    }
+    if (std::string why = opt->apply(o, v); !why.empty()) {
+      r.error = "argument " + a + ": " + why;
+      return r;
+    }
+    if (a == "--car") sawCar = true;
   }
   if (!o.recordDir.empty() && o.every == 0) r.error = "argument --record needs --every N";
   else if (o.recordDir.empty() && o.every != 0) r.error = "argument --every needs --record DIR";

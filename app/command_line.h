@@ -1,9 +1,16 @@
 #pragma once
-// The game's command line, for the window and for headless runs:
-//   garagepals [--window WxH] [--fullscreen] [--data DIR] [--save-dir DIR] [--seed N]
+// The game's command line, for the window and for headless runs. Every option is one row of the
+// table in command_line.cpp, which also gives the --help text and says which options a system-wide
+// defaults file may set (see system_defaults.h).
+//
+//   garagepals [--window WxH] [--fullscreen] [--kiosk] [--mute] [--no-links] [--pictures DIR]
+//              [--no-pictures] [--data DIR] [--save-dir DIR] [--seed N] [--start NAME [--car N]]
 //   garagepals --headless [--frame WxH] [--script FILE] [--until SECONDS] [--events FILE]
-//              [--save-dir DIR] [--data DIR] [--seed N] [--start NAME [--car N]]
-//              [--record DIR --every N]
+//              [--record DIR --every N] ... (and the options above that a run without a window uses)
+//   garagepals --help | --version
+//
+// An option given twice keeps its last value, and --pictures / --no-pictures undo each other, so
+// that options placed later (the command line after the defaults file) win.
 
 #include <cstdint>
 #include <optional>
@@ -23,6 +30,13 @@ struct CommandLine {
   int car = 1;
   int every = 0;
   bool help = false;
+  bool version = false;
+  // Parents and schools.
+  bool mute = false;        // sound and music off for this run; the stored switch stays as it is
+  bool kiosk = false;       // full screen, and leaving needs the parental gate
+  bool noLinks = false;     // the more-apps button shows nothing and opens nothing
+  std::string picturesDir;  // where finished cars are kept; empty: the user's Pictures folder
+  bool noPictures = false;  // keep no pictures of finished cars
 };
 
 struct ParseResult {
@@ -31,6 +45,28 @@ struct ParseResult {
 };
 
 ParseResult parseCommandLine(const std::vector<std::string>& args);
-const char* usageText();
+// The --help text: every option with its value and what it does.
+std::string usageText();
+// The short reminder printed after a bad argument.
+const char* usageSummary();
+
+// Whether option (without its leading "--", e.g. "kiosk") exists and may be set by the
+// system-wide defaults file, and whether it takes a value.
+struct OptionKind {
+  bool known = false;
+  bool allowedInDefaults = false;
+  bool takesValue = false;
+};
+OptionKind optionKind(const std::string& name);
+
+// Frames and windows the game can draw: each side at least kMinFrameSide and at most
+// kMaxFrameSide pixels, the longer side at most kMaxAspect times the shorter, and the picture of
+// the visible area (one pixel per design unit) at most kMaxShotSide on a side. Returns "" for a
+// shape that is fine, otherwise the reason.
+inline constexpr int kMinFrameSide = 64;
+inline constexpr int kMaxFrameSide = 16384;
+inline constexpr double kMaxAspect = 4.0;
+inline constexpr int kMaxShotSide = 4096;
+std::string frameShapeError(int width, int height);
 
 }  // namespace game

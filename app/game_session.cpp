@@ -2,19 +2,17 @@
 
 #include "app/AppDelegate.h"
 #include "app/CommanBridge.h"
+#include "app/run_options.h"
 #include "engine/engine.h"
 #include "engine/platform/activity.h"
 #include "engine/platform/dialogs.h"
 
 namespace game {
 
-GameSession::GameSession(eng::Engine& engine, const LaunchOptions& start, HostServices host) : engine_(engine) {
+GameSession::GameSession(eng::Engine& engine, const LaunchOptions& start, HostServices host)
+    : engine_(engine), quit_(std::move(host.quit)) {
   auto& activity = engine.activity();
-  activity.provideVoid(kActivityClass, "showExitPop", "()V", [&engine, quit = std::move(host.quit)] {
-    engine.dialogs().askYesNo(eng::kExitDialog, [quit](bool yes) {
-      if (yes && quit) quit();
-    });
-  });
+  activity.provideVoid(kActivityClass, "showExitPop", "()V", [this] { askToLeave(); });
   activity.provideBool(kActivityClass, "isConnected", "()Z",
                        [connected = std::move(host.isConnected)] { return connected && connected(); });
   activity.provideVoid(kActivityClass, "showNetworkErrorMessage", "()V", [&engine] {
@@ -26,6 +24,20 @@ GameSession::GameSession(eng::Engine& engine, const LaunchOptions& start, HostSe
 }
 
 GameSession::~GameSession() { releaseAppDelegate(); }
+
+void GameSession::askToLeave() {
+  engine_.dialogs().askYesNo(eng::kExitDialog, [this](bool yes) {
+    if (!yes) return;
+    // In a kiosk a child's "yes" is not enough: a grown-up must pass the gate too.
+    if (!runOptions().kiosk) {
+      if (quit_) quit_();
+      return;
+    }
+    engine_.dialogs().parentalGate([this](bool passed) {
+      if (passed && quit_) quit_();
+    });
+  });
+}
 
 void GameSession::background() { appDelegate()->applicationDidEnterBackground(); }
 void GameSession::foreground() { appDelegate()->applicationWillEnterForeground(); }

@@ -10,7 +10,8 @@
 //   host.run();                                              // frames until the host stops
 //   // the session ends before the host: the delegate goes, the scenes stay with the engine
 //
-// It plays the hosting activity's part (the exit question, whose "yes" calls the host's quit;
+// It plays the hosting activity's part (the exit question, whose "yes" calls the host's quit,
+// in a kiosk after the parental gate;
 // the network check; the network error message; the volume callbacks), then runs start-up
 // (launch.h) with the first screen. The screens must be registered before (the executable does
 // it once, in game/).
@@ -43,9 +44,13 @@ class GameSession {
   // The window loses and gets the focus (the activity's volume callbacks).
   void focusLost();
   void focusGained();
+  // The exit question (the back key on the main menu asks it, and in a kiosk the window's close
+  // button): "yes" calls the host's quit; in a kiosk (--kiosk) only after the parental gate.
+  void askToLeave();
 
  private:
   eng::Engine& engine_;
+  std::function<void()> quit_;
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/run_options.h"
 #include "engine/core/log.h"
 #include "gamedata/car_tables.h"
 
@@ -76,6 +77,7 @@ void resetSharedState() {
   isSoundOn = true;
   isReviewRunning = false;
   More_App_Link.clear();
+  runOptions() = {};
 }
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include "app/json_writer.h"
 #include "app/game_session.h"
 #include "app/metrics.h"
+#include "app/run_options.h"
 #include "app/scene_dump.h"
 #include "app/screen_registry.h"
 #include "app/script.h"
@@ -21,6 +22,7 @@
 #include "engine/media/audio_recording.h"
 #include "engine/media/image_codec.h"
 #include "engine/platform/dialogs.h"
+#include "engine/platform/file_service.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/settings_store.h"
 #include "engine/render/scene_renderer.h"
@@ -92,10 +94,7 @@ class Runner {
       std::cerr << "garagepals: cannot write the event log \"" << o_.events << "\"\n";
       return 2;
     }
-    if (!o_.recordDir.empty()) {
-      std::error_code ec;
-      std::filesystem::create_directories(o_.recordDir, ec);
-    }
+    if (!o_.recordDir.empty() && !prepareRecordDir()) return 1;
     hookEvents();
     // Errors from before the log was open (a damaged settings file, a missing asset directory).
     for (auto& m : *early_) log_.write("error", JsonObject().field("message", m));
@@ -119,7 +118,7 @@ class Runner {
     eng::log::removeSink(sink_);
     host_.onBackground = nullptr;
     host_.onForeground = nullptr;
-    return status;
+    return recordFailed_ ? 1 : status;
   }
 
  private:
@@ -205,10 +204,25 @@ class Runner {
     return eng::savePng(picture, file);
   }
 
+  // The recording's folder is made and tried once before the run: a folder that cannot take
+  // the frames stops the run with one message rather than failing at every frame.
+  bool prepareRecordDir() {
+    std::string why;
+    if (eng::files().prepareFolder(o_.recordDir, &why)) return true;
+    std::cerr << "garagepals: argument --record: the folder \"" << o_.recordDir << "\" cannot take the frames ("
+              << why << ")\n";
+    return false;
+  }
+
   void record() {
+    if (recordFailed_) return;
     char name[32];
     std::snprintf(name, sizeof name, "frame_%06llu.png", static_cast<unsigned long long>(host_.frames()));
-    shot((std::filesystem::path(o_.recordDir) / name).string());
+    if (!shot((std::filesystem::path(o_.recordDir) / name).string())) {
+      // Already reported by the picture writer; the run ends with status 1.
+      recordFailed_ = true;
+      stopped_ = true;
+    }
   }
 
   void hookEvents() {
@@ -265,6 +279,7 @@ class Runner {
   eng::SceneRenderer renderer_;
   int sink_ = 0;
   bool stopped_ = false;
+  bool recordFailed_ = false;
 };
 
 }  // namespace
@@ -296,7 +311,8 @@ int runHeadless(const CommandLine& o, const std::string& defaultAssetDir) {
 
   eng::EngineOptions eo;
   eo.assetDir = o.dataDir.empty() ? defaultAssetDir : o.dataDir;
-  eo.writableDir = o.saveDir.empty() ? eng::Paths::defaultWritableDir() : o.saveDir;
+  setSavePlaces(o, eo);
+  runOptions() = runOptionsFrom(o);
   if (o.seed) {
     eo.seed = *o.seed;
     eo.seeded = true;

@@ -8,6 +8,7 @@
 #include "engine/media/texture_cache.h"
 #include "engine/platform/activity.h"
 #include "engine/platform/dialogs.h"
+#include "engine/platform/file_service.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/settings_store.h"
 #include "engine/platform/url_opener.h"
@@ -18,13 +19,40 @@ std::uint32_t seedFrom(const EngineOptions& o) {
   if (o.seeded) return o.seed;
   return static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
+constexpr const char* kSettingsFile = "settings.ini";
+
+// Earlier versions kept the settings beside the photos; they are moved once, by a rename, so the
+// file is whole in one place or the other. Returns false when old settings are there and could
+// not be moved: the game then keeps using them where they are, and nothing is lost.
+bool moveOldSettings(const std::string& from, const std::string& to) {
+  if (files().isRegularFile(to) || !files().isRegularFile(from)) return true;
+  std::string reason;
+  if (files().rename(from, to, &reason)) {
+    log::info("settings moved from " + from + " to " + to);
+    return true;
+  }
+  log::error("settings cannot be moved to their new place (" + reason + "); they are kept in " + from);
+  return false;
+}
+
 }  // namespace
 
 Engine::Engine(EngineOptions options) : CoreContext(seedFrom(options)) {
   paths_ = std::make_unique<Paths>(options.assetDir, options.writableDir);
   // An unusable save directory is reported once, here; the settings then live in memory only.
   bool writable = paths_->prepareWritableDir();
-  settings_ = std::make_unique<SettingsStore>(paths_->writablePath() + "settings.ini", !writable);
+  std::string settingsFile = paths_->writablePath() + kSettingsFile;
+  if (!options.configDir.empty()) {
+    std::string dir = options.configDir.back() == '/' ? options.configDir : options.configDir + "/";
+    if (std::string why; !files().prepareFolder(dir, &why)) {
+      log::error("settings folder " + dir + " is not usable (" + why + "); the settings are kept in " +
+                 paths_->writablePath());
+    } else if (moveOldSettings(settingsFile, dir + kSettingsFile)) {
+      settingsFile = dir + kSettingsFile;
+      writable = true;
+    }
+  }
+  settings_ = std::make_unique<SettingsStore>(settingsFile, !writable);
   Paths* paths = paths_.get();
   textures_ = std::make_unique<TextureCache>([paths](const std::string& name) { return paths->fullPathForFilename(name); });
   audio_ = options.audio ? std::move(options.audio) : std::make_unique<RecordingAudio>();

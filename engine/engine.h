@@ -20,7 +20,10 @@ class Activity;
 
 struct EngineOptions {
   std::string assetDir;     // where the game's pictures, sounds and particles are
-  std::string writableDir;  // where settings and photos go (created on first use)
+  std::string writableDir;  // where photos go, and settings unless configDir is given (created on first use)
+  // Where the settings file lives; empty: in writableDir. A settings file still in writableDir
+  // (where earlier versions kept it) is moved here once, when there is none here yet.
+  std::string configDir;
   std::uint32_t seed = 0;
   bool seeded = false;      // without a seed the clock seeds the random source
   std::unique_ptr<AudioEngine> audio;  // default: a recording (silent) backend

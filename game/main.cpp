@@ -6,11 +6,15 @@
 
 #include "app/command_line.h"
 #include "app/headless_runner.h"
+#include "app/system_defaults.h"
 #include "engine/platform/paths.h"
 #include "game/screen_index.h"
 
-#ifndef GP_DEFAULT_ASSET_DIR
-#define GP_DEFAULT_ASSET_DIR "assets"
+#ifndef GP_VERSION
+#error "the build gives the version"
+#endif
+#ifndef GP_INSTALLED_ASSETS
+#define GP_INSTALLED_ASSETS "../share/garagepals/assets"
 #endif
 
 int runWindow(const game::CommandLine& options, const std::string& assetDir);
@@ -19,16 +23,35 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   auto parsed = game::parseCommandLine(args);
   if (!parsed.error.empty()) {
-    std::cerr << "garagepals: " << parsed.error << "\n" << game::usageText();
+    std::cerr << "garagepals: " << parsed.error << "\n" << game::usageSummary();
     return 2;
   }
   if (parsed.options.help) {
     std::cout << game::usageText();
     return 0;
   }
+  if (parsed.options.version) {
+    std::cout << "garagepals " GP_VERSION "\n";
+    return 0;
+  }
+  // The window game starts from the machine's defaults file, which the command line overrides.
+  // Headless runs depend on their arguments alone.
+  if (!parsed.options.headless) {
+    game::SystemDefaults defaults = game::readSystemDefaults();
+    if (!defaults.args.empty()) {
+      defaults.args.insert(defaults.args.end(), args.begin(), args.end());
+      parsed = game::parseCommandLine(defaults.args);
+      if (!parsed.error.empty()) {  // cannot happen: both parts were checked on their own
+        std::cerr << "garagepals: " << defaults.file << " with the command line: " << parsed.error << "\n";
+        return 2;
+      }
+    }
+  }
   const auto& o = parsed.options;
-  std::string assets = o.dataDir.empty() ? eng::Paths::findAssetDir(argv[0], GP_DEFAULT_ASSET_DIR) : o.dataDir;
+  std::string assets = o.dataDir.empty()
+                           ? eng::Paths::findAssetDir(eng::Paths::executablePath(argv[0]), GP_INSTALLED_ASSETS)
+                           : o.dataDir;
   game::registerAllScreens();
-  if (parsed.options.headless) return game::runHeadless(parsed.options, assets);
-  return runWindow(parsed.options, assets);
+  if (o.headless) return game::runHeadless(o, assets);
+  return runWindow(o, assets);
 }

@@ -5,6 +5,7 @@
 
 #include "app/command_line.h"
 #include "app/game_session.h"
+#include "app/run_options.h"
 #include "engine/hosts/window_host.h"
 #include "engine/media/audio_sdl.h"
 #include "engine/platform/network.h"
@@ -14,7 +15,8 @@
 int runWindow(const game::CommandLine& o, const std::string& assetDir) {
   eng::EngineOptions eo;
   eo.assetDir = assetDir;
-  eo.writableDir = o.saveDir.empty() ? eng::Paths::defaultWritableDir() : o.saveDir;
+  game::setSavePlaces(o, eo);
+  game::runOptions() = game::runOptionsFrom(o);
   if (o.seed) {
     eo.seed = *o.seed;
     eo.seeded = true;
@@ -26,7 +28,8 @@ int runWindow(const game::CommandLine& o, const std::string& assetDir) {
   eng::WindowOptions wo;
   wo.width = o.windowWidth;
   wo.height = o.windowHeight;
-  wo.fullscreen = o.fullscreen;
+  wo.fullscreen = o.fullscreen || o.kiosk;
+  wo.kiosk = o.kiosk;
   if (!host.open(wo)) {
     std::cerr << "garagepals: no window could be opened; for a run without one use --headless\n";
     return 1;
@@ -38,6 +41,12 @@ int runWindow(const game::CommandLine& o, const std::string& assetDir) {
   host.onForeground = [&session] { session.foreground(); };
   host.onFocusLost = [&session] { session.focusLost(); };
   host.onFocusGained = [&session] { session.focusGained(); };
+  // In a kiosk the window's close button (and the desktop's close keys) ask as the back key does
+  // on the main menu; the answer comes later, through the game's own dialogs.
+  if (o.kiosk) host.onCloseRequested = [&session] {
+    session.askToLeave();
+    return false;
+  };
   host.run();
   return 0;
 }

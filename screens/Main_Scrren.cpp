@@ -7,6 +7,7 @@
 #include "app/game_state.h"
 #include "app/helper_class.h"
 #include "app/metrics.h"
+#include "app/run_options.h"
 #include "app/sound.h"
 #include "engine/core/action.h"
 #include "engine/core/context.h"
@@ -148,12 +149,15 @@ bool Main_Scrren::init() {
     AppDelegate::setSoundStatus(1);
   }
 
-  moreAppFrame = addSprite(this, iconImage(0), game::viewPosition(1073, 93), 1);
-  popUp(moreAppFrame, kMoreAppPopDelay);
+  // Without links (--no-links) there is no more-apps button at all.
+  if (!game::runOptions().noLinks) {
+    moreAppFrame = addSprite(this, iconImage(0), game::viewPosition(1073, 93), 1);
+    popUp(moreAppFrame, kMoreAppPopDelay);
+  }
 
   Rendom_generated();
   iconIndex = 0;
-  if (!iconOrder.empty()) {
+  if (moreAppFrame && !iconOrder.empty()) {
     Size frame = moreAppFrame->getContentSize();
     moreAppIcon = addSprite(moreAppFrame, iconImage(iconOrder[0]), {0.51f * frame.width, 0.57f * frame.height}, -1);
     moreAppIcon->setScale(0.75f);

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in scripts/packages.txt.
+# Installs the Debian packages the game needs (scripts/packages-game.txt) and, unless given
+# --game, also those of the tests and the package build (scripts/packages.txt).
 # As root it installs them; otherwise it prints the exact command to run and stops.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-mapfile -t pkgs < <(grep -v '^\s*#' "$here/packages.txt" | grep -v '^\s*$')
+lists=("$here/packages-game.txt")
+[ "${1:-}" = "--game" ] || lists+=("$here/packages.txt")
+mapfile -t pkgs < <(cat "${lists[@]}" | grep -v '^\s*#' | grep -v '^\s*$')
 
 missing=()
 for p in "${pkgs[@]}"; do

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and starts the game in a window.
+# Installs what the game needs, builds only the game and its assets, and starts it in a window.
+# Arguments go to the game (garagepals --help lists them).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/scripts/build.sh"
+"$top/scripts/build.sh" --game
 exec "$top/build/garagepals" "$@"

@@ -1,6 +1,7 @@
 #include "stations/Level_5.h"
 
 #include "app/car_assembly.h"
+#include "app/finished_car_picture.h"
 #include "app/game_state.h"
 #include "app/helper_class.h"
 #include "app/metrics.h"
@@ -72,6 +73,7 @@ bool Level_5::init() {
   gameLayer->addChild(std::move(car.bodyNode), 0);
 
   game::startDrive(carBody, frontWheel, backWheel, stop, kDrive);
+  game::keepFinishedCar(carBody, n);  // a picture for the family, when the run keeps them
 
   backButton = addChild(Sprite::create("setting_2.png"), 0);
   backButton->setPosition(game::viewPosition(50, 594));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/log.h"
 
@@ -26,14 +27,23 @@ bool WindowHost::open(const WindowOptions& options) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // Closing the window is a window event only, so that onCloseRequested can say no to it.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (!options.renderDriver.empty()) SDL_SetHint(SDL_HINT_RENDER_DRIVER, options.renderDriver.c_str());
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     log::error(std::string("cannot open the game window: ") + SDL_GetError());
     return false;
   }
   sdlStarted_ = true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    log::error(std::string("cannot open the game window: there is no display (SDL found only its \"") + driver +
+               "\" video driver)");
+    return false;
+  }
+  kiosk_ = options.kiosk;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (options.fullscreen || options.kiosk) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                              options.height, flags);
   if (!window_) {
@@ -57,8 +67,12 @@ bool WindowHost::open(const WindowOptions& options) {
   return true;
 }
 
+void WindowHost::closeRequested() {
+  if (!onCloseRequested || onCloseRequested()) quit();
+}
+
 void WindowHost::toggleFullscreen() {
-  if (!window_) return;
+  if (!window_ || kiosk_) return;
   bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
@@ -104,13 +118,13 @@ int WindowHost::touchIdFor(SDL_FingerID finger, bool create) {
 void WindowHost::handleEvent(const SDL_Event& e) {
   auto& input = engine_->input();
   switch (e.type) {
-    case SDL_QUIT:
+    case SDL_QUIT:  // a signal or the session ending: no question asked
       quit();
       break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          quit();
+          closeRequested();
           break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:

@@ -21,7 +21,11 @@
 // Input: the mouse is touch 0 (while its left button is down); touch-screen fingers are touches
 // 1, 2, ... in the order they go down. Positions reach the engine in view coordinates: pixels of
 // the frame the game read at start-up, origin top-left, however the window was resized since.
-// Escape, Backspace and the system back key are the back key (code 6). F11 toggles full screen.
+// Escape, Backspace and the system back key are the back key (code 6). F11 toggles full screen
+// (not in a kiosk).
+//
+// SDL's offscreen and dummy video drivers show nothing: a host that gets only those (no display)
+// fails to open, as it does with no driver at all.
 
 #include <SDL.h>
 
@@ -41,6 +45,8 @@ struct WindowOptions {
   int width = 1280, height = 720;  // the window's size in screen points
   bool fullscreen = false;
   std::string title = "Garage Pals";
+  // A kiosk stays full screen: F11 does nothing (closing is up to onCloseRequested).
+  bool kiosk = false;
   // "software" forces SDL's software renderer (tests compare its pixels); empty picks the best.
   std::string renderDriver;
 };
@@ -64,6 +70,9 @@ class WindowHost {
 
   // The app goes to the background (minimised) and comes back; focus lost and gained.
   std::function<void()> onBackground, onForeground, onFocusLost, onFocusGained;
+  // Asked when the window's close button (or the desktop's close keys) would close the window;
+  // false keeps it open. Unset: the game quits. A quit from a signal or the session is not asked.
+  std::function<bool()> onCloseRequested;
 
   void toggleFullscreen();
   SDL_Window* window() const { return window_; }
@@ -97,6 +106,8 @@ class WindowHost {
   Size frame_;
   SceneRenderer renderer_;
   Image picture_;
+  bool kiosk_ = false;
+  void closeRequested();
   bool minimized_ = false;
   bool mouseDown_ = false;
   std::map<SDL_FingerID, int> fingers_;

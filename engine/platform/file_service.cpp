@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -202,12 +203,18 @@ bool PosixFileService::prepareFolder(const std::string& dir, std::string* reason
   return true;
 }
 
-bool PosixFileService::writeAtomic(const std::string& path, std::span<const std::uint8_t> bytes, std::string* reason) {
-  auto fail = [&](const std::string& what, int err) { return setReason(reason, what + ": " + systemError(err)); };
-  std::string dir = folderOf(path);
-  std::string tmp = path + std::string(kTemporarySuffix) + "XXXXXX";
+namespace {
+
+// The first half of every crash-safe write: the bytes in a fresh temporary file next to path,
+// flushed to disk. Returns the temporary file's name, or "" with *reason set.
+std::string writeTemporaryFor(const std::string& path, std::span<const std::uint8_t> bytes, std::string* reason) {
+  auto fail = [&](const std::string& what, int err) {
+    setReason(reason, what + ": " + systemError(err));
+    return std::string();
+  };
+  std::string tmp = path + std::string(PosixFileService::kTemporarySuffix) + "XXXXXX";
   int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-  if (fd < 0) return fail("cannot create a temporary file in " + dir, errno);
+  if (fd < 0) return fail("cannot create a temporary file in " + folderOf(path), errno);
   ::fchmod(fd, 0644);  // mkostemp makes the file private; saved files are ordinary user files
   if (!writeAll(fd, bytes.data(), bytes.size()) || ::fsync(fd) != 0) {
     int err = errno;
@@ -220,21 +227,79 @@ bool PosixFileService::writeAtomic(const std::string& path, std::span<const std:
     ::unlink(tmp.c_str());
     return fail("cannot write " + tmp, err);
   }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    int err = errno;
-    ::unlink(tmp.c_str());
-    return fail("cannot replace " + path, err);
-  }
-  // The rename itself is only durable once the folder is flushed.
+  return tmp;
+}
+
+// The last step: the rename itself is only durable once the folder is flushed.
+bool flushFolder(const std::string& dir, std::string* reason) {
   int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd < 0) return fail("cannot open " + dir + " to flush it", errno);
+  if (dfd < 0) return setReason(reason, "cannot open " + dir + " to flush it: " + systemError(errno));
   if (::fsync(dfd) != 0 && errno != EINVAL) {  // EINVAL: this file system cannot flush folders
     int err = errno;
     ::close(dfd);
-    return fail("cannot flush " + dir, err);
+    return setReason(reason, "cannot flush " + dir + ": " + systemError(err));
   }
   ::close(dfd);
   return true;
+}
+
+// Moves tmp to path unless path exists. 0, or the errno (EEXIST when path is taken).
+int renameNoReplace(const std::string& tmp, const std::string& path) {
+  if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  int err = errno;
+  if (err != EINVAL && err != ENOSYS) return err;
+  // A file system without the no-replace rename: a hard link fails the same way on a taken name.
+  if (::link(tmp.c_str(), path.c_str()) != 0) return errno;
+  ::unlink(tmp.c_str());
+  return 0;
+}
+
+}  // namespace
+
+bool PosixFileService::writeAtomic(const std::string& path, std::span<const std::uint8_t> bytes, std::string* reason) {
+  std::string tmp = writeTemporaryFor(path, bytes, reason);
+  if (tmp.empty()) return false;
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    int err = errno;
+    ::unlink(tmp.c_str());
+    return setReason(reason, "cannot replace " + path + ": " + systemError(err));
+  }
+  return flushFolder(folderOf(path), reason);
+}
+
+std::string PosixFileService::writeNew(const std::function<std::string(int)>& candidate,
+                                       std::span<const std::uint8_t> bytes, std::string* reason, int maxTries) {
+  if (maxTries < 1) return {};
+  std::string path = candidate(0);
+  std::string tmp = writeTemporaryFor(path, bytes, reason);
+  if (tmp.empty()) return {};
+  for (int k = 0; k < maxTries; ++k) {
+    if (k > 0) path = candidate(k);
+    int err = renameNoReplace(tmp, path);
+    if (err == EEXIST) continue;
+    if (err != 0) {
+      ::unlink(tmp.c_str());
+      setReason(reason, "cannot create " + path + ": " + systemError(err));
+      return {};
+    }
+    if (!flushFolder(folderOf(path), reason)) return {};
+    return path;
+  }
+  ::unlink(tmp.c_str());
+  setReason(reason, "every name up to " + path + " is taken");
+  return {};
+}
+
+std::string FileService::writeNew(const std::function<std::string(int)>& candidate, std::span<const std::uint8_t> bytes,
+                                  std::string* reason, int maxTries) {
+  // A store without a no-replace rename: the first free name, then an atomic write there.
+  for (int k = 0; k < maxTries; ++k) {
+    std::string path = candidate(k);
+    if (isRegularFile(path)) continue;
+    return writeAtomic(path, bytes, reason) ? path : std::string();
+  }
+  setReason(reason, "every name up to " + candidate(maxTries - 1) + " is taken");
+  return {};
 }
 
 bool PosixFileService::rename(const std::string& from, const std::string& to, std::string* reason) {

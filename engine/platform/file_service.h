@@ -11,10 +11,12 @@
 //   looked at again once open;
 // - writeAtomic writes a temporary file next to the target, flushes it to disk, renames it over the
 //   target and flushes the folder, so a reader sees the old file whole or the new one whole;
+//   writeNew does the same with a rename that never replaces a file (renameat2's RENAME_NOREPLACE);
 // - a folder lock is an exclusive flock on a lock file inside the folder, released when the lock
 //   object goes (or the process dies).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -62,6 +64,13 @@ class FileService {
     return writeAtomic(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), reason);
   }
 
+  // Writes bytes as a new file, never over an existing one: the first of candidate(0),
+  // candidate(1), ... (at most maxTries names) that is free gets them, as crash-safely as
+  // writeAtomic. Logs nothing: returns the path written, or "" with *reason set. The default
+  // takes the first free name; the POSIX service claims it atomically.
+  virtual std::string writeNew(const std::function<std::string(int)>& candidate, std::span<const std::uint8_t> bytes,
+                               std::string* reason = nullptr, int maxTries = 1000);
+
   // Renames a file within its folder (a damaged file is put aside this way). Logs nothing: on
   // failure false, and *reason says why.
   virtual bool rename(const std::string& from, const std::string& to, std::string* reason = nullptr) = 0;
@@ -94,6 +103,8 @@ class PosixFileService : public FileService {
   bool prepareFolder(const std::string& dir, std::string* reason = nullptr) override;
   using FileService::writeAtomic;
   bool writeAtomic(const std::string& path, std::span<const std::uint8_t> bytes, std::string* reason = nullptr) override;
+  std::string writeNew(const std::function<std::string(int)>& candidate, std::span<const std::uint8_t> bytes,
+                       std::string* reason = nullptr, int maxTries = 1000) override;
   bool rename(const std::string& from, const std::string& to, std::string* reason = nullptr) override;
   int removeLeftoverTemporaries(const std::string& dir, std::string_view forFile = {}) override;
   std::unique_ptr<FolderLock> lockFolder(const std::string& dir, bool* heldElsewhere, std::string* reason) override;

@@ -20,10 +20,27 @@ class Paths {
   // empty or relative (as the XDG rules say). Always ends with a slash.
   static std::string defaultWritableDir();
 
+  // "$XDG_CONFIG_HOME/garagepals/", or "$HOME/.config/garagepals/" (the same XDG rules). Settings
+  // live here unless the command line gives a save directory. Always ends with a slash.
+  static std::string defaultConfigDir();
+
+  // The first "DIR/relative" that exists, DIR taken in order from $XDG_CONFIG_DIRS (default
+  // "/etc/xdg"; relative entries are skipped). Empty when there is none.
+  static std::string findSystemConfigFile(const std::string& relative);
+
+  // The user's Pictures folder as `xdg-user-dir PICTURES` names it: XDG_PICTURES_DIR from
+  // "$XDG_CONFIG_HOME/user-dirs.dirs" ("$HOME/..." or an absolute path), else from the
+  // environment, else the home folder. Read here rather than by running a program.
+  static std::string userPicturesDir();
+
+  // The running executable (from /proc/self/exe), or argv0 when that cannot be read.
+  static std::string executablePath(const std::string& argv0);
+
   // The asset folder for an executable at exePath: "assets" next to it (the build tree), then
-  // "../share/garagepals/assets" (the install tree), then compiledDefault. Logs one message naming
-  // the places tried when none of them exists, and returns compiledDefault. Ends with a slash.
-  static std::string findAssetDir(const std::string& exePath, const std::string& compiledDefault);
+  // installedFromExe taken from the executable's folder (the install tree). Logs one message
+  // naming both places when neither exists, and returns the first. Ends with a slash.
+  static std::string findAssetDir(const std::string& exePath,
+                                  const std::string& installedFromExe = "../share/garagepals/assets");
 
   // An absolute path is kept as it is; any other name is taken inside the asset directory.
   std::string fullPathForFilename(const std::string& name) const;

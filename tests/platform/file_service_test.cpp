@@ -122,6 +122,23 @@ TEST_F(FileServiceTest, AtomicWriteReplacesTheWholeFileAndAFailedOneLeavesTheOld
   EXPECT_EQ(entries(), (std::vector<std::string>{"elsewhere", "photo.png", "planted.png", "taken"}));
 }
 
+TEST_F(FileServiceTest, NewFilesNeverReplaceOldOnes) {
+  auto name = [&](int k) { return dir / ("car" + (k ? " (" + std::to_string(k + 1) + ")" : std::string()) + ".png"); };
+  const std::string first = "first", second = "second";
+  std::string reason;
+  auto bytes = [](const std::string& s) { return std::span(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()); };
+  EXPECT_EQ(service.writeNew(name, bytes(first), &reason), dir / "car.png") << reason;
+  EXPECT_EQ(service.writeNew(name, bytes(second), &reason), dir / "car (2).png") << reason;
+  EXPECT_EQ(service.writeNew(name, bytes(second), &reason), dir / "car (3).png") << reason;
+  EXPECT_EQ(readText(dir / "car.png"), "first");
+  EXPECT_EQ(readText(dir / "car (2).png"), "second");
+  EXPECT_EQ(service.writeNew(name, bytes(first), &reason, 3), "");
+  EXPECT_NE(reason.find("taken"), std::string::npos) << reason;
+  EXPECT_EQ(entries(), (std::vector<std::string>{"car (2).png", "car (3).png", "car.png"})) << "no temporary is left";
+  EXPECT_EQ(service.writeNew([&](int) { return dir / "missing/x.png"; }, bytes(first), &reason), "");
+  EXPECT_NE(reason.find("missing"), std::string::npos) << reason;
+}
+
 TEST_F(FileServiceTest, LeftoverTemporariesGoForOneFileOrAllAndNothingElseDoes) {
   for (const char* name : {"settings.ini.tmp-AbC123", "Photo_Car.png.tmp-x9Y8z7", "Photo_Car.png.tmp-12",
                            "notes.tmp-abcdefg", ".tmp-abcdef", "settings.ini", "Photo_Car.png"})

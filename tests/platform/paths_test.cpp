@@ -64,28 +64,26 @@ class PathsTreeTest : public ::testing::Test {
   }
 };
 
-TEST_F(PathsTreeTest, AssetDirIsFoundInTheBuildTreeThenTheInstallTreeThenTheDefault) {
+TEST_F(PathsTreeTest, AssetDirIsFoundInTheBuildTreeThenTheInstallTree) {
   makeFile("build/garagepals");
   fs::create_directories(dir / "build/assets");
   makeFile("prefix/bin/garagepals");
   fs::create_directories(dir / "prefix/share/garagepals/assets");
   makeFile("bare/bin/garagepals");
-  fs::create_directories(dir / "default");
   fs::create_symlink(dir / "build/garagepals", dir / "launcher");
 
-  const std::string def = dir / "default";
-  EXPECT_EQ(fs::path(Paths::findAssetDir(dir / "build/garagepals", def)), fs::path(dir / "build/assets/"));
-  EXPECT_EQ(fs::weakly_canonical(Paths::findAssetDir(dir / "prefix/bin/garagepals", def)),
+  EXPECT_EQ(fs::path(Paths::findAssetDir(dir / "build/garagepals")), fs::path(dir / "build/assets/"));
+  EXPECT_EQ(fs::weakly_canonical(Paths::findAssetDir(dir / "prefix/bin/garagepals")),
             fs::weakly_canonical(dir / "prefix/share/garagepals/assets"));
-  EXPECT_EQ(Paths::findAssetDir(dir / "bare/bin/garagepals", def), def + "/");
   // A symlinked launcher finds the assets of the tree it points into.
-  EXPECT_EQ(fs::path(Paths::findAssetDir(dir / "launcher", def)), fs::path(dir / "build/assets/"));
+  EXPECT_EQ(fs::path(Paths::findAssetDir(dir / "launcher")), fs::path(dir / "build/assets/"));
   EXPECT_EQ(errors.count(), 0u) << errors.joined();
 
-  std::string nowhere = dir / "nowhere";
-  EXPECT_EQ(Paths::findAssetDir(dir / "bare/bin/garagepals", nowhere), nowhere + "/");
+  // Nothing there: one message naming both places; no path of the build is compiled in.
+  EXPECT_EQ(Paths::findAssetDir(dir / "bare/bin/garagepals"), dir / "bare/bin/assets/");
   ASSERT_EQ(errors.count(), 1u);
-  EXPECT_NE(errors.messages[0].find(nowhere), std::string::npos);
+  EXPECT_NE(errors.messages[0].find(dir / "bare/bin/assets"), std::string::npos) << errors.messages[0];
+  EXPECT_NE(errors.messages[0].find("../share/garagepals/assets"), std::string::npos) << errors.messages[0];
 }
 
 TEST_F(PathsTreeTest, NamesResolveInsideTheAssetDirAndDirectoriesKeepATrailingSlash) {
@@ -150,6 +148,60 @@ TEST_F(PathsTreeTest, ReadFileGivesTheBytesAndRefusesMissingFilesAndDirectoriesW
     EXPECT_NE(errors.messages[0].find(dir / "assets/" + c.name), std::string::npos) << errors.messages[0];
     EXPECT_NE(errors.messages[0].find(c.mention), std::string::npos) << errors.messages[0];
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PathsTest, DefaultConfigDirFollowsXdgThenHome) {
+  EnvGuard home("HOME", "/home/kid");
+  const std::pair<std::optional<std::string>, std::string> cases[] = {
+      {"/conf", "/conf/garagepals/"},
+      {"", "/home/kid/.config/garagepals/"},
+      {"relative", "/home/kid/.config/garagepals/"},
+      {std::nullopt, "/home/kid/.config/garagepals/"},
+  };
+  for (const auto& [xdg, expected] : cases) {
+    EnvGuard config("XDG_CONFIG_HOME", xdg);
+    EXPECT_EQ(Paths::defaultConfigDir(), expected) << xdg.value_or("(unset)");
+  }
+}
+
+TEST(PathsTest, PicturesFolderIsTheOneUserDirsNames) {
+  ScratchDir dir;
+  EnvGuard home("HOME", dir.path());
+  EnvGuard config("XDG_CONFIG_HOME", std::nullopt);
+  EnvGuard env("XDG_PICTURES_DIR", std::nullopt);
+  fs::create_directories(dir / ".config");
+  struct Case {
+    const char* file;  // nullptr: no user-dirs.dirs
+    std::string expected;
+  } cases[] = {
+      {"# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+       dir / "Bilder/"},
+      {"XDG_PICTURES_DIR=\"/srv/pictures\"\n", "/srv/pictures/"},
+      {"XDG_PICTURES_DIR=\"$HOME\"\n", dir.path() + "/"},
+      {"XDG_PICTURES_DIR=\"relative/dir\"\n", dir.path() + "/"},  // not a form the file may hold
+      {"XDG_PICTURES_DIR=$HOME/NoQuotes\n", dir.path() + "/"},
+      {nullptr, dir.path() + "/"},  // as xdg-user-dir: the home folder
+  };
+  for (const auto& c : cases) {
+    fs::remove(dir / ".config/user-dirs.dirs");
+    if (c.file) writeText(dir / ".config/user-dirs.dirs", c.file);
+    EXPECT_EQ(Paths::userPicturesDir(), c.expected) << (c.file ? c.file : "(no file)");
+  }
+  EnvGuard fromEnv("XDG_PICTURES_DIR", "/media/pics");
+  EXPECT_EQ(Paths::userPicturesDir(), "/media/pics/");
+}
+
+TEST(PathsTest, SystemConfigFilesAreLookedUpThroughXdgConfigDirs) {
+  ScratchDir dir;
+  fs::create_directories(dir / "b/gp");
+  writeText(dir / "b/gp/x.conf", "x");
+  EnvGuard dirs("XDG_CONFIG_DIRS", (dir / "a") + ":" + (dir / "b") + "/");
+  EXPECT_EQ(Paths::findSystemConfigFile("gp/x.conf"), dir / "b/gp/x.conf");
+  EXPECT_EQ(Paths::findSystemConfigFile("gp/none.conf"), "");
 }
 
 }  // namespace

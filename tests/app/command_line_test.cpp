@@ -1,0 +1,79 @@
+// The command line: every option is listed by --help and taken by the parser, frame and window
+// shapes the game cannot draw are refused naming the value, and later options win.
+
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using game::parseCommandLine;
+
+TEST(CommandLine, HelpListsEveryOptionAndTheParserTakesEach) {
+  // Each option with a value it accepts; the lone switches with none.
+  const std::vector<std::vector<std::string>> options = {
+      {"--window", "1280x720"}, {"--fullscreen"}, {"--kiosk"}, {"--mute"}, {"--no-links"},
+      {"--pictures", "/tmp/p"}, {"--no-pictures"}, {"--data", "/tmp/d"}, {"--save-dir", "/tmp/s"},
+      {"--seed", "7"}, {"--start", "Level_4", "--car", "9"}, {"--headless"}, {"--frame", "1136x640"},
+      {"--script", "s.txt"}, {"--until", "3"}, {"--events", "e.jsonl"}, {"--record", "out", "--every", "4"},
+      {"--help"}, {"--version"},
+  };
+  const std::string help = game::usageText();
+  for (auto args : options) {
+    for (const auto& a : args)
+      if (a.rfind("--", 0) == 0) EXPECT_NE(help.find(a + " "), std::string::npos) << a << " is not in --help";
+    args.insert(args.begin(), "--headless");
+    auto r = parseCommandLine(args);
+    EXPECT_EQ(r.error, "") << args[1];
+  }
+  auto v = parseCommandLine({"--version"});
+  EXPECT_TRUE(v.options.version);
+  EXPECT_EQ(v.error, "");
+}
+
+TEST(CommandLine, OnlyShapesTheGameCanDrawAreTaken) {
+  const char* drawable[] = {"1136x640", "2340x1080", "2048x1536", "1080x1920", "64x64", "2560x640", "1024x3600"};
+  const char* refused[] = {"1x16384", "16384x9", "63x640", "640x63", "2561x640", "1080x4000", "16385x16385",
+                           "0x0", "-5x100", "100x", "x100", "100x100x", "1e3x640"};
+  for (const char* option : {"--frame", "--window"}) {
+    for (const char* size : drawable) {
+      auto r = parseCommandLine({"--headless", option, size});
+      EXPECT_EQ(r.error, "") << option << " " << size;
+    }
+    for (const char* size : refused) {
+      auto r = parseCommandLine({"--headless", option, size});
+      EXPECT_NE(r.error.find(option), std::string::npos) << option << " " << size << ": " << r.error;
+      EXPECT_NE(r.error.find(std::string("\"") + size + "\""), std::string::npos) << r.error;
+    }
+  }
+  EXPECT_EQ(game::frameShapeError(1136, 640), "");
+  EXPECT_NE(game::frameShapeError(16384, 9), "");
+}
+
+TEST(CommandLine, LaterOptionsWinSoTheCommandLineOverridesTheDefaultsFile) {
+  auto off = parseCommandLine({"--pictures", "/a", "--no-pictures"}).options;
+  EXPECT_TRUE(off.noPictures);
+  EXPECT_EQ(off.picturesDir, "");
+  auto on = parseCommandLine({"--no-pictures", "--pictures", "/b"}).options;
+  EXPECT_FALSE(on.noPictures);
+  EXPECT_EQ(on.picturesDir, "/b");
+  auto window = parseCommandLine({"--window", "800x600", "--window", "1024x768"}).options;
+  EXPECT_EQ(window.windowWidth, 1024);
+  EXPECT_EQ(window.windowHeight, 768);
+}
+
+TEST(CommandLine, OnlyTheWindowsOwnOptionsMayComeFromTheDefaultsFile) {
+  for (const char* name : {"kiosk", "mute", "no-links", "pictures", "no-pictures", "fullscreen", "window", "data"}) {
+    EXPECT_TRUE(game::optionKind(name).allowedInDefaults) << name;
+  }
+  for (const char* name : {"headless", "script", "seed", "start", "car", "save-dir", "help", "bogus"}) {
+    EXPECT_FALSE(game::optionKind(name).allowedInDefaults) << name;
+  }
+  EXPECT_TRUE(game::optionKind("window").takesValue);
+  EXPECT_FALSE(game::optionKind("kiosk").takesValue);
+}
+
+}  // namespace
