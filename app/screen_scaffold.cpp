@@ -54,6 +54,12 @@ bool ScreenLayer::takeExit() {
   return true;
 }
 
+bool ScreenLayer::leaveByButton(float wait, const std::string& screen, float fade) {
+  if (isLeaving()) return false;
+  setToucheOff(wait);
+  return leaveAfter(wait, screen, fade);
+}
+
 bool ScreenLayer::beginLeaving() {
   if (exit_ != Exit::open) return false;
   exit_ = Exit::claimed;

@@ -44,6 +44,9 @@ class ScreenLayer : public eng::Layer {
 
   // True once this screen has asked for another one (or begun a step that will).
   bool isLeaving() const { return exit_ != Exit::open; }
+  // A button's way out: the touch gate closes for wait seconds, and wait seconds later the named
+  // screen comes in through a fade of fade seconds (see leaveAfter). False once leaving.
+  bool leaveByButton(float wait, const std::string& screen, float fade);
 
   eng::TouchListener* touchListener() const { return touchListener_; }
   eng::KeyListener* keyListener() const { return keyListener_; }

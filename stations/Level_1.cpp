@@ -58,12 +58,7 @@ bool Level_1::init() {
 
   game::startDrive(carBody, frontWheel, backWheel, stop, kDrive);
 
-  backButton = addChild(Sprite::create("setting_2.png"), 0);
-  backButton->setPosition(game::viewPosition(50, 594));
-  nextButton = addChild(Sprite::create("setting_Next.png"), 10);
-  nextButton->setPosition(game::viewPosition(1080, 594));
-  nextButton->setVisible(false);
-  mainHelper->Scale_in_out(nextButton);
+  buttons.build(*this, *mainHelper, game::StationButtons::Next::afterTasks, 10);
 
   stopAllActions();
   runAction(seq(delayTime(kDriveEnd), callFunc([this] { driveEnd(); })));
@@ -97,29 +92,18 @@ void Level_1::crashStep() {
 
 void Level_1::driveEnd() {
   unscheduleUpdate();
-  nextButton->setVisible(true);
-}
-
-void Level_1::leaveBy(Sprite* button, const char* screen) {
-  mainHelper->Tap_sound();
-  mainHelper->Scale_in_out_once(button);
-  setToucheOff(0.5f);
-  leaveAfter(0.5f, screen, 0.5f);
+  buttons.next->setVisible(true);
 }
 
 void Level_1::onTouchesBegan(const Touches& touches) {
   const Vec2 s = touchPoint(touches);
   if (isReviewRunning) return;
-  if (backButton->getBoundingBox().containsPoint(s)) {
-    leaveBy(backButton, "Loading_Screen");
-  } else if (nextButton->isVisible() && nextButton->getBoundingBox().containsPoint(s)) {
-    leaveBy(nextButton, "Level_2");
-  }
+  buttons.tap(s, "Level_2");
 }
 
 void Level_1::onTouchesMoved(const Touches&) {}
 void Level_1::onTouchesEnded(const Touches&) {}
 
 void Level_1::onKeyReleased(int keyCode) {
-  if (isBackKey(keyCode)) gotoScreen("Loading_Screen", 0.5f);
+  if (isBackKey(keyCode)) gotoScreen(game::kStationBackScreen, game::kStationLeaveFade);
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/screen_scaffold.h"
+#include "stations/station_buttons.h"
 #include "gamedata/car_tables.h"
 
 namespace eng {
@@ -53,13 +54,10 @@ class Level_1 : public ScreenLayer {
   eng::ParticleSystem* crashBursts[5] = {};
   eng::Sprite* boomSign = nullptr;
   int nextBurst = 1;
-  eng::Sprite* backButton = nullptr;
-  eng::Sprite* nextButton = nullptr;
+  game::StationButtons buttons;  // the next button shows when the drive ends
   helper_class* mainHelper = nullptr;
 
  private:
   void crashStep();
   void driveEnd();
-  // The buttons' way out: tap sound, press pulse, touch gate, then the scene change 0.5 s later.
-  void leaveBy(eng::Sprite* button, const char* screen);
 };

@@ -53,12 +53,7 @@ bool Level_2::init() {
   buildGauges();
   buildMarks();
 
-  backButton = addChild(Sprite::create("setting_2.png"), 10);
-  backButton->setPosition(game::viewPosition(kBackButtonView.x, kBackButtonView.y));
-  nextButton = addChild(Sprite::create("setting_Next.png"), 10);
-  nextButton->setPosition(game::viewPosition(kNextButtonView.x, kNextButtonView.y));
-  nextButton->setVisible(false);
-  mainHelper->Scale_in_out(nextButton);
+  buttons.build(*this, *mainHelper, game::StationButtons::Next::afterTasks, 10);
 
   selectedTool = 0;
   tasksDone = 0;
@@ -187,20 +182,7 @@ void Level_2::onTouchesBegan(const eng::Touches& touches) {
   const Vec2 s = touchPoint(touches);
   if (isReviewRunning) return;
 
-  if (backButton->getBoundingBox().containsPoint(s)) {
-    mainHelper->Tap_sound();
-    mainHelper->Scale_in_out_once(backButton);
-    setToucheOff(0.5f);
-    leaveAfter(0.5f, "Loading_Screen", 0.5f);
-    return;
-  }
-  if (nextButton->isVisible() && nextButton->getBoundingBox().containsPoint(s)) {
-    mainHelper->Tap_sound();
-    mainHelper->Scale_in_out_once(nextButton);
-    setToucheOff(0.5f);
-    leaveAfter(0.5f, "Level_3", 0.5f);
-    return;
-  }
+  if (buttons.tap(s, "Level_3") != game::StationButtons::Hit::none) return;
   // Every disc under the finger is handled: where discs overlap, the last one ends up in hand.
   for (int i = 1; i <= kToolCount; ++i) {
     Sprite* disc = panelDiscs[i - 1];
@@ -226,7 +208,7 @@ void Level_2::onTouchesEnded(const eng::Touches& touches) {
 
 void Level_2::onKeyReleased(int keyCode) {
   if (!isBackKey(keyCode)) return;
-  gotoScreen("Loading_Screen", 0.5f);
+  gotoScreen(game::kStationBackScreen, game::kStationLeaveFade);
 }
 
 void Level_2::pickTool(int i, Vec2 t) {
@@ -272,7 +254,7 @@ void Level_2::dropTool(int n) {
 void Level_2::completeTask() {
   ++tasksDone;
   if (tasksDone == kToolCount) {
-    nextButton->setVisible(true);
+    buttons.next->setVisible(true);
     mainHelper->parti_full_main(1.0f);
   }
 }

@@ -11,6 +11,7 @@
 
 #include "app/screen_scaffold.h"
 #include "stations/Level_2_tables.h"
+#include "stations/station_buttons.h"
 
 namespace eng {
 class Sprite;
@@ -59,8 +60,7 @@ class Level_2 : public ScreenLayer {
   eng::Sprite* fuelMeterFace = nullptr;
   eng::Sprite* fuelNeedle = nullptr;
   eng::Sprite* probe = nullptr;
-  eng::Sprite* backButton = nullptr;
-  eng::Sprite* nextButton = nullptr;
+  game::StationButtons buttons;  // the next button shows after the fifth task
 
   // The per-car tables (data in Level_2_tables.h).
   static constexpr const level2::PointTable& carTargets = level2::kCarTargets;

@@ -102,8 +102,6 @@ inline constexpr Vec2 kFuelNeedleAt = {117, 125}, kFuelNeedleAnchor = {0.55f, 0.
 inline constexpr Vec2 kWeldFlameAt = gamedata::kWeldFlameAt;
 inline constexpr Vec2 kFuelFlowAt = gamedata::kFuelFlowAt;
 inline constexpr double kAnimationFrameTime = 0.15;
-inline constexpr Vec2 kBackButtonView = {50, 594};
-inline constexpr Vec2 kNextButtonView = {1080, 594};
 
 // Opacity markers: a panel disc or icon of a finished task; a knocked-out dent or pumped wheel.
 inline constexpr unsigned char kOpacityDone = 150;

@@ -109,12 +109,7 @@ bool Level_3::init() {
   xrayTarget = gameLayer->addChild(Sprite::create("View_3_Move_Obj_4_1.png"), 2);
   xrayTarget->setPosition(kXrayTargetPos);
 
-  backButton = addChild(Sprite::create("setting_2.png"), 10);
-  backButton->setPosition(game::viewPosition(kBackButtonView.x, kBackButtonView.y));
-  nextButton = addChild(Sprite::create("setting_Next.png"), 10);
-  nextButton->setPosition(game::viewPosition(kNextButtonView.x, kNextButtonView.y));
-  nextButton->setVisible(false);
-  mainHelper->Scale_in_out(nextButton);
+  buttons.build(*this, *mainHelper, game::StationButtons::Next::afterTasks, 10);
   return true;
 }
 
@@ -168,20 +163,7 @@ void Level_3::onTouchesBegan(const Touches& touches) {
   Vec2 s = touchPoint(touches);
   Vec2 t = touchPoint(touches, gameLayer);
 
-  if (backButton->getBoundingBox().containsPoint(s)) {
-    mainHelper->Tap_sound();
-    mainHelper->Scale_in_out_once(backButton);
-    setToucheOff(kButtonGate);
-    leaveAfter(kButtonGate, "Loading_Screen", kLeaveFade);
-    return;
-  }
-  if (nextButton->isVisible() && nextButton->getBoundingBox().containsPoint(s)) {
-    mainHelper->Tap_sound();
-    mainHelper->Scale_in_out_once(nextButton);
-    setToucheOff(kButtonGate);
-    leaveAfter(kButtonGate, "Level_4", kLeaveFade);
-    return;
-  }
+  if (buttons.tap(s, "Level_4") != game::StationButtons::Hit::none) return;
   // Every matching disc is handled, so a later one overrides the selection.
   for (int i = 1; i <= 4; ++i) {
     Sprite* disc = panelDiscs[i - 1];
@@ -334,7 +316,7 @@ void Level_3::onTouchesEnded(const Touches& touches) {
 
 void Level_3::onKeyReleased(int keyCode) {
   if (!isBackKey(keyCode)) return;
-  gotoScreen("Loading_Screen", kLeaveFade);
+  gotoScreen(game::kStationBackScreen, game::kStationLeaveFade);
 }
 
 // --- tasks ---
@@ -350,6 +332,6 @@ void Level_3::finishTask(int tool) {
 void Level_3::completion(float burstDelay) {
   ++tasksDone;
   if (tasksDone != 4) return;
-  nextButton->setVisible(true);
+  buttons.next->setVisible(true);
   mainHelper->parti_full_main(burstDelay);
 }

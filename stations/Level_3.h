@@ -8,6 +8,7 @@
 
 #include "app/screen_scaffold.h"
 #include "engine/core/math.h"
+#include "stations/station_buttons.h"
 
 class helper_class;
 namespace eng {
@@ -54,8 +55,7 @@ class Level_3 : public ScreenLayer {
   eng::Sprite* wipeMarks[3] = {};
   eng::ClippingNode* outerClip = nullptr;
   eng::Node* lensStencil = nullptr;
-  eng::Sprite* backButton = nullptr;
-  eng::Sprite* nextButton = nullptr;
+  game::StationButtons buttons;  // the next button shows after the fourth task
   int selectedTool = 0;  // 0: none, 1-4: the tool in hand
   int tasksDone = 0;
 

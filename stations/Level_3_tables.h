@@ -61,11 +61,9 @@ constexpr float kSpraySoundGap = 0.5f;
 constexpr float kWiperSoundGap = 1.8f;
 
 // Touch gate delays.
-constexpr float kButtonGate = 0.5f;
 constexpr float kScrewGate = 2.0f;
 constexpr float kXrayGate = 1.0f;
 constexpr float kZoomOpenDelay = 1.0f;
-constexpr float kLeaveFade = 0.5f;
 
 // The full-screen burst follows the last task after this many seconds, per task (1-4).
 constexpr std::array<float, 4> kBurstDelay{{2.0f, 1.0f, 1.0f, 2.5f}};
@@ -74,9 +72,6 @@ constexpr std::array<float, 4> kBurstDelay{{2.0f, 1.0f, 1.0f, 2.5f}};
 constexpr int kScrewOut = 254;
 constexpr int kTaskDone = 150;
 
-// View positions of the corner buttons.
-constexpr Vec2 kBackButtonView{50, 594};
-constexpr Vec2 kNextButtonView{1080, 594};
 
 // --- the wire puzzle (zoom-layer points) ---
 constexpr int kZoomTag = 6470;

@@ -110,12 +110,7 @@ void Level_4::buildPanelsAndButtons() {
     *panels[i] = panel;
   }
 
-  backButton = addChild(Sprite::create("setting_2.png"), 0);
-  backButton->setPosition(game::viewPosition(kBackButtonView.x, kBackButtonView.y));
-  photoButton = addChild(Sprite::create("setting_Next.png"), 0);
-  photoButton->setPosition(game::viewPosition(kPhotoButtonView.x, kPhotoButtonView.y));
-  photoButton->setVisible(true);
-  mainHelper->Scale_in_out(photoButton);
+  buttons.build(*this, *mainHelper, game::StationButtons::Next::fromStart, 0);
 }
 
 void Level_4::set_Imgaes() {
@@ -192,18 +187,10 @@ void Level_4::onTouchesBegan(const eng::Touches& touches) {
     }
   }
 
-  if (backButton->getBoundingBox().containsPoint(world)) {
-    mainHelper->Tap_sound();
-    mainHelper->Scale_in_out_once(backButton);
-    closeGate(kBackWait);
-    leaveAfter(kBackWait, "Loading_Screen", kFade);
-    return;
-  }
-  if (photoButton->getBoundingBox().containsPoint(world)) {
-    mainHelper->Tap_sound();
-    mainHelper->Scale_in_out_once(photoButton);
-    Take_photo();
-    return;
+  switch (buttons.tap(world, nullptr)) {
+    case game::StationButtons::Hit::back: return;
+    case game::StationButtons::Hit::next: Take_photo(); return;
+    case game::StationButtons::Hit::none: break;
   }
 
   // Each panel is tested in turn; a hit on one does not end the testing of the next.
@@ -275,7 +262,7 @@ void Level_4::onTouchesEnded(const eng::Touches& touches) {
 }
 
 void Level_4::onKeyReleased(int keyCode) {
-  if (isBackKey(keyCode)) gotoScreen("Loading_Screen", kFade);
+  if (isBackKey(keyCode)) gotoScreen(game::kStationBackScreen, game::kStationLeaveFade);
 }
 
 // --- the photo ---
@@ -292,7 +279,7 @@ void Level_4::Take_photo() {
 
     // Only the back layer and the painted body are taken: not the bursts still running from a
     // sticker or a rim choice, which would stay in the paint for good.
-    eng::Node* hidden[] = {background, frontWheel, backWheel, backButton, photoButton, maskNode, carCut};
+    eng::Node* hidden[] = {background, frontWheel, backWheel, buttons.back, buttons.next, maskNode, carCut};
     for (eng::Node* node : hidden) node->setVisible(false);
     game::park(carSticker);
     for (Sprite* panel : {colourPanel, stickerPanel, rimPanel}) panel->setVisible(false);
@@ -319,5 +306,5 @@ void Level_4::View_Change() {
   auto view = Demo_1_View::create(photoSaved_);
   cutOutView = addChild(std::move(view), kCutOutLayerZ);
   closeGate(kCutOutGate);
-  leaveAfter(kToStation5, "Level_5", kFade);
+  leaveAfter(kToStation5, "Level_5", game::kStationLeaveFade);
 }

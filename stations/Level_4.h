@@ -15,6 +15,7 @@
 
 #include "app/screen_scaffold.h"
 #include "stations/Level_4_tables.h"
+#include "stations/station_buttons.h"
 
 namespace eng {
 class Sprite;
@@ -81,8 +82,7 @@ class Level_4 : public ScreenLayer {
   eng::Sprite* colourPanel = nullptr;
   eng::Sprite* stickerPanel = nullptr;
   eng::Sprite* rimPanel = nullptr;
-  eng::Sprite* backButton = nullptr;
-  eng::Sprite* photoButton = nullptr;
+  game::StationButtons buttons;  // the next button is the photo button, shown from the start
   Demo_1_View* cutOutView = nullptr;  // made by View_Change
 
   // One open popup's nodes; layer is null while it is closed.

@@ -43,10 +43,6 @@ inline constexpr Vec2 kScreenCentre{568, 320};
 inline constexpr std::array<Vec2, 3> kPanelPositions{{{403, 585}, {551, 585}, {699, 585}}};
 inline constexpr int kPanelZ = 3;
 
-// Corner buttons, view positions.
-inline constexpr Vec2 kBackButtonView{50, 594};
-inline constexpr Vec2 kPhotoButtonView{1080, 594};
-
 // The brush template waits here, far outside every canvas and the screen.
 inline constexpr Vec2 kBrushRest{100000, 100000};
 inline constexpr eng::Color3B kBrushStartColour{0, 0, 255};
@@ -60,7 +56,6 @@ inline constexpr int kEffectsZ = 1001;
 inline constexpr int kCutOutLayerZ = -200;
 
 // Touch gate delays and the photo step's timing, seconds.
-inline constexpr float kBackWait = 0.5f, kFade = 0.5f;
 inline constexpr float kPhotoGate = 0.5f;      // after the photo tap, until the cut-out
 inline constexpr float kCutOutGate = 0.5f;     // after the cut-out, until the fade starts
 inline constexpr float kToStation5 = 0.5f;     // from the cut-out to the fade

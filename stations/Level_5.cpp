@@ -75,8 +75,7 @@ bool Level_5::init() {
   game::startDrive(carBody, frontWheel, backWheel, stop, kDrive);
   game::keepFinishedCar(carBody, n);  // a picture for the family, when the run keeps them
 
-  backButton = addChild(Sprite::create("setting_2.png"), 0);
-  backButton->setPosition(game::viewPosition(50, 594));
+  buttons.build(*this, *mainHelper, game::StationButtons::Next::none, 0);
 
   mainHelper->parti_full_main(kBurstDelay);
 
@@ -91,22 +90,18 @@ void Level_5::update(float) { game::scrollRoad(backgrounds, kScrollStep); }
 
 void Level_5::timeUp() {
   unscheduleUpdate();
-  gotoScreen("Loading_Screen", 0.5f);
+  gotoScreen(game::kStationBackScreen, game::kStationLeaveFade);
 }
 
 void Level_5::onTouchesBegan(const Touches& touches) {
   const Vec2 s = touchPoint(touches);
   if (isReviewRunning) return;
-  if (!backButton->getBoundingBox().containsPoint(s)) return;
-  mainHelper->Tap_sound();
-  mainHelper->Scale_in_out_once(backButton);
-  setToucheOff(0.5f);
-  leaveAfter(0.5f, "Loading_Screen", 0.5f);  // also cancels the 8 s timer
+  buttons.tap(s, nullptr);  // leaving stops the screen's actions, the 8 s timer among them
 }
 
 void Level_5::onTouchesMoved(const Touches&) {}
 void Level_5::onTouchesEnded(const Touches&) {}
 
 void Level_5::onKeyReleased(int keyCode) {
-  if (isBackKey(keyCode)) gotoScreen("Loading_Screen", 0.5f);
+  if (isBackKey(keyCode)) gotoScreen(game::kStationBackScreen, game::kStationLeaveFade);
 }

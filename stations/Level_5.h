@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/screen_scaffold.h"
+#include "stations/station_buttons.h"
 #include "gamedata/car_tables.h"
 
 namespace eng {
@@ -57,7 +58,7 @@ class Level_5 : public ScreenLayer {
   eng::Sprite* backWheel = nullptr;
   eng::Sprite* frontRim = nullptr;
   eng::Sprite* backRim = nullptr;
-  eng::Sprite* backButton = nullptr;
+  game::StationButtons buttons;  // the back button only
 
  private:
   void timeUp();

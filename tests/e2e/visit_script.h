@@ -17,6 +17,7 @@
 #include "stations/Level_2_tables.h"
 #include "stations/Level_3_tables.h"
 #include "stations/Level_4_tables.h"
+#include "stations/station_buttons.h"
 
 namespace e2e {
 
@@ -273,7 +274,7 @@ inline void visit(ScriptBuilder& s, int n, const Pictures& pics, const Choices& 
   s.tap(pop.choices[choice.rim - 1]);
   s.wait(0.5);
   s.shot("station4");
-  s.vtap(level4::kPhotoButtonView);
+  s.vtap(game::kNextButtonView);
   s.wait(1.2);
 
   s.comment("station 5, then the loading screen back to car selection");

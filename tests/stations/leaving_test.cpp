@@ -23,8 +23,8 @@ namespace {
 
 using testing_support::GameHarness;
 
-constexpr eng::Vec2 kBackButtonView{50, 594};
-constexpr eng::Vec2 kNextButtonView{1080, 594};
+using game::kBackButtonView;
+using game::kNextButtonView;
 
 struct Request {
   std::string screen;
@@ -34,9 +34,9 @@ struct Request {
 // The next button of stations 1-3 shows once every task is done; here it is simply shown.
 void showNextButton(GameHarness& h) {
   eng::Sprite* next = nullptr;
-  if (auto* s = h.screen<Level_1>()) next = s->nextButton;
-  if (auto* s = h.screen<Level_2>()) next = s->nextButton;
-  if (auto* s = h.screen<Level_3>()) next = s->nextButton;
+  if (auto* s = h.screen<Level_1>()) next = s->buttons.next;
+  if (auto* s = h.screen<Level_2>()) next = s->buttons.next;
+  if (auto* s = h.screen<Level_3>()) next = s->buttons.next;
   ASSERT_NE(next, nullptr);
   next->setVisible(true);
 }

@@ -148,14 +148,14 @@ TEST_F(Station1, ATileExactlyAtTheLimitStaysAndGoesBehindItsNeighbourOneFrameLat
 TEST_F(Station1, TheNextButtonIgnoresTapsUntilItIsShownAtNineAndAHalfSeconds) {
   start(7);
   h.wait(9.0 - h.now());
-  EXPECT_FALSE(screen->nextButton->isVisible());
+  EXPECT_FALSE(screen->buttons.next->isVisible());
   tapNext();
   h.wait(9.5 - kFrame - h.now());
-  EXPECT_FALSE(screen->nextButton->isVisible());
+  EXPECT_FALSE(screen->buttons.next->isVisible());
   EXPECT_TRUE(requests->list.empty());
   EXPECT_EQ(h.countEffect("tap button.mp3"), 0);
   h.frames(1);
-  EXPECT_TRUE(screen->nextButton->isVisible());
+  EXPECT_TRUE(screen->buttons.next->isVisible());
   tapNext();
   const double tappedAt = h.now() - kFrame;  // the touch began one frame before the end of the tap
   EXPECT_EQ(h.countEffect("tap button.mp3"), 1);
@@ -174,7 +174,7 @@ TEST_F(Station1, ABackTapBeforeTheDriveEndCancelsItAndTheRoadKeepsScrolling) {
   tapBack();
   EXPECT_EQ(h.countEffect("tap button.mp3"), 1);
   h.wait(9.6 - h.now());
-  EXPECT_FALSE(screen->nextButton->isVisible()) << "the drive end was cancelled";
+  EXPECT_FALSE(screen->buttons.next->isVisible()) << "the drive end was cancelled";
   auto before = tileXs();
   h.frames(1);
   auto after = tileXs();

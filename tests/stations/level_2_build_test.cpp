@@ -84,7 +84,7 @@ TEST_P(Level2Build, CarDrivesInWithItsMarksAndThePanelDropsIn) {
   EXPECT_TRUE(parked(L->probe));
   EXPECT_FALSE(L->probe->isVisible());
   EXPECT_FLOAT_EQ(0.5f, L->probe->getScale());
-  EXPECT_FALSE(L->nextButton->isVisible());
+  EXPECT_FALSE(L->buttons.next->isVisible());
   EXPECT_FALSE(L->airMeter->isVisible());
   EXPECT_FALSE(L->fuelMeter->isVisible());
   EXPECT_FALSE(L->fuelFlow->isVisible());

@@ -80,12 +80,12 @@ TEST_P(Level2Play, FiveTasksInAnyOrderThenTheNextButtonLeadsToStationThree) {
     EXPECT_EQ(done, L->tasksDone);
     EXPECT_EQ(0, L->selectedTool);
     if (done < 5) {
-      EXPECT_FALSE(L->nextButton->isVisible());
+      EXPECT_FALSE(L->buttons.next->isVisible());
       EXPECT_EQ(0, d.h.countEffect("cheer.mp3"));
     }
   }
   ASSERT_EQ(5, L->tasksDone);
-  EXPECT_TRUE(L->nextButton->isVisible());
+  EXPECT_TRUE(L->buttons.next->isVisible());
   ASSERT_NE(nullptr, L->mainHelper->partiFull);
 
   // Every disc and icon is marked done; no tool is left on the screen.
@@ -118,7 +118,7 @@ TEST_P(Level2Play, FiveTasksInAnyOrderThenTheNextButtonLeadsToStationThree) {
 
   // The next button waits 0.5 s, then fades to station 3 in 0.5 s.
   d.requests.clear();
-  d.h.tapView(level2::kNextButtonView);
+  d.h.tapView(game::kNextButtonView);
   double tapped = d.h.now();
   d.h.wait(0.4);
   EXPECT_TRUE(d.requests.empty());
@@ -196,7 +196,7 @@ TEST(Level2Navigation, BackButtonWaitsBackKeyLeavesAtOnce) {
   {
     Driver d(2);
     d.settle();
-    d.h.tapView(level2::kBackButtonView);
+    d.h.tapView(game::kBackButtonView);
     double tapped = d.h.now();
     EXPECT_EQ(1, d.h.countEffect("tap button.mp3"));
     d.h.wait(0.4);
@@ -233,7 +233,7 @@ TEST(Level2Navigation, WideFrameToolsInTheGameLayerButtonsInTheScreen) {
   d.release();
   d.fillTank();
   EXPECT_EQ(1, L->tasksDone);
-  d.h.tapView(level2::kBackButtonView);
+  d.h.tapView(game::kBackButtonView);
   d.h.wait(0.6);
   ASSERT_EQ(1u, d.requests.size());
   EXPECT_EQ("Loading_Screen", d.requests[0].screen);
@@ -243,7 +243,7 @@ TEST(Level2Navigation, WideFrameToolsInTheGameLayerButtonsInTheScreen) {
 TEST(Level2Navigation, HiddenNextButtonIgnoresTaps) {
   Driver d(4);
   d.settle();
-  d.h.tapView(level2::kNextButtonView);
+  d.h.tapView(game::kNextButtonView);
   d.h.wait(1.0);
   EXPECT_TRUE(d.requests.empty());
   EXPECT_EQ(0, d.h.countEffect("tap button.mp3"));

@@ -573,7 +573,7 @@ TEST(Level2Nozzle, ThreeSecondFillThenTheTaskEnds) {
   EXPECT_EQ(150, L->panelDiscs[4]->getOpacity());
   EXPECT_EQ(1, burstSounds(d));
   EXPECT_TRUE(L->touchListener()->isEnabled());
-  EXPECT_FALSE(L->nextButton->isVisible());
+  EXPECT_FALSE(L->buttons.next->isVisible());
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST_F(Level3Test, BuildsTheLensAroundTheCarPart) {
   EXPECT_EQ(inLayer(s->screws[0]), Vec2(168 + 121, 99 + 280));
   EXPECT_EQ(s->selectedTool, 0);
   EXPECT_EQ(s->tasksDone, 0);
-  EXPECT_FALSE(s->nextButton->isVisible());
+  EXPECT_FALSE(s->buttons.next->isVisible());
 }
 
 TEST_F(Level3Test, DiscsSlideInOneAfterAnotherAndCanBePickedWhileMoving) {
@@ -116,7 +116,7 @@ TEST_F(Level3Test, AModalPopupSilencesTouchesAndTheBackKey) {
   EXPECT_EQ(s->selectedTool, 0);
   release();
   h.backKey();
-  h.tapView(level3::kBackButtonView);
+  h.tapView(game::kBackButtonView);
   h.wait(1.5);
   EXPECT_EQ(h.screenName(), "Level_3");
   isReviewRunning = false;
@@ -330,7 +330,7 @@ TEST_F(Level3Test, ClearingEveryMarkFinishesSprayAndWiper) {
   EXPECT_EQ(s->panelDiscs[2]->getOpacity(), 150);
   for (auto* m : s->wipeMarks) EXPECT_TRUE(parked(m));
   EXPECT_EQ(s->screws[0]->getOpacity(), 255);  // the screws are another task
-  EXPECT_FALSE(s->nextButton->isVisible());
+  EXPECT_FALSE(s->buttons.next->isVisible());
 }
 
 // --- the x-ray lens ---
@@ -455,7 +455,7 @@ TEST_F(Level3WideTest, ToolsWorkInGameUnitsAndButtonsInViewUnits) {
   moveTo({700, 250});
   EXPECT_EQ(s->lensStencil->getPosition(), Vec2(700, 300));
   release({700, 250});
-  h.tapView(level3::kBackButtonView);
+  h.tapView(game::kBackButtonView);
   h.wait(1.2);
   EXPECT_EQ(h.screenName(), "Loading_Screen");
 }
@@ -463,7 +463,7 @@ TEST_F(Level3WideTest, ToolsWorkInGameUnitsAndButtonsInViewUnits) {
 // --- buttons, keys and the whole station ---
 
 TEST_F(Level3Test, BackButtonWaitsHalfASecondBackKeyLeavesAtOnce) {
-  h.tapView(level3::kBackButtonView);
+  h.tapView(game::kBackButtonView);
   EXPECT_EQ(h.countEffect("tap button.mp3"), 1);
   EXPECT_FALSE(touchOn());
   h.wait(0.4);
@@ -480,7 +480,7 @@ TEST_F(Level3Test, BackButtonWaitsHalfASecondBackKeyLeavesAtOnce) {
 }
 
 TEST_F(Level3Test, NextButtonIsDeadUntilShown) {
-  h.tapView(level3::kNextButtonView);
+  h.tapView(game::kNextButtonView);
   EXPECT_EQ(h.countEffect("tap button.mp3"), 0);
   EXPECT_TRUE(touchOn());
   h.wait(1.2);
@@ -494,13 +494,13 @@ class Level3OrderTest : public Level3Test, public testing::WithParamInterface<st
 TEST_P(Level3OrderTest, TasksInAnyOrderNextButtonAfterTheFourth) {
   auto order = GetParam();
   for (int n = 0; n < 4; ++n) {
-    EXPECT_FALSE(s->nextButton->isVisible()) << "before task " << order[n];
+    EXPECT_FALSE(s->buttons.next->isVisible()) << "before task " << order[n];
     EXPECT_EQ(s->mainHelper->partiFull, nullptr);
     doTask(order[n]);
     EXPECT_EQ(s->tasksDone, n + 1) << "after task " << order[n];
     EXPECT_EQ(s->panelDiscs[order[n] - 1]->getOpacity(), 150);
   }
-  EXPECT_TRUE(s->nextButton->isVisible());
+  EXPECT_TRUE(s->buttons.next->isVisible());
   ASSERT_NE(s->mainHelper->partiFull, nullptr);
   // The burst's cheer comes the last task's own delay after it was done.
   waitFor(3.0);
@@ -517,7 +517,7 @@ TEST_P(Level3OrderTest, TasksInAnyOrderNextButtonAfterTheFourth) {
       scene->addChild(std::make_shared<Level_4>());
       return scene;
     });
-  h.tapView(level3::kNextButtonView);
+  h.tapView(game::kNextButtonView);
   h.wait(0.4);
   EXPECT_EQ(h.screenName(), "Level_3");
   h.wait(0.8);

@@ -124,7 +124,7 @@ TEST_F(Level3ZoomTest, TheStationTakesNoTouchesWhileThePuzzleIsOpen) {
     EXPECT_EQ(s->selectedTool, 0) << "disc " << i;
     release(disc(i));
   }
-  h.tapView(level3::kBackButtonView);
+  h.tapView(game::kBackButtonView);
   waitFor(1.5);
   EXPECT_EQ(h.screenName(), "Level_3");
   EXPECT_TRUE(zoomOpen());
@@ -192,13 +192,13 @@ TEST_F(Level3Test, PuzzleAsTheFourthTaskShowsNextAtOnceAndBurstsAfterTheClose) {
   findTarget();
   joinWire(1);
   joinWire(2);
-  EXPECT_FALSE(s->nextButton->isVisible());
+  EXPECT_FALSE(s->buttons.next->isVisible());
   Vec2 from = s->wireLeft[2]->getPosition();
   h.down(from);
   step();
   h.move(s->wireRight[2]->getPosition());
   double solved = h.now();
-  EXPECT_TRUE(s->nextButton->isVisible());
+  EXPECT_TRUE(s->buttons.next->isVisible());
   EXPECT_TRUE(zoomOpen());
   EXPECT_EQ(h.countEffect("cheer.mp3"), 0);
   waitFor(3.0);

@@ -55,9 +55,9 @@ TEST(Station4Layout, Car9StandsWhereItsTablesSayWithItsLayersInOrder) {
   EXPECT_EQ(s.colourPanel->getPosition(), (Vec2{403, 585}));
   EXPECT_EQ(s.stickerPanel->getPosition(), (Vec2{551, 585}));
   EXPECT_EQ(s.rimPanel->getPosition(), (Vec2{699, 585}));
-  EXPECT_EQ(s.backButton->getPosition(), game::viewPosition(50, 594));
-  EXPECT_EQ(s.photoButton->getPosition(), game::viewPosition(1080, 594));
-  EXPECT_GT(s.photoButton->getNumberOfRunningActions(), 0);
+  EXPECT_EQ(s.buttons.back->getPosition(), game::viewPosition(50, 594));
+  EXPECT_EQ(s.buttons.next->getPosition(), game::viewPosition(1080, 594));
+  EXPECT_GT(s.buttons.next->getNumberOfRunningActions(), 0);
   EXPECT_EQ(s.background->getPosition(), game::viewPosition(568, 320));
 }
 

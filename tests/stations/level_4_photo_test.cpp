@@ -112,8 +112,8 @@ TEST(Station4Photo, TheStickerCutOutLayerAndWheelsAreInNeitherPicture) {
 
   // Everything is back where it was; only the photo button has started its press pulse.
   const eng::Image after = v.screenshot();
-  const eng::Size bs = v.s->photoButton->getContentSize();  // it pulses: at most its full size
-  const Vec2 bp = v.s->photoButton->getPosition();
+  const eng::Size bs = v.s->buttons.next->getContentSize();  // it pulses: at most its full size
+  const Vec2 bp = v.s->buttons.next->getPosition();
   const eng::Rect button{bp.x - bs.width / 2, bp.y - bs.height / 2, bs.width, bs.height};
   int changed = 0;
   for (int y = 0; y < after.height; ++y)
@@ -337,7 +337,7 @@ TEST(Station4Photo, TapsDuringThePhotoStepAreRefused) {
   for (double t : {0.2, 0.3, 0.3}) {
     v.h.wait(t);
     v.tapPhoto();
-    v.h.tapView(level4::kBackButtonView);
+    v.h.tapView(game::kBackButtonView);
   }
   v.h.wait(0.6);
   EXPECT_EQ(v.h.screenName(), "Level_5");
@@ -352,7 +352,7 @@ TEST(Station4Photo, TheBackButtonAndTheBackKeyLeaveForTheLoadingScreen) {
   {
     Visit v(1);
     const double tapped = v.h.now();
-    v.h.tapView(level4::kBackButtonView);
+    v.h.tapView(game::kBackButtonView);
     v.h.wait(0.6);
     ASSERT_EQ(v.requests.size(), 1u);
     EXPECT_EQ(v.requests[0].screen, "Loading_Screen");

@@ -207,7 +207,7 @@ class Visit {
     stroke(pts);
   }
 
-  void tapPhoto() { h.tapView(level4::kPhotoButtonView); }
+  void tapPhoto() { h.tapView(game::kNextButtonView); }
 
   // The canvas pixels that hold any paint.
   int paintedPixels() const {
