@@ -133,8 +133,7 @@ void Level_Screen::onTouchesBegan(const Touches& touches) {
   if (hit(homeButton, p)) {
     helper->Tap_sound();
     helper->Scale_in_out_once(homeButton);
-    setToucheOff(kLeaveWait);
-    leaveAfter(kLeaveWait, "Main_Scrren", kHomeFade);
+    leaveByButton(kLeaveWait, "Main_Scrren", kHomeFade);
     return;
   }
   if (hit(nextButton, q) && nextButton->getOpacity() == kEnabled) {
@@ -150,8 +149,7 @@ void Level_Screen::onTouchesBegan(const Touches& touches) {
     helper->Tap_sound();
     helper->Scale_in_out_once(carBody[n]);
     Which_Car = n;
-    setToucheOff(kLeaveWait);
-    leaveAfter(kLeaveWait, "Level_1", kCarChosenFade);
+    leaveByButton(kLeaveWait, "Level_1", kCarChosenFade);
     return;
   }
 }
