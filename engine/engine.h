@@ -17,6 +17,7 @@ class Paths;
 class SettingsStore;
 class TextureCache;
 class Activity;
+class CanvasDevice;
 
 struct EngineOptions {
   std::string assetDir;     // where the game's pictures, sounds and particles are
@@ -54,6 +55,9 @@ class Engine : public CoreContext {
   std::function<void(const std::string& file, int width, int height, bool ok)> onImageSaved;
   // Replaces the link opener (tests and headless runs never start a browser).
   std::function<bool(const std::string& url)> urlOpener;
+  // Where new off-screen canvases keep their pixels: the window's GPU when it draws with one (the
+  // host sets it and clears it before the GPU goes); none: the software rasterizer.
+  CanvasDevice* canvasDevice = nullptr;
 
  private:
   std::unique_ptr<Paths> paths_;

@@ -36,6 +36,19 @@ struct DrawCommand {
   Rect local;                 // the rectangle in local coordinates
   Rect source;                // quad: the texels it shows, x and y from the texture's top-left
   std::shared_ptr<const Texture> texture;
+  std::uint64_t textureVersion = 0;  // the texture's version when recorded (a canvas changes)
+
+  // The same drawing: equal lists give equal pictures.
+  bool operator==(const DrawCommand& o) const {
+    return kind == o.kind && blend == o.blend && flipX == o.flipX && flipY == o.flipY && inverted == o.inverted &&
+           alphaThreshold == o.alphaThreshold && color == o.color && sameAffine(toWorld, o.toWorld) &&
+           local == o.local && source == o.source && texture == o.texture && textureVersion == o.textureVersion;
+  }
+
+ private:
+  static bool sameAffine(const Affine& x, const Affine& y) {
+    return x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d && x.tx == y.tx && x.ty == y.ty;
+  }
 };
 
 using DrawList = std::vector<DrawCommand>;

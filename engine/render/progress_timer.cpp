@@ -45,7 +45,7 @@ void ProgressTimer::draw(Renderer& renderer, const Affine& nodeToWorld) {
   Rect f = shownFraction();
   if (f.size.width <= 0 || f.size.height <= 0) return;
   Size cs = getContentSize();
-  const Rect& tr = sprite_->getTextureRect();
+  const Rect tr = sprite_->textureSource();
   Rect local{f.origin.x * cs.width, f.origin.y * cs.height, f.size.width * cs.width, f.size.height * cs.height};
   // Texture rows run downwards: the fraction's top (y0 + h) is the source's first row.
   Rect source{tr.origin.x + f.origin.x * tr.size.width,

@@ -1,5 +1,6 @@
 #include "engine/render/rasterizer.h"
 
+#include "engine/render/quad_geometry.h"
 #include "engine/render/raster_spans.h"
 
 #include <algorithm>
@@ -22,23 +23,6 @@ inline uint32_t div255(uint32_t x) {
 inline uint32_t packPixel(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
   return r | (g << 8) | (b << 16) | (a << 24);
 }
-
-struct DAffine {
-  double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-  DAffine() = default;
-  DAffine(double a_, double b_, double c_, double d_, double tx_, double ty_)
-      : a(a_), b(b_), c(c_), d(d_), tx(tx_), ty(ty_) {}
-  explicit DAffine(const Affine& m) : a(m.a), b(m.b), c(m.c), d(m.d), tx(m.tx), ty(m.ty) {}
-  DAffine operator*(const DAffine& o) const {
-    return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d,
-            b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
-  }
-  double det() const { return a * d - b * c; }
-  DAffine inverse() const {
-    double id = 1.0 / det();
-    return {d * id, -b * id, -c * id, a * id, (c * ty - d * tx) * id, (b * tx - a * ty) * id};
-  }
-};
 
 // Narrows [i0, i1) to the integers i with lo <= f0 + df * i < hi, for one edge pair of a quad
 // (df is the same on every row, so its reciprocal is taken once).
@@ -222,8 +206,9 @@ void Rasterizer::drawQuad(const DrawCommand& c, Image& t) {
   if (L.size.width <= 0 || L.size.height <= 0) return;
 
   // local -> pixel (x right, y down, row 0 at the top)
-  DAffine toPix = DAffine(1, 0, 0, -1, 0, H) * DAffine(c.toWorld);
+  DAffine toPix = worldToPixels(H) * DAffine(c.toWorld);
   if (std::fabs(toPix.det()) < 1e-12) return;
+  if (wholePixels_ && !isFill) placeOnWholePixels(c, toPix);
   DAffine inv = toPix.inverse();
 
   double minx = 1e300, maxx = -1e300, miny = 1e300, maxy = -1e300;
@@ -260,19 +245,11 @@ void Rasterizer::drawQuad(const DrawCommand& c, Image& t) {
   TexelBounds bd{0, 0, 0, 0};
   const Texture* tex = c.texture.get();
   if (!isFill) {
-    const Rect& S = c.source;
-    double sxs = S.size.width / L.size.width, sys = S.size.height / L.size.height;
-    double ku, ku0, kv, kv0;
-    if (!c.flipX) { ku = sxs; ku0 = S.origin.x - L.getMinX() * sxs; }
-    else { ku = -sxs; ku0 = S.origin.x + S.size.width + L.getMinX() * sxs; }
-    if (!c.flipY) { kv = -sys; kv0 = S.origin.y + L.getMaxY() * sys; }
-    else { kv = sys; kv0 = S.origin.y - L.getMinY() * sys; }
+    const LocalTexels lt = localTexels(c);
+    const double ku = lt.ku, ku0 = lt.ku0, kv = lt.kv, kv0 = lt.kv0;
     ua = ku * inv.a; uc = ku * inv.c; ut = ku * inv.tx + ku0;
     va = kv * inv.b; vc = kv * inv.d; vt = kv * inv.ty + kv0;
-    bd.xmin = std::clamp(static_cast<int>(std::floor(S.origin.x + 1e-6)), 0, tex->width - 1);
-    bd.xmax = std::clamp(static_cast<int>(std::ceil(S.getMaxX() - 1e-6)) - 1, bd.xmin, tex->width - 1);
-    bd.ymin = std::clamp(static_cast<int>(std::floor(S.origin.y + 1e-6)), 0, tex->height - 1);
-    bd.ymax = std::clamp(static_cast<int>(std::ceil(S.getMaxY() - 1e-6)) - 1, bd.ymin, tex->height - 1);
+    bd = sourceBounds(c);
     constexpr double eps = 1e-4;
     if (std::fabs(uc) < eps && std::fabs(va) < eps && std::fabs(std::fabs(ua) - 1) < eps &&
         std::fabs(std::fabs(vc) - 1) < eps) {

@@ -6,9 +6,9 @@
 // inside the quad (left and bottom edges in, right and top edges out, so quads that share an edge
 // never both draw a pixel).
 //
-// Sampling: a quad that is neither scaled nor rotated and whose texels land on whole pixels is
-// copied texel for texel (exact, so tests can compare pixels); any other quad is sampled
-// bilinearly, clamped to its source rectangle.
+// Sampling: a quad that is neither scaled nor rotated is placed on whole pixels (moved by less than
+// half a pixel, see placeOnWholePixels) and copied texel for texel (exact, so tests can compare
+// pixels); any other quad is sampled bilinearly, clamped to its source rectangle.
 //
 // Blending: premultiplied source-over or additive. The tint multiplies r, g, b; the opacity all
 // four channels.
@@ -39,6 +39,9 @@ class Rasterizer {
   // Fills the picture with one premultiplied colour.
   static void clear(Image& target, Color4B premultiplied);
 
+  // Whether translated quads are moved onto whole pixels (on by default; benchmarks compare).
+  void setWholePixelPlacement(bool on) { wholePixels_ = on; }
+
  private:
   void drawQuad(const DrawCommand& c, Image& target);
   void ensureStencil(const Image& target);
@@ -62,6 +65,7 @@ class Rasterizer {
   uint8_t testMask_ = 0;       // the bits content is tested against
   uint8_t testExpect_ = 0;     // their values where content shows
   std::vector<uint32_t> scratch_;
+  bool wholePixels_ = true;
 };
 
 }  // namespace eng

@@ -30,7 +30,20 @@ std::shared_ptr<RenderTexture> RenderTexture::create(int w, int h, bool withSten
 RenderTexture::RenderTexture(int w, int h, bool withStencil) : withStencil_(withStencil) {
   auto tex = std::make_shared<Texture>(Image(w, h), "");
   tex->changing = true;
-  setTexture(std::move(tex));
+  setTexture(tex);
+  if (CoreContext::exists())
+    if (CanvasDevice* device = Engine::get().canvasDevice) surface_ = device->makeSurface(tex);
+}
+
+void RenderTexture::changed() {
+  ++texture_->version;
+  if (onGpu()) stale_ = true;
+}
+
+const Image& RenderTexture::image() const {
+  if (stale_ && onGpu()) surface_->readBack();
+  stale_ = false;
+  return *texture_;
 }
 
 void RenderTexture::begin() {
@@ -44,7 +57,10 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a) {
 }
 
 void RenderTexture::clear(float r, float g, float b, float a) {
-  Rasterizer::clear(*texture_, {unitToByte(r), unitToByte(g), unitToByte(b), unitToByte(a)});
+  const Color4B c{unitToByte(r), unitToByte(g), unitToByte(b), unitToByte(a)};
+  if (onGpu()) surface_->clear(c);
+  else Rasterizer::clear(*texture_, c);
+  changed();
 }
 
 void RenderTexture::drawNode(Node* node) {
@@ -52,8 +68,14 @@ void RenderTexture::drawNode(Node* node) {
   list_.clear();
   Renderer renderer(list_);
   node->visit(renderer, Affine::identity());
-  raster_.execute(list_, *texture_);
+  if (onGpu()) {
+    surface_->draw(list_);
+  } else {
+    if (stale_) image();  // the GPU left: its picture came home
+    raster_.execute(list_, *texture_);
+  }
   list_.clear();  // let go of the textures
+  changed();
 }
 
 void RenderTexture::end() { drawing_ = false; }
@@ -70,10 +92,11 @@ bool RenderTexture::saveToFile(const std::string& name, bool withAlpha) {
   }
   std::string path = savePathFor(name);
   bool ok;
+  const Image& picture = image();
   if (withAlpha) {
-    ok = savePng(*texture_, path);
+    ok = savePng(picture, path);
   } else {
-    Image opaque = *texture_;
+    Image opaque = picture;
     for (std::size_t i = 3; i < opaque.rgba.size(); i += 4) opaque.rgba[i] = 255;
     ok = savePng(opaque, path);
   }

@@ -13,10 +13,14 @@
 //
 // Clipping nodes drawn into a canvas always clip (every canvas can hold a stencil); the flag of
 // create() is accepted for callers that state it.
+//
+// Where a GPU draws (the engine has a canvas device), the canvas is the GPU's framebuffer: its
+// picture stays there, and image() and saveToFile() read it back when it changed.
 
 #include <memory>
 #include <string>
 
+#include "engine/render/canvas_device.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/rasterizer.h"
 #include "engine/render/sprite.h"
@@ -49,15 +53,20 @@ class RenderTexture : public Sprite {
   // Where saveToFile(name) writes.
   static std::string savePathFor(const std::string& name);
 
-  const Image& image() const { return *texture_; }
+  const Image& image() const;
   int pixelWidth() const { return texture_->width; }
   int pixelHeight() const { return texture_->height; }
   bool hasStencil() const { return withStencil_; }
   bool isDrawing() const { return drawing_; }
 
  private:
+  bool onGpu() const { return surface_ && surface_->attached(); }
+  void changed();
+
   DrawList list_;
   Rasterizer raster_;
+  std::shared_ptr<CanvasSurface> surface_;
+  mutable bool stale_ = false;  // the texture's pixels lag behind the GPU's
   bool withStencil_ = false;
   bool drawing_ = false;
 };

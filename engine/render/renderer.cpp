@@ -19,6 +19,7 @@ void Renderer::drawTexture(std::shared_ptr<const Texture> texture, const Rect& s
   c.toWorld = toWorld;
   c.local = local;
   c.source = source;
+  c.textureVersion = texture->version;
   c.texture = std::move(texture);
 }
 

@@ -33,25 +33,30 @@ void SceneRenderer::renderNode(Node& node, Image& out) {
   list_.clear();
 }
 
-void SceneRenderer::render(Director& director, Image& out) {
-  int w = frameWidth(director), h = frameHeight(director);
-  if (out.width != w || out.height != h) out = Image(w, h);
-  Rasterizer::clear(out, {0, 0, 0, 255});
-
+void SceneRenderer::buildFrame(Director& director, DrawList& out) {
+  out.clear();
   // During a fade the old scene shows for its first half, the new one for the second.
   Scene* shown = director.getRunningScene();
   if (director.getOutgoingScene() && director.fadeProgress() < 0.5f) shown = director.getOutgoingScene();
   float cover = director.fadeCover();
 
-  if (shown) renderNode(*shown, out);
+  Renderer renderer(out);
+  if (shown) shown->visit(renderer, Affine::identity());
   if (cover > 0) {
     uint8_t a = static_cast<uint8_t>(std::lround(std::clamp(cover, 0.0f, 1.0f) * 255.0f));
-    list_.clear();
-    Renderer renderer(list_);
-    renderer.fillRect({0, 0, static_cast<float>(w), static_cast<float>(h)}, Affine::identity(), {0, 0, 0, a});
-    raster_.execute(list_, out);
-    list_.clear();
+    renderer.fillRect({0, 0, static_cast<float>(frameWidth(director)), static_cast<float>(frameHeight(director))},
+                      Affine::identity(), {0, 0, 0, a});
   }
+}
+
+void SceneRenderer::render(Director& director, Image& out) {
+  int w = frameWidth(director), h = frameHeight(director);
+  if (out.width != w || out.height != h) out = Image(w, h);
+  Rasterizer::clear(out, {0, 0, 0, 255});
+  buildFrame(director, list_);
+  raster_.reset();
+  raster_.execute(list_, out);
+  list_.clear();  // let go of the textures
 }
 
 void renderScene(Director& director, Image& out) {

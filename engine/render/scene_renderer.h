@@ -18,6 +18,11 @@ class SceneRenderer {
  public:
   // Resizes `out` to the visible area and draws the current frame into it.
   void render(Director& director, Image& out);
+  // The current frame as a draw list over a black picture of frameWidth x frameHeight units
+  // (what render() rasterizes; a GPU executor draws the same list).
+  void buildFrame(Director& director, DrawList& out);
+  // The rasterizer render() uses (benchmarks switch its whole-pixel placement).
+  Rasterizer& rasterizer() { return raster_; }
   // Draws any node tree (with its own transform) into a picture of the given size.
   void renderNode(Node& node, Image& out);
 

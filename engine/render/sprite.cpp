@@ -27,7 +27,7 @@ void Sprite::setTexture(const std::string& file) { setTexture(Engine::get().text
 void Sprite::setTexture(std::shared_ptr<Texture> texture) {
   texture_ = std::move(texture);
   if (texture_)
-    setTextureRect({0, 0, static_cast<float>(texture_->width), static_cast<float>(texture_->height)});
+    setTextureRect({0, 0, texture_->width / texture_->density, texture_->height / texture_->density});
   else
     setTextureRect({0, 0, 0, 0});
 }
@@ -37,10 +37,16 @@ void Sprite::setTextureRect(const Rect& rect) {
   setContentSize(rect.size);
 }
 
+Rect Sprite::textureSource() const {
+  const float k = texture_ ? texture_->density : 1;
+  if (k == 1) return rect_;
+  return {rect_.origin.x * k, rect_.origin.y * k, rect_.size.width * k, rect_.size.height * k};
+}
+
 void Sprite::draw(Renderer& renderer, const Affine& nodeToWorld) {
   if (!texture_) return;
   Size s = getContentSize();
-  renderer.drawTexture(texture_, rect_, {0, 0, s.width, s.height}, nodeToWorld, getColor(), getOpacity(),
+  renderer.drawTexture(texture_, textureSource(), {0, 0, s.width, s.height}, nodeToWorld, getColor(), getOpacity(),
                        blend_, flipX_, flipY_);
 }
 

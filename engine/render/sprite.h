@@ -32,9 +32,12 @@ class Sprite : public Node {
   // The picture's file name as it was given ("" without a picture).
   std::string textureName() const { return texture_ ? texture_->name : std::string(); }
 
-  // The part of the picture shown, in pixels from its top-left corner; the content size follows.
+  // The part of the picture shown, in design units from its top-left corner (pixels of a 1x
+  // picture); the content size follows.
   void setTextureRect(const Rect& rect);
   const Rect& getTextureRect() const { return rect_; }
+  // The same part in the texture's own pixels (twice as many in a picture of the 2x set).
+  Rect textureSource() const;
 
   void setFlippedX(bool f) { flipX_ = f; }
   void setFlippedY(bool f) { flipY_ = f; }

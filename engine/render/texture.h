@@ -2,6 +2,7 @@
 // A picture in memory that sprites draw: premultiplied RGBA8, row 0 at the top. Textures are
 // shared (std::shared_ptr): a texture stays alive while any sprite, canvas or cache holds it.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -10,13 +11,22 @@
 namespace eng {
 
 struct TextureRuns;
+struct GpuTexture;
 
 // The pixels of a texture do not change after it is made, except for a canvas's, which says so
-// (the rasterizer keeps a summary of which stretches of each row are opaque or clear).
+// (the rasterizer keeps a summary of which stretches of each row are opaque or clear) and counts
+// its changes in `version`.
+//
+// Density: pixels per design unit (2 for a picture of the 2x set). Sprites measure themselves in
+// design units, width / density; draw commands name texels.
 struct Texture : Image {
   std::string name;      // the file name as the game gave it (scene dumps show it)
   bool changing = false; // its pixels are drawn into (an off-screen canvas)
+  float density = 1;
+  std::uint64_t version = 0;  // a changing texture's count of changes
   mutable std::shared_ptr<const TextureRuns> runs;  // the rasterizer's summary, made on first use
+  // The GL executor's copy (or, for a canvas drawn by the GPU, the picture itself).
+  mutable std::shared_ptr<GpuTexture> gpu;
 
   Texture() = default;
   Texture(Image img, std::string n) : Image(std::move(img)), name(std::move(n)) {}

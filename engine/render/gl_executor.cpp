@@ -1,0 +1,660 @@
+#include "engine/render/gl_executor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/log.h"
+#include "engine/render/quad_geometry.h"
+
+namespace eng {
+
+struct GlExecutor::Life {
+  GlApi gl;
+};
+
+// A texture's copy on the GPU; for a canvas drawn by the GPU, its framebuffer's picture.
+struct GpuTexture {
+  std::weak_ptr<GlExecutor::Life> owner;
+  GLuint id = 0;
+  std::uint64_t version = 0;
+  bool canvas = false;
+  ~GpuTexture() {
+    if (auto life = owner.lock()) life->gl.DeleteTextures(1, &id);
+  }
+};
+
+namespace {
+
+constexpr int kMaxQuads = 4096;  // a batch's quads: 16384 vertices, within 16-bit indices
+
+constexpr GLuint kPos = 0, kUv = 1, kClamp = 2, kColor = 3;
+
+const char* kVertexShader = R"(
+attribute vec2 a_pos;
+attribute vec2 a_uv;
+attribute vec4 a_clamp;
+attribute vec4 a_color;
+uniform vec4 u_proj;
+varying vec2 v_uv;
+varying vec4 v_clamp;
+varying vec4 v_color;
+void main() {
+  v_uv = a_uv;
+  v_clamp = a_clamp;
+  v_color = a_color;
+  gl_Position = vec4(a_pos * u_proj.xy + u_proj.zw, 0.0, 1.0);
+}
+)";
+
+// Bilinear sampling clamped to the quad's source rectangle (texel centres), times the quad's
+// premultiplied colour. The alpha-tested flavour shapes a stencil: only alpha above the limit.
+const char* kFragmentShader = R"(
+uniform sampler2D u_tex;
+uniform float u_limit;
+varying vec2 v_uv;
+varying vec4 v_clamp;
+varying vec4 v_color;
+#ifdef BROKEN_LINK
+varying vec4 v_unwritten;
+#endif
+void main() {
+  vec4 c = texture2D(u_tex, clamp(v_uv, v_clamp.xy, v_clamp.zw)) * v_color;
+#ifdef ALPHA_TEST
+  if (c.a * 255.0 < u_limit + 0.5) discard;
+#endif
+#ifdef BROKEN_LINK
+  c += v_unwritten;
+#endif
+  gl_FragColor = c;
+}
+)";
+
+inline uint8_t div255(uint32_t x) {
+  x += 128;
+  return static_cast<uint8_t>((x + (x >> 8)) >> 8);
+}
+
+std::string shaderLog(const GlApi& gl, GLuint object, bool program) {
+  char text[1024] = {0};
+  GLsizei n = 0;
+  if (program) gl.GetProgramInfoLog(object, sizeof text - 1, &n, text);
+  else gl.GetShaderInfoLog(object, sizeof text - 1, &n, text);
+  std::string s(text, static_cast<std::size_t>(std::max(0, n)));
+  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+  return s.empty() ? "no log" : s;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------------------- canvases
+
+class GlExecutor::Surface : public CanvasSurface {
+ public:
+  Surface(GlExecutor& owner, const std::shared_ptr<Texture>& texture) : owner_(&owner), texture_(texture) {}
+  ~Surface() override { dropObjects(); }
+
+  bool make() {
+    auto t = texture_.lock();
+    const GlApi& gl = owner_->gl_;
+    owner_->flush();
+    owner_->batchOpen_ = false;
+    color_ = std::make_shared<GpuTexture>();
+    color_->owner = owner_->life_;
+    color_->canvas = true;
+    gl.GenTextures(1, &color_->id);
+    gl.BindTexture(GL_TEXTURE_2D, color_->id);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // The canvas's current picture (transparent for a new one) is where drawing starts.
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
+    gl.GenFramebuffers(1, &fbo_);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_->id, 0);
+    gl.GenRenderbuffers(1, &stencil_);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, stencil_);
+    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, t->width, t->height);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil_);
+    bool complete = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!complete) {
+      // Some drivers take a stencil only packed with depth.
+      constexpr GLenum kDepth24Stencil8 = 0x88F0;
+      gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+      gl.RenderbufferStorage(GL_RENDERBUFFER, kDepth24Stencil8, t->width, t->height);
+      gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, stencil_);
+      gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil_);
+      complete = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+      dropObjects();
+      return false;
+    }
+    t->gpu = color_;
+    return true;
+  }
+
+  bool attached() const override { return owner_ != nullptr; }
+
+  void clear(Color4B c) override {
+    if (!owner_) return;
+    const GlApi& gl = owner_->gl_;
+    owner_->bindTarget(target());
+    gl.Disable(GL_SCISSOR_TEST);
+    gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl.ClearColor(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
+  }
+
+  bool draw(const DrawList& list) override { return owner_ && owner_->execute(list, target()); }
+
+  void readBack() override {
+    auto t = texture_.lock();
+    if (owner_ && t) owner_->readPixels(target(), *t);
+  }
+
+  // The executor goes: the picture comes home into the texture, drawn in software from now on.
+  void detach() {
+    if (!owner_) return;
+    readBack();
+    if (auto t = texture_.lock()) {
+      if (t->gpu == color_) t->gpu.reset();
+      ++t->version;
+    }
+    dropObjects();
+    owner_ = nullptr;
+  }
+
+ private:
+  GlTarget target() const {
+    auto t = texture_.lock();
+    GlTarget g;
+    g.framebuffer = fbo_;
+    g.width = t ? t->width : 0;
+    g.height = t ? t->height : 0;
+    g.rowsTopDown = true;
+    return g;
+  }
+  void dropObjects() {
+    if (owner_ && owner_->life_) {
+      const GlApi& gl = owner_->gl_;
+      if (fbo_) gl.DeleteFramebuffers(1, &fbo_);
+      if (stencil_) gl.DeleteRenderbuffers(1, &stencil_);
+    }
+    fbo_ = stencil_ = 0;
+    color_.reset();
+  }
+
+  GlExecutor* owner_;
+  std::weak_ptr<Texture> texture_;
+  std::shared_ptr<GpuTexture> color_;
+  GLuint fbo_ = 0, stencil_ = 0;
+};
+
+// ------------------------------------------------------------------------------- set-up
+
+GlTarget GlTarget::window(int width, int height, int x, int y, int w, int h, double scale) {
+  GlTarget t;
+  t.width = width;
+  t.height = height;
+  t.scale = scale;
+  t.originX = x;
+  t.originY = height - (y + h);
+  t.clipX = x;
+  t.clipY = height - (y + h);
+  t.clipW = w;
+  t.clipH = h;
+  return t;
+}
+
+GlExecutor::GlExecutor() = default;
+
+GlExecutor::~GlExecutor() { release(); }
+
+bool GlExecutor::fail(const std::string& why) {
+  if (failure_.empty()) failure_ = why;
+  return false;
+}
+
+bool GlExecutor::buildProgram(Program& p, bool alphaTest) {
+  const GlApi& gl = gl_;
+  std::string head = dialect_ == Dialect::es ? "#version 100\n" : "#version 120\n";
+  std::string fragHead = head;
+  if (dialect_ == Dialect::es)
+    fragHead += "#ifdef GL_FRAGMENT_PRECISION_HIGH\nprecision highp float;\n#else\nprecision mediump float;\n#endif\n";
+  if (alphaTest) fragHead += "#define ALPHA_TEST 1\n";
+  if (options_.failShaderLink) fragHead += "#define BROKEN_LINK 1\n";
+  auto compile = [&](GLenum kind, const std::string& text) -> GLuint {
+    GLuint s = gl.CreateShader(kind);
+    const char* src = text.c_str();
+    gl.ShaderSource(s, 1, &src, nullptr);
+    gl.CompileShader(s);
+    GLint ok = 0;
+    gl.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+      fail(std::string("the GPU's ") + (kind == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+           " shader did not compile: " + shaderLog(gl, s, false));
+      gl.DeleteShader(s);
+      return 0;
+    }
+    return s;
+  };
+  GLuint vs = compile(GL_VERTEX_SHADER, head + kVertexShader);
+  GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, fragHead + kFragmentShader) : 0;
+  if (!vs || !fs) {
+    if (vs) gl.DeleteShader(vs);
+    return false;
+  }
+  p.id = gl.CreateProgram();
+  gl.AttachShader(p.id, vs);
+  gl.AttachShader(p.id, fs);
+  gl.BindAttribLocation(p.id, kPos, "a_pos");
+  gl.BindAttribLocation(p.id, kUv, "a_uv");
+  gl.BindAttribLocation(p.id, kClamp, "a_clamp");
+  gl.BindAttribLocation(p.id, kColor, "a_color");
+  gl.LinkProgram(p.id);
+  gl.DeleteShader(vs);
+  gl.DeleteShader(fs);
+  GLint ok = 0;
+  gl.GetProgramiv(p.id, GL_LINK_STATUS, &ok);
+  if (!ok) return fail("the GPU's shader program did not link: " + shaderLog(gl, p.id, true));
+  p.proj = gl.GetUniformLocation(p.id, "u_proj");
+  p.limit = gl.GetUniformLocation(p.id, "u_limit");
+  p.sampler = gl.GetUniformLocation(p.id, "u_tex");
+  gl.UseProgram(p.id);
+  gl.Uniform1i(p.sampler, 0);
+  return true;
+}
+
+bool GlExecutor::init(const GlApi& api, Dialect dialect, Options options) {
+  release();
+  failure_.clear();
+  gl_ = api;
+  dialect_ = dialect;
+  options_ = options;
+  life_ = std::make_shared<Life>();
+  life_->gl = api;
+  const GlApi& gl = gl_;
+  while (gl.GetError() != GL_NO_ERROR) {
+  }
+  if (!buildProgram(plain_, false) || !buildProgram(alphaTest_, true)) {
+    release();
+    return false;
+  }
+  GLint maxSide = 0;
+  gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+  maxTextureSide_ = options.maxTextureSide > 0 ? options.maxTextureSide : maxSide;
+  gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  GLint stencilBits = 0;
+  gl.GetIntegerv(GL_STENCIL_BITS, &stencilBits);
+  if (stencilBits < 8) {
+    fail("the window's GL surface has " + std::to_string(stencilBits) + " stencil bits, and clipping needs 8");
+    release();
+    return false;
+  }
+
+  std::vector<uint16_t> indices(static_cast<std::size_t>(kMaxQuads) * 6);
+  for (int q = 0; q < kMaxQuads; ++q) {
+    const uint16_t v = static_cast<uint16_t>(q * 4);
+    const uint16_t quad[6] = {v, static_cast<uint16_t>(v + 1), static_cast<uint16_t>(v + 2),
+                              v, static_cast<uint16_t>(v + 2), static_cast<uint16_t>(v + 3)};
+    std::copy(quad, quad + 6, indices.begin() + q * 6);
+  }
+  gl.GenBuffers(1, &ibo_);
+  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
+                GL_STATIC_DRAW);
+  gl.GenBuffers(1, &vbo_);
+
+  // Fills sample a white texel.
+  const uint8_t white[4] = {255, 255, 255, 255};
+  gl.GenTextures(1, &white_);
+  gl.BindTexture(GL_TEXTURE_2D, white_);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
+  vertices_.reserve(static_cast<std::size_t>(kMaxQuads) * 4);
+  if (GLenum e = gl.GetError(); e != GL_NO_ERROR) {
+    fail("the GPU refused the renderer's set-up (GL error " + std::to_string(e) + ")");
+    release();
+    return false;
+  }
+  ready_ = true;
+  return true;
+}
+
+std::string GlExecutor::description() const {
+  if (!ready_) return "no GPU";
+  auto str = [&](GLenum what) {
+    const GLubyte* s = gl_.GetString(what);
+    return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
+  };
+  return str(GL_RENDERER) + ", " + str(GL_VERSION);
+}
+
+void GlExecutor::release() {
+  if (!life_) return;
+  for (auto& w : surfaces_)
+    if (auto s = w.lock()) s->detach();
+  surfaces_.clear();
+  if (ready_ || plain_.id || alphaTest_.id) {
+    const GlApi& gl = gl_;
+    if (plain_.id) gl.DeleteProgram(plain_.id);
+    if (alphaTest_.id) gl.DeleteProgram(alphaTest_.id);
+    if (vbo_) gl.DeleteBuffers(1, &vbo_);
+    if (ibo_) gl.DeleteBuffers(1, &ibo_);
+    if (white_) gl.DeleteTextures(1, &white_);
+  }
+  plain_ = alphaTest_ = {};
+  vbo_ = ibo_ = white_ = 0;
+  vertices_.clear();
+  ready_ = false;
+  life_.reset();  // textures uploaded so far no longer reach GL
+}
+
+std::shared_ptr<CanvasSurface> GlExecutor::makeSurface(const std::shared_ptr<Texture>& texture) {
+  if (!ready_ || !texture || texture->empty()) return nullptr;
+  if (texture->width > maxTextureSide_ || texture->height > maxTextureSide_) return nullptr;
+  auto s = std::make_shared<Surface>(*this, texture);
+  if (!s->make()) return nullptr;
+  std::erase_if(surfaces_, [](const std::weak_ptr<Surface>& w) { return w.expired(); });
+  surfaces_.push_back(s);
+  return s;
+}
+
+// ------------------------------------------------------------------------------- drawing
+
+GLuint GlExecutor::textureFor(const Texture& t) {
+  const GlApi& gl = gl_;
+  if (t.gpu) {
+    if (t.gpu->owner.lock() == life_) {
+      if (t.gpu->canvas || !t.changing || t.gpu->version == t.version) return t.gpu->id;
+      // A canvas drawn in software changed: send its picture again.
+      flush();
+      batchOpen_ = false;
+      gl.BindTexture(GL_TEXTURE_2D, t.gpu->id);
+      gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
+      t.gpu->version = t.version;
+      return t.gpu->id;
+    }
+    t.gpu.reset();  // made by an executor that is gone
+  }
+  if (t.width > maxTextureSide_ || t.height > maxTextureSide_) {
+    fail("the picture " + (t.name.empty() ? std::string("of a canvas") : t.name) + " is " + std::to_string(t.width) +
+         " x " + std::to_string(t.height) + " pixels, larger than the GPU's " + std::to_string(maxTextureSide_) +
+         " a side");
+    return 0;
+  }
+  flush();
+  batchOpen_ = false;
+  auto g = std::make_shared<GpuTexture>();
+  g->owner = life_;
+  g->version = t.version;
+  gl.GenTextures(1, &g->id);
+  gl.BindTexture(GL_TEXTURE_2D, g->id);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
+  if (gl.GetError() == GL_OUT_OF_MEMORY) {
+    fail("the GPU has no room for the picture " + t.name);
+    return 0;
+  }
+  t.gpu = g;
+  return g->id;
+}
+
+void GlExecutor::bindTarget(const GlTarget& target) {
+  const GlApi& gl = gl_;
+  flush();
+  batchOpen_ = false;
+  target_ = target;
+  const DAffine m = worldToPixels(target.height, target.scale, target.originX, target.originY);
+  toPix_[0] = m.a; toPix_[1] = m.b; toPix_[2] = m.c; toPix_[3] = m.d; toPix_[4] = m.tx; toPix_[5] = m.ty;
+  gl.BindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+  gl.Viewport(0, 0, target.width, target.height);
+  if (target.clipW > 0 && target.clipH > 0) {
+    gl.Enable(GL_SCISSOR_TEST);
+    gl.Scissor(target.clipX, target.clipY, target.clipW, target.clipH);
+  } else {
+    gl.Disable(GL_SCISSOR_TEST);
+  }
+  // Pixel space (y down) to clip space; a canvas keeps its top row in GL's row 0.
+  const float sx = 2.0f / static_cast<float>(std::max(1, target.width));
+  const float sy = 2.0f / static_cast<float>(std::max(1, target.height));
+  for (Program* p : {&plain_, &alphaTest_}) {
+    gl.UseProgram(p->id);
+    if (target.rowsTopDown) gl.Uniform4f(p->proj, sx, sy, -1, -1);
+    else gl.Uniform4f(p->proj, sx, -sy, -1, 1);
+  }
+  gl.ActiveTexture(GL_TEXTURE0);
+  gl.BindBuffer(GL_ARRAY_BUFFER, vbo_);
+  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+  gl.EnableVertexAttribArray(kPos);
+  gl.EnableVertexAttribArray(kUv);
+  gl.EnableVertexAttribArray(kClamp);
+  gl.EnableVertexAttribArray(kColor);
+  gl.VertexAttribPointer(kPos, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, x)));
+  gl.VertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, u)));
+  gl.VertexAttribPointer(kClamp, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, u0)));
+  gl.VertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(offsetof(Vertex, r)));
+}
+
+void GlExecutor::flush() {
+  if (vertices_.empty()) return;
+  const GlApi& gl = gl_;
+  gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+                GL_STREAM_DRAW);
+  gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(vertices_.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+  ++lastCalls_;
+  vertices_.clear();
+}
+
+void GlExecutor::applyStencilTest() {
+  const GlApi& gl = gl_;
+  const int levels = std::min(depth_, 8);
+  const uint8_t mask = static_cast<uint8_t>((1u << levels) - 1);
+  const uint8_t expect = static_cast<uint8_t>(mask & ~invertedBits_);
+  if (writing_) {
+    gl.Enable(GL_STENCIL_TEST);
+    gl.StencilMask(writeBit_);
+    gl.StencilFunc(GL_ALWAYS, 0xff, 0xff);
+    gl.StencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    gl.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    return;
+  }
+  gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  gl.StencilMask(0);
+  gl.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+  if (mask == 0) {
+    gl.Disable(GL_STENCIL_TEST);
+  } else {
+    gl.Enable(GL_STENCIL_TEST);
+    gl.StencilFunc(GL_EQUAL, expect, mask);
+  }
+}
+
+void GlExecutor::setBatch(GLuint texture, BlendMode blend, bool stencilWrite, float threshold) {
+  if (batchOpen_ && texture == batchTexture_ && blend == batchBlend_ && stencilWrite == batchStencilWrite_ &&
+      (!stencilWrite || threshold == batchThreshold_))
+    return;
+  flush();
+  const GlApi& gl = gl_;
+  const bool alphaTest = stencilWrite && threshold < 1;
+  const Program& p = alphaTest ? alphaTest_ : plain_;
+  gl.UseProgram(p.id);
+  if (alphaTest) gl.Uniform1f(p.limit, threshold < 0 ? -1.0f : std::floor(threshold * 255.0f));
+  gl.BindTexture(GL_TEXTURE_2D, texture);
+  if (stencilWrite) {
+    gl.Disable(GL_BLEND);
+  } else {
+    gl.Enable(GL_BLEND);
+    if (blend == BlendMode::additive) gl.BlendFunc(GL_ONE, GL_ONE);
+    else gl.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  }
+  applyStencilTest();
+  batchTexture_ = texture;
+  batchBlend_ = blend;
+  batchStencilWrite_ = stencilWrite;
+  batchThreshold_ = threshold;
+  batchOpen_ = true;
+}
+
+void GlExecutor::addQuad(const DrawCommand& c) {
+  const bool isFill = c.kind == DrawCommand::Kind::fill;
+  if (!isFill && (!c.texture || c.texture->empty())) return;
+  if (writing_ && writeBit_ == 0) return;
+  const Rect& L = c.local;
+  if (!(L.size.width > 0) || !(L.size.height > 0)) return;
+  DAffine toPix = DAffine(toPix_[0], toPix_[1], toPix_[2], toPix_[3], toPix_[4], toPix_[5]) * DAffine(c.toWorld);
+  if (!(std::fabs(toPix.det()) >= 1e-12)) return;
+  if (!isFill) placeOnWholePixels(c, toPix);
+
+  const double lx[4] = {L.getMinX(), L.getMaxX(), L.getMaxX(), L.getMinX()};
+  const double ly[4] = {L.getMinY(), L.getMinY(), L.getMaxY(), L.getMaxY()};
+  double px[4], py[4];
+  for (int k = 0; k < 4; ++k) {
+    px[k] = toPix.a * lx[k] + toPix.c * ly[k] + toPix.tx;
+    py[k] = toPix.b * lx[k] + toPix.d * ly[k] + toPix.ty;
+    if (!std::isfinite(px[k]) || !std::isfinite(py[k]) || std::fabs(px[k]) > 1e7 || std::fabs(py[k]) > 1e7) return;
+  }
+
+  GLuint tex = white_;
+  float u[4] = {0.5f, 0.5f, 0.5f, 0.5f}, v[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+  float cu0 = 0.5f, cv0 = 0.5f, cu1 = 0.5f, cv1 = 0.5f;
+  uint8_t col[4];
+  if (isFill) {
+    col[0] = c.color.r; col[1] = c.color.g; col[2] = c.color.b; col[3] = c.color.a;
+  } else {
+    const Texture& t = *c.texture;
+    tex = textureFor(t);
+    if (!tex) return;
+    const LocalTexels lt = localTexels(c);
+    const double iw = 1.0 / t.width, ih = 1.0 / t.height;
+    for (int k = 0; k < 4; ++k) {
+      u[k] = static_cast<float>((lt.ku * lx[k] + lt.ku0) * iw);
+      v[k] = static_cast<float>((lt.kv * ly[k] + lt.kv0) * ih);
+    }
+    const spans::TexelBounds bd = sourceBounds(c);
+    cu0 = static_cast<float>((bd.xmin + 0.5) * iw);
+    cu1 = static_cast<float>((bd.xmax + 0.5) * iw);
+    cv0 = static_cast<float>((bd.ymin + 0.5) * ih);
+    cv1 = static_cast<float>((bd.ymax + 0.5) * ih);
+    const uint32_t op = c.color.a;
+    col[0] = div255(c.color.r * op);
+    col[1] = div255(c.color.g * op);
+    col[2] = div255(c.color.b * op);
+    col[3] = static_cast<uint8_t>(op);
+  }
+  setBatch(tex, c.blend, writing_, threshold_);
+  for (int k = 0; k < 4; ++k)
+    vertices_.push_back({static_cast<float>(px[k]), static_cast<float>(py[k]), u[k], v[k], cu0, cv0, cu1, cv1, col[0],
+                         col[1], col[2], col[3]});
+  ++lastQuads_;
+  if (vertices_.size() >= static_cast<std::size_t>(kMaxQuads) * 4) flush();
+}
+
+void GlExecutor::beginClip(const DrawCommand& c) {
+  const int level = depth_++;
+  writing_ = true;
+  threshold_ = c.alphaThreshold;
+  batchOpen_ = false;
+  if (level >= 8) {
+    writeBit_ = 0;  // too deep: this level clips nothing more than its parents
+    return;
+  }
+  writeBit_ = static_cast<uint8_t>(1u << level);
+  if (c.inverted) invertedBits_ |= writeBit_;
+  else invertedBits_ &= static_cast<uint8_t>(~writeBit_);
+  // Nothing is inside the new level until its stencil is drawn.
+  const GlApi& gl = gl_;
+  gl.StencilMask(writeBit_);
+  gl.ClearStencil(0);
+  gl.Clear(GL_STENCIL_BUFFER_BIT);
+}
+
+bool GlExecutor::execute(const DrawList& list, const GlTarget& target) {
+  if (!ready_) return false;
+  lastQuads_ = lastCalls_ = 0;
+  bindTarget(target);
+  depth_ = 0;
+  writing_ = false;
+  invertedBits_ = 0;
+  writeBit_ = 0;
+  for (const DrawCommand& c : list) {
+    switch (c.kind) {
+      case DrawCommand::Kind::quad:
+      case DrawCommand::Kind::fill:
+        addQuad(c);
+        break;
+      case DrawCommand::Kind::clipBegin:
+        flush();
+        beginClip(c);
+        break;
+      case DrawCommand::Kind::clipContent:
+        flush();
+        writing_ = false;
+        batchOpen_ = false;
+        break;
+      case DrawCommand::Kind::clipEnd:
+        flush();
+        if (depth_ > 0) --depth_;
+        writing_ = false;
+        batchOpen_ = false;
+        break;
+    }
+  }
+  flush();
+  if (depth_ != 0 || writing_) {
+    depth_ = 0;
+    writing_ = false;
+  }
+  gl_.StencilMask(0xff);
+  gl_.Disable(GL_STENCIL_TEST);
+  return failure_.empty();
+}
+
+bool GlExecutor::drawFrame(const DrawList& list, const GlTarget& target) {
+  if (!ready_) return false;
+  const GlApi& gl = gl_;
+  bindTarget(target);
+  gl.Disable(GL_SCISSOR_TEST);
+  gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  gl.StencilMask(0xff);
+  gl.ClearColor(0, 0, 0, 1);
+  gl.ClearStencil(0);
+  gl.Clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  return execute(list, target);
+}
+
+bool GlExecutor::readPixels(const GlTarget& target, Image& out) {
+  if (!ready_) return false;
+  flush();
+  batchOpen_ = false;
+  const GlApi& gl = gl_;
+  gl.BindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+  if (out.width != target.width || out.height != target.height) out = Image(target.width, target.height);
+  gl.ReadPixels(0, 0, target.width, target.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+  if (!target.rowsTopDown) {
+    const std::size_t row = static_cast<std::size_t>(target.width) * 4;
+    std::vector<uint8_t> tmp(row);
+    for (int y = 0; y < target.height / 2; ++y) {
+      uint8_t* a = out.row(y);
+      uint8_t* b = out.row(target.height - 1 - y);
+      std::memcpy(tmp.data(), a, row);
+      std::memcpy(a, b, row);
+      std::memcpy(b, tmp.data(), row);
+    }
+  }
+  return gl.GetError() == GL_NO_ERROR;
+}
+
+}  // namespace eng

@@ -1,0 +1,142 @@
+#pragma once
+// The GL ES 2 executor: runs a draw list on the GPU with the meaning the software rasterizer
+// gives it (see rasterizer.h): premultiplied source-over and additive blending, tint and opacity,
+// flips, fills, bilinear sampling clamped to each quad's source rectangle, translated quads
+// placed on whole pixels, and nested clipping levels in the stencil buffer, one bit a level
+// (inverted levels, threshold 1 = whole quads, below 1 = only texels whose alpha is above it).
+// Off-screen canvases are framebuffers with a stencil of their own (CanvasDevice).
+//
+// Written against OpenGL ES 2.0 as WebGL 1 allows it: buffer objects for every vertex, no vertex
+// array objects, GLSL ES 1.00, non-power-of-two textures clamped to the edge without mipmaps. A
+// desktop GL 2.1 context (the ES-compatible subset) serves as well. The host makes the context
+// and makes it current; the executor never creates or swaps one.
+//
+//   GlApi api; api.load(SDL_GL_GetProcAddress);
+//   GlExecutor gl;
+//   if (!gl.init(api, GlExecutor::Dialect::es)) -> software, log gl.failure()
+//   gl.execute(list, GlTarget::window(drawableW, drawableH, pictureRect, pixelsPerUnit));
+//   if (!gl.failure().empty()) -> the frame was not drawn whole: software from now on
+//   gl.release();  // before the context goes: canvases read back into their textures
+//
+// Textures: each Texture is uploaded on first use and kept in Texture::gpu, shared by every
+// sprite that shows it; a changing (software canvas) texture is sent again when its version
+// moves on. A texture larger than the device allows is a failure (the host falls back).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/canvas_device.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/gl_api.h"
+
+namespace eng {
+
+// Where a list is drawn: a framebuffer (0 = the window's) of width x height pixels; the drawn
+// area's bottom-left corner at pixel (originX, originY) from the framebuffer's bottom-left,
+// `scale` pixels per design unit, and drawing kept inside the area's box (clipW x clipH pixels).
+struct GlTarget {
+  GLuint framebuffer = 0;
+  int width = 0, height = 0;
+  bool rowsTopDown = false;  // canvases: GL row 0 holds the picture's top row, as in an Image
+  double scale = 1, originX = 0, originY = 0;
+  int clipX = 0, clipY = 0, clipW = 0, clipH = 0;  // pixels from the bottom-left; 0 x 0: all
+
+  // The window: the picture at (x, y) from the top-left, w x h pixels, `scale` pixels a unit.
+  static GlTarget window(int width, int height, int x, int y, int w, int h, double scale);
+};
+
+struct GlOptions {
+  int maxTextureSide = 0;       // 0: what the device says; tests give less
+  bool failShaderLink = false;  // tests: a program that does not link
+};
+
+class GlExecutor : public CanvasDevice {
+ public:
+  enum class Dialect { es, desktop };  // the shading language's flavour
+  using Options = GlOptions;
+
+  GlExecutor();
+  ~GlExecutor() override;
+  GlExecutor(const GlExecutor&) = delete;
+  GlExecutor& operator=(const GlExecutor&) = delete;
+
+  // Makes the programs and buffers in the current context. False (with failure()) when the
+  // context cannot serve: a shader that does not compile or link, no stencil bits.
+  bool init(const GlApi& api, Dialect dialect, Options options = {});
+  bool ready() const { return ready_; }
+  // Why the executor could not do its work; empty while all is well. Once set it stays.
+  const std::string& failure() const { return failure_; }
+  // What the device is ("Mesa llvmpipe ..., OpenGL ES 3.2 ...").
+  std::string description() const;
+
+  // Clears the whole target to opaque black and draws the list into its area.
+  bool drawFrame(const DrawList& list, const GlTarget& target);
+  // Draws the list over what the target holds.
+  bool execute(const DrawList& list, const GlTarget& target);
+  // The target's pixels (its whole framebuffer), row 0 at the top, premultiplied as drawn.
+  bool readPixels(const GlTarget& target, Image& out);
+
+  std::shared_ptr<CanvasSurface> makeSurface(const std::shared_ptr<Texture>& texture) override;
+  // Reads every canvas back into its texture, lets go of every GL object it can reach, and
+  // calls GL no more (before the context goes, or when the host turns to software).
+  void release();
+
+  // Quads and draw calls of the last list (benchmarks).
+  int lastQuads() const { return lastQuads_; }
+  int lastDrawCalls() const { return lastCalls_; }
+
+  struct Life;  // shared with the textures: whether this executor (and its context) is alive
+
+ private:
+  class Surface;
+  struct Vertex {
+    float x, y, u, v, u0, v0, u1, v1;
+    uint8_t r, g, b, a;
+  };
+  struct Program {
+    GLuint id = 0;
+    GLint proj = -1, limit = -1, sampler = -1;
+  };
+
+  bool fail(const std::string& why);
+  bool buildProgram(Program& p, bool alphaTest);
+  GLuint textureFor(const Texture& t);
+  void bindTarget(const GlTarget& target);
+  void flush();
+  void setBatch(GLuint texture, BlendMode blend, bool stencilWrite, float threshold);
+  void addQuad(const DrawCommand& c);
+  void beginClip(const DrawCommand& c);
+  void applyStencilTest();
+
+  GlApi gl_;
+  Dialect dialect_ = Dialect::es;
+  Options options_;
+  std::shared_ptr<Life> life_;
+  bool ready_ = false;
+  std::string failure_;
+  Program plain_, alphaTest_;
+  GLuint vbo_ = 0, ibo_ = 0, white_ = 0;
+  int maxTextureSide_ = 0;
+  std::vector<Vertex> vertices_;
+  std::vector<std::weak_ptr<Surface>> surfaces_;
+
+  // The target being drawn and the batch being gathered.
+  GlTarget target_;
+  double toPix_[6] = {1, 0, 0, 1, 0, 0};  // world to pixel space (y down)
+  GLuint batchTexture_ = 0;
+  BlendMode batchBlend_ = BlendMode::normal;
+  bool batchStencilWrite_ = false;
+  float batchThreshold_ = 1;
+  bool batchOpen_ = false;
+  int lastQuads_ = 0, lastCalls_ = 0;
+
+  // Clip levels, as the rasterizer keeps them.
+  int depth_ = 0;
+  bool writing_ = false;
+  float threshold_ = 1;
+  uint8_t writeBit_ = 0, invertedBits_ = 0;
+};
+
+}  // namespace eng

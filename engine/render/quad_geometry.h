@@ -1,0 +1,54 @@
+#pragma once
+// Where a draw command's quad lands in a target's pixels and which texels it shows: the one home
+// of this arithmetic, shared by the software rasterizer and the GL ES 2 executor so that both
+// place and sample every quad alike.
+//
+// Pixel space: x right, y down, row 0 at the top, pixel (i, j) covering [i, i + 1) x [j, j + 1).
+// Texel space: u across, v down from the texture's top-left, texel k spanning [k, k + 1).
+
+#include "engine/render/draw_list.h"
+#include "engine/render/raster_spans.h"
+
+namespace eng {
+
+// An affine transform in double precision (x' = a x + c y + tx, y' = b x + d y + ty).
+struct DAffine {
+  double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+  DAffine() = default;
+  DAffine(double a_, double b_, double c_, double d_, double tx_, double ty_)
+      : a(a_), b(b_), c(c_), d(d_), tx(tx_), ty(ty_) {}
+  explicit DAffine(const Affine& m) : a(m.a), b(m.b), c(m.c), d(m.d), tx(m.tx), ty(m.ty) {}
+  DAffine operator*(const DAffine& o) const {
+    return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d,
+            b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+  }
+  double det() const { return a * d - b * c; }
+  DAffine inverse() const {
+    double id = 1.0 / det();
+    return {d * id, -b * id, -c * id, a * id, (c * ty - d * tx) * id, (b * tx - a * ty) * id};
+  }
+};
+
+// World (design units, y up, origin at the bottom-left of the drawn area) to the pixels of a
+// target `height` pixels high at `scale` pixels per unit, the area's bottom-left corner at pixel
+// (originX, height - originY).
+inline DAffine worldToPixels(int height, double scale = 1, double originX = 0, double originY = 0) {
+  return {scale, 0, 0, -scale, originX, height - originY};
+}
+
+// A quad's texels as a function of its local point: u = ku x + ku0, v = kv y + kv0 (flips
+// included).
+struct LocalTexels {
+  double ku, ku0, kv, kv0;
+};
+LocalTexels localTexels(const DrawCommand& c);
+
+// The texels a quad may read: its source rectangle, clamped to the texture.
+spans::TexelBounds sourceBounds(const DrawCommand& c);
+
+// A textured quad whose texels land one to one on pixels (neither scaled nor turned; mirrored
+// is fine) is moved by less than half a pixel so that they land on whole pixels: the picture is
+// copied, not resampled. Anything else is left as it is. toPix: local to pixel space.
+void placeOnWholePixels(const DrawCommand& c, DAffine& toPix);
+
+}  // namespace eng
