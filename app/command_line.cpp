@@ -67,6 +67,13 @@ const Option kOptions[] = {
      [](CommandLine& o, const std::string& v) { return applySize(v, o.windowWidth, o.windowHeight); }},
     {"--fullscreen", nullptr, "start full screen (F11 switches while playing)", Scope::window, true,
      [](CommandLine& o, const std::string&) { o.fullscreen = true; return std::string(); }},
+    {"--renderer", "gl|software",
+     "draw with the GPU (gl, the default; software when no GPU can be had) or always in software",
+     Scope::window, true, [](CommandLine& o, const std::string& v) {
+       if (v != "gl" && v != "software") return "\"" + v + "\" is not gl or software";
+       o.renderer = v;
+       return std::string();
+     }},
     {"--kiosk", nullptr,
      "full screen for a school or a shop: the back key, the window's close button and F11 do not leave; "
      "leaving needs a grown-up to answer the parental gate",

@@ -24,6 +24,7 @@ struct CommandLine {
   int frameWidth = 1136, frameHeight = 640;  // headless frame
   int windowWidth = 1280, windowHeight = 720;
   bool fullscreen = false;
+  std::string renderer = "gl";  // the window's: gl (the GPU when there is one) or software
   std::string script, events, saveDir, dataDir, start, recordDir;
   std::optional<double> until;
   std::optional<std::uint32_t> seed;

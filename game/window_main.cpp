@@ -30,6 +30,7 @@ int runWindow(const game::CommandLine& o, const std::string& assetDir) {
   wo.height = o.windowHeight;
   wo.fullscreen = o.fullscreen || o.kiosk;
   wo.kiosk = o.kiosk;
+  wo.renderer = o.renderer == "software" ? eng::WindowOptions::Renderer::software : eng::WindowOptions::Renderer::gl;
   if (!host.open(wo)) {
     std::cerr << "garagepals: no window could be opened; for a run without one use --headless\n";
     return 1;

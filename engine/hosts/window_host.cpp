@@ -12,6 +12,7 @@ WindowHost::WindowHost(EngineOptions options)
     : engine_(std::make_unique<Engine>(std::move(options))), loop_(*engine_) {}
 
 WindowHost::~WindowHost() {
+  closeGpu();
   if (texture_) SDL_DestroyTexture(texture_);
   if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -44,6 +45,71 @@ bool WindowHost::open(const WindowOptions& options) {
   kiosk_ = options.kiosk;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen || options.kiosk) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  std::string why = "software drawing was asked for";
+  if (options.renderer == WindowOptions::Renderer::gl && options.renderDriver.empty() && openGpu(options, flags, why)) {
+    log::info("drawing with the GPU (" + gl_.description() + ")");
+  } else {
+    if (!openSoftware(options, flags)) return false;
+    log::info("drawing in software: " + why);
+  }
+  int dw = 0, dh = 0;
+  Layout l = layout();
+  dw = l.dw;
+  dh = l.dh;
+  frame_ = {static_cast<float>(dw), static_cast<float>(dh)};
+  engine_->director().setHostFrameSize(frame_);
+  return true;
+}
+
+bool WindowHost::openGpu(const WindowOptions& options, Uint32 flags, std::string& why) {
+  // OpenGL ES 2.0 first (what the browser has too), then desktop GL 2.1, which has every call
+  // the executor makes.
+  struct Attempt {
+    int profile, major, minor;
+    GlExecutor::Dialect dialect;
+  };
+  const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_ES, 2, 0, GlExecutor::Dialect::es},
+                              {0, 2, 1, GlExecutor::Dialect::desktop}};
+  for (const Attempt& a : attempts) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                               options.height, flags | SDL_WINDOW_OPENGL);
+    if (!window_) {
+      why = std::string("no GL window: ") + SDL_GetError();
+      continue;
+    }
+    glContext_ = SDL_GL_CreateContext(window_);
+    if (!glContext_) {
+      why = std::string("no GL ES 2 or GL 2.1 context: ") + SDL_GetError();
+    } else {
+      SDL_GL_MakeCurrent(window_, glContext_);
+      SDL_GL_SetSwapInterval(1);
+      GlApi api;
+      if (!api.load([](const char* name) { return SDL_GL_GetProcAddress(name); })) {
+        why = "the GL library has no " + api.missing;
+      } else if (gl_.init(api, a.dialect, options.gl)) {
+        engine_->canvasDevice = &gl_;
+        return true;
+      } else {
+        why = gl_.failure();
+      }
+      closeGpu();
+    }
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+  }
+  return false;
+}
+
+bool WindowHost::openSoftware(const WindowOptions& options, Uint32 flags) {
   window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                              options.height, flags);
   if (!window_) {
@@ -60,10 +126,6 @@ bool WindowHost::open(const WindowOptions& options) {
     window_ = nullptr;
     return false;
   }
-  int dw = 0, dh = 0;
-  SDL_GetRendererOutputSize(sdlRenderer_, &dw, &dh);
-  frame_ = {static_cast<float>(dw), static_cast<float>(dh)};
-  engine_->director().setHostFrameSize(frame_);
   return true;
 }
 
@@ -71,36 +133,76 @@ void WindowHost::closeRequested() {
   if (!onCloseRequested || onCloseRequested()) quit();
 }
 
+void WindowHost::closeGpu() {
+  if (!glContext_) return;
+  engine_->canvasDevice = nullptr;
+  SDL_GL_MakeCurrent(window_, glContext_);
+  gl_.release();  // canvases come home into their textures
+  SDL_GL_MakeCurrent(window_, nullptr);
+  SDL_GL_DeleteContext(glContext_);
+  glContext_ = nullptr;
+  shown_.clear();
+  redraw_ = true;
+}
+
+void WindowHost::fallBackToSoftware(const std::string& why) {
+  log::error("the GPU cannot draw the game (" + why + "); drawing in software from now on");
+  closeGpu();
+  sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!sdlRenderer_) log::error(std::string("cannot draw into the game window: ") + SDL_GetError());
+}
+
 void WindowHost::toggleFullscreen() {
   if (!window_ || kiosk_) return;
   bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  redraw_ = true;
 }
 
-SDL_Rect WindowHost::pictureRect() const {
-  int dw = 0, dh = 0;
-  if (sdlRenderer_) SDL_GetRendererOutputSize(sdlRenderer_, &dw, &dh);
-  int pw = picture_.width > 0 ? picture_.width : SceneRenderer::frameWidth(engine_->director());
-  int ph = picture_.height > 0 ? picture_.height : SceneRenderer::frameHeight(engine_->director());
-  if (dw <= 0 || dh <= 0 || pw <= 0 || ph <= 0) return {0, 0, dw, dh};
-  double k = std::min(static_cast<double>(dw) / pw, static_cast<double>(dh) / ph);
-  int w = static_cast<int>(std::lround(pw * k)), h = static_cast<int>(std::lround(ph * k));
-  return {(dw - w) / 2, (dh - h) / 2, w, h};
+WindowHost::Layout WindowHost::layout() const {
+  Layout l;
+  if (!window_) return l;
+  if (glContext_) SDL_GL_GetDrawableSize(window_, &l.dw, &l.dh);
+  else if (sdlRenderer_) SDL_GetRendererOutputSize(sdlRenderer_, &l.dw, &l.dh);
+  const Director& d = engine_->director();
+  if (glContext_) {
+    // The GPU draws the visible area itself, at whatever scale fits.
+    Size v = d.getVisibleSize();
+    l.unitsW = v.width > 0 ? v.width : SceneRenderer::frameWidth(d);
+    l.unitsH = v.height > 0 ? v.height : SceneRenderer::frameHeight(d);
+  } else {
+    // The software picture covers whole pixels of one unit (each side rounded up).
+    l.unitsW = picture_.width > 0 ? picture_.width : SceneRenderer::frameWidth(d);
+    l.unitsH = picture_.height > 0 ? picture_.height : SceneRenderer::frameHeight(d);
+  }
+  if (l.dw <= 0 || l.dh <= 0 || l.unitsW <= 0 || l.unitsH <= 0) {
+    l.rect = {0, 0, l.dw, l.dh};
+    return l;
+  }
+  double k = std::min(l.dw / l.unitsW, l.dh / l.unitsH);
+  int w = static_cast<int>(std::lround(l.unitsW * k)), h = static_cast<int>(std::lround(l.unitsH * k));
+  l.rect = {(l.dw - w) / 2, (l.dh - h) / 2, w, h};
+  return l;
+}
+
+SDL_Rect WindowHost::pictureRect() const { return layout().rect; }
+
+double WindowHost::pixelsPerUnit() const {
+  Layout l = layout();
+  return l.unitsH > 0 ? l.rect.h / l.unitsH : 1;
 }
 
 Vec2 WindowHost::windowToView(Vec2 p) const {
   if (!window_) return p;
-  int ww = 0, wh = 0, dw = 0, dh = 0;
+  int ww = 0, wh = 0;
   SDL_GetWindowSize(window_, &ww, &wh);
-  SDL_GetRendererOutputSize(sdlRenderer_, &dw, &dh);
-  double sx = ww > 0 ? static_cast<double>(dw) / ww : 1, sy = wh > 0 ? static_cast<double>(dh) / wh : 1;
-  SDL_Rect r = pictureRect();
-  int pw = picture_.width > 0 ? picture_.width : SceneRenderer::frameWidth(engine_->director());
-  int ph = picture_.height > 0 ? picture_.height : SceneRenderer::frameHeight(engine_->director());
-  // drawable pixels -> picture pixels (design units from the top-left) -> GL -> view
-  double px = (p.x * sx - r.x) * pw / std::max(1, r.w);
-  double py = (p.y * sy - r.y) * ph / std::max(1, r.h);
-  Vec2 gl{static_cast<float>(px), static_cast<float>(ph - py)};
+  Layout l = layout();
+  double sx = ww > 0 ? static_cast<double>(l.dw) / ww : 1, sy = wh > 0 ? static_cast<double>(l.dh) / wh : 1;
+  const SDL_Rect& r = l.rect;
+  // drawable pixels -> design units from the picture's top-left -> GL -> view
+  double px = (p.x * sx - r.x) * l.unitsW / std::max(1, r.w);
+  double py = (p.y * sy - r.y) * l.unitsH / std::max(1, r.h);
+  Vec2 gl{static_cast<float>(px), static_cast<float>(l.unitsH - py)};
   if (View* v = engine_->director().getOpenGLView()) return v->glToView(gl);
   return {gl.x, frame_.height - gl.y};
 }
@@ -136,10 +238,15 @@ void WindowHost::handleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_MAXIMIZED:
+          redraw_ = true;
           if (minimized_) {
             minimized_ = false;
             if (onForeground) onForeground();
           }
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          redraw_ = true;
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           if (onFocusLost) onFocusLost();
@@ -213,8 +320,56 @@ void WindowHost::handleEvent(const SDL_Event& e) {
 }
 
 void WindowHost::present() {
+  if (glContext_) presentGpu();
+  if (!glContext_) presentSoftware();
+}
+
+void WindowHost::presentGpu() {
+  Layout l = layout();
+  // A window of a pixel (or none) shows nothing; the next real size draws again.
+  if (l.rect.w < 2 || l.rect.h < 2) {
+    redraw_ = true;
+    return;
+  }
+  renderer_.buildFrame(engine_->director(), list_);
+  if (!redraw_ && l.dw == shownW_ && l.dh == shownH_ && list_ == shown_) {
+    ++framesUnchanged_;
+    return;
+  }
+  SDL_GL_MakeCurrent(window_, glContext_);
+  double scale = l.rect.h / l.unitsH;
+  if (!gl_.drawFrame(list_, GlTarget::window(l.dw, l.dh, l.rect.x, l.rect.y, l.rect.w, l.rect.h, scale))) {
+    fallBackToSoftware(gl_.failure());
+    return;  // the software path draws this frame
+  }
+  ++framesDrawn_;
+  SDL_GL_SwapWindow(window_);
+  ++framesPresented_;
+  std::swap(shown_, list_);
+  list_.clear();
+  shownW_ = l.dw;
+  shownH_ = l.dh;
+  redraw_ = false;
+}
+
+void WindowHost::presentSoftware() {
   if (!sdlRenderer_) return;
-  renderer_.render(engine_->director(), picture_);
+  Layout l = layout();
+  if (l.rect.w < 2 || l.rect.h < 2) {
+    redraw_ = true;
+    return;
+  }
+  renderer_.buildFrame(engine_->director(), list_);
+  if (!redraw_ && l.dw == shownW_ && l.dh == shownH_ && list_ == shown_) {
+    ++framesUnchanged_;
+    return;
+  }
+  renderer_.rasterize(engine_->director(), list_, picture_);
+  std::swap(shown_, list_);
+  list_.clear();
+  shownW_ = l.dw;
+  shownH_ = l.dh;
+  redraw_ = false;
   ++framesDrawn_;
   if (!texture_ || textureW_ != picture_.width || textureH_ != picture_.height) {
     if (texture_) SDL_DestroyTexture(texture_);
@@ -235,6 +390,16 @@ void WindowHost::present() {
   SDL_Rect dst = pictureRect();
   SDL_RenderCopy(sdlRenderer_, texture_, nullptr, &dst);
   SDL_RenderPresent(sdlRenderer_);
+  ++framesPresented_;
+}
+
+bool WindowHost::readWindowPixels(Image& out) {
+  if (!glContext_) return false;
+  Layout l = layout();
+  SDL_GL_MakeCurrent(window_, glContext_);
+  // The back buffer holds nothing defined after a swap: the last list is drawn into it again.
+  GlTarget t = GlTarget::window(l.dw, l.dh, l.rect.x, l.rect.y, l.rect.w, l.rect.h, l.rect.h / l.unitsH);
+  return gl_.drawFrame(shown_, t) && gl_.readPixels(t, out);
 }
 
 void WindowHost::run(std::function<void()> perFrame) {

@@ -14,9 +14,18 @@
 // The game runs at 60 frames of game time per second whatever the display's refresh rate: each
 // pass of the SDL loop polls the events into the engine's input and calls the shared per-frame
 // step (engine/hosts/frame_loop.h) with the real time that passed, which runs the game steps due
-// and then draws once. The renderer draws the
-// visible area at one pixel per design unit; the host scales that picture to the window, keeping
-// its aspect (black bands when the window's shape changes).
+// and then draws once.
+//
+// Drawing: with a GPU (an OpenGL ES 2.0 context, or desktop GL 2.1 where ES is not offered) the
+// draw list is executed by the GL executor at the window's own pixel resolution (the drawable
+// size, which is larger than the window's size in points on HiDPI screens), and off-screen
+// canvases live on the GPU; pictures of the 2x set are loaded when a design unit covers 1.5
+// pixels or more. Without one, or when the GPU fails (a shader that does not link, a picture too
+// large for it), the software rasterizer draws the visible area at one pixel per design unit and
+// SDL scales that picture to the window. One message says which renderer runs. Either way the
+// picture keeps its aspect (black bands when the window's shape changes); a frame whose draw
+// list equals the last one drawn is neither drawn nor presented again; a window of 1 x 1 pixel
+// or a minimised one draws nothing until it is back.
 //
 // Input: the mouse is touch 0 (while its left button is down); touch-screen fingers are touches
 // 1, 2, ... in the order they go down. Positions reach the engine in view coordinates: pixels of
@@ -37,6 +46,7 @@
 #include "engine/engine.h"
 #include "engine/hosts/frame_loop.h"
 #include "engine/media/image_codec.h"
+#include "engine/render/gl_executor.h"
 #include "engine/render/scene_renderer.h"
 
 namespace eng {
@@ -47,8 +57,12 @@ struct WindowOptions {
   std::string title = "Garage Pals";
   // A kiosk stays full screen: F11 does nothing (closing is up to onCloseRequested).
   bool kiosk = false;
-  // "software" forces SDL's software renderer (tests compare its pixels); empty picks the best.
+  // gl: the GPU when one can be had (the software rasterizer otherwise); software: never the GPU.
+  enum class Renderer { gl, software } renderer = Renderer::gl;
+  // With the software renderer: "software" forces SDL's software scaler (tests compare its
+  // pixels); empty picks the best.
   std::string renderDriver;
+  GlOptions gl;  // tests: limits for the GL executor
 };
 
 class WindowHost {
@@ -78,8 +92,18 @@ class WindowHost {
   SDL_Window* window() const { return window_; }
   // The frame size read at start-up (drawable pixels).
   Size frameSize() const { return frame_; }
-  // The last picture drawn (the visible area, one pixel per design unit).
+  // The last picture the software renderer drew (the visible area, one pixel per design unit).
   const Image& lastFrame() const { return picture_; }
+  // Whether the GPU draws (false: the software rasterizer).
+  bool drawsWithGpu() const { return glContext_ != nullptr; }
+  // The window's pixels as last presented, row 0 at the top (GPU only; tests: the last frame is
+  // drawn again into the hidden buffer and read from there).
+  bool readWindowPixels(Image& out);
+  // Pixels per design unit of the picture in the window.
+  double pixelsPerUnit() const;
+  // Frames presented, and frames whose draw list equalled the last one (not drawn again).
+  std::uint64_t framesPresented() const { return framesPresented_; }
+  std::uint64_t framesUnchanged() const { return framesUnchanged_; }
   // Frames of game time run, and pictures drawn.
   std::uint64_t framesRun() const { return loop_.stepsRun(); }
   std::uint64_t framesDrawn() const { return framesDrawn_; }
@@ -96,6 +120,19 @@ class WindowHost {
 
  private:
   int touchIdFor(SDL_FingerID finger, bool create);
+  // The drawable size, and the picture's box in it with the design units it shows.
+  struct Layout {
+    int dw = 0, dh = 0;
+    SDL_Rect rect{0, 0, 0, 0};
+    double unitsW = 0, unitsH = 0;
+  };
+  Layout layout() const;
+  bool openGpu(const WindowOptions& options, Uint32 flags, std::string& why);
+  bool openSoftware(const WindowOptions& options, Uint32 flags);
+  void closeGpu();
+  void fallBackToSoftware(const std::string& why);
+  void presentGpu();
+  void presentSoftware();
 
   std::unique_ptr<Engine> engine_;
   FrameLoop loop_;
@@ -108,6 +145,12 @@ class WindowHost {
   Image picture_;
   bool kiosk_ = false;
   void closeRequested();
+  SDL_GLContext glContext_ = nullptr;
+  GlExecutor gl_;
+  DrawList list_, shown_;  // this frame's list and the one on screen
+  int shownW_ = 0, shownH_ = 0;
+  bool redraw_ = true;      // the window's pixels may be gone (exposed, resized, restored)
+  std::uint64_t framesPresented_ = 0, framesUnchanged_ = 0;
   bool minimized_ = false;
   bool mouseDown_ = false;
   std::map<SDL_FingerID, int> fingers_;

@@ -49,13 +49,17 @@ void SceneRenderer::buildFrame(Director& director, DrawList& out) {
   }
 }
 
-void SceneRenderer::render(Director& director, Image& out) {
+void SceneRenderer::rasterize(const Director& director, const DrawList& list, Image& out) {
   int w = frameWidth(director), h = frameHeight(director);
   if (out.width != w || out.height != h) out = Image(w, h);
   Rasterizer::clear(out, {0, 0, 0, 255});
-  buildFrame(director, list_);
   raster_.reset();
-  raster_.execute(list_, out);
+  raster_.execute(list, out);
+}
+
+void SceneRenderer::render(Director& director, Image& out) {
+  buildFrame(director, list_);
+  rasterize(director, list_, out);
   list_.clear();  // let go of the textures
 }
 

@@ -21,6 +21,8 @@ class SceneRenderer {
   // The current frame as a draw list over a black picture of frameWidth x frameHeight units
   // (what render() rasterizes; a GPU executor draws the same list).
   void buildFrame(Director& director, DrawList& out);
+  // Draws such a list into `out`, sized to the frame and cleared to black first.
+  void rasterize(const Director& director, const DrawList& list, Image& out);
   // The rasterizer render() uses (benchmarks switch its whole-pixel placement).
   Rasterizer& rasterizer() { return raster_; }
   // Draws any node tree (with its own transform) into a picture of the given size.
