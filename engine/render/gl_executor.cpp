@@ -150,6 +150,17 @@ class GlExecutor::Surface : public CanvasSurface {
 
   bool draw(const DrawList& list) override { return owner_ && owner_->execute(list, target()); }
 
+  GlTarget target() const {
+    auto t = texture_.lock();
+    GlTarget g;
+    g.framebuffer = fbo_;
+    g.width = t ? t->width : 0;
+    g.height = t ? t->height : 0;
+    g.rowsTopDown = true;
+    g.wholePixels = false;  // as the software canvas: dabs and photos keep their exact places
+    return g;
+  }
+
   void readBack() override {
     auto t = texture_.lock();
     if (owner_ && t) owner_->readPixels(target(), *t);
@@ -168,15 +179,6 @@ class GlExecutor::Surface : public CanvasSurface {
   }
 
  private:
-  GlTarget target() const {
-    auto t = texture_.lock();
-    GlTarget g;
-    g.framebuffer = fbo_;
-    g.width = t ? t->width : 0;
-    g.height = t ? t->height : 0;
-    g.rowsTopDown = true;
-    return g;
-  }
   void dropObjects() {
     if (owner_ && owner_->life_) {
       const GlApi& gl = owner_->gl_;
@@ -516,7 +518,7 @@ void GlExecutor::addQuad(const DrawCommand& c) {
   if (!(L.size.width > 0) || !(L.size.height > 0)) return;
   DAffine toPix = DAffine(toPix_[0], toPix_[1], toPix_[2], toPix_[3], toPix_[4], toPix_[5]) * DAffine(c.toWorld);
   if (!(std::fabs(toPix.det()) >= 1e-12)) return;
-  if (!isFill) placeOnWholePixels(c, toPix);
+  if (!isFill && target_.wholePixels) placeOnWholePixels(c, toPix);
 
   const double lx[4] = {L.getMinX(), L.getMaxX(), L.getMaxX(), L.getMinX()};
   const double ly[4] = {L.getMinY(), L.getMinY(), L.getMaxY(), L.getMaxY()};
@@ -633,6 +635,16 @@ bool GlExecutor::drawFrame(const DrawList& list, const GlTarget& target) {
   gl.ClearStencil(0);
   gl.Clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   return execute(list, target);
+}
+
+bool GlExecutor::drawOffscreen(const DrawList& list, int w, int h, Image& out) {
+  auto texture = std::make_shared<Texture>(Image(w, h), "");
+  auto surface = std::static_pointer_cast<Surface>(makeSurface(texture));
+  if (!surface) return false;
+  GlTarget t = surface->target();
+  t.wholePixels = true;
+  bool ok = drawFrame(list, t) && readPixels(t, out);
+  return ok;
 }
 
 bool GlExecutor::readPixels(const GlTarget& target, Image& out) {

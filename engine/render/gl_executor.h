@@ -40,6 +40,7 @@ struct GlTarget {
   GLuint framebuffer = 0;
   int width = 0, height = 0;
   bool rowsTopDown = false;  // canvases: GL row 0 holds the picture's top row, as in an Image
+  bool wholePixels = true;   // translated quads land on whole pixels (canvases: exact places)
   double scale = 1, originX = 0, originY = 0;
   int clipX = 0, clipY = 0, clipW = 0, clipH = 0;  // pixels from the bottom-left; 0 x 0: all
 
@@ -75,6 +76,9 @@ class GlExecutor : public CanvasDevice {
   bool drawFrame(const DrawList& list, const GlTarget& target);
   // Draws the list over what the target holds.
   bool execute(const DrawList& list, const GlTarget& target);
+  // A frame drawn as the window would draw it (over opaque black, one pixel per unit) into an
+  // off-screen framebuffer of w x h pixels, and read back (tests, benchmarks).
+  bool drawOffscreen(const DrawList& list, int w, int h, Image& out);
   // The target's pixels (its whole framebuffer), row 0 at the top, premultiplied as drawn.
   bool readPixels(const GlTarget& target, Image& out);
 

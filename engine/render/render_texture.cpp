@@ -31,6 +31,8 @@ RenderTexture::RenderTexture(int w, int h, bool withStencil) : withStencil_(with
   auto tex = std::make_shared<Texture>(Image(w, h), "");
   tex->changing = true;
   setTexture(tex);
+  // What is drawn into a canvas keeps its exact place (the brush's dabs move by quarter pixels).
+  raster_.setWholePixelPlacement(false);
   if (CoreContext::exists())
     if (CanvasDevice* device = Engine::get().canvasDevice) surface_ = device->makeSurface(tex);
 }

@@ -14,6 +14,9 @@
 // Clipping nodes drawn into a canvas always clip (every canvas can hold a stencil); the flag of
 // create() is accepted for callers that state it.
 //
+// Unlike the screen, a canvas places translated nodes at their exact fractional place (resampled),
+// so strokes of dabs stay smooth.
+//
 // Where a GPU draws (the engine has a canvas device), the canvas is the GPU's framebuffer: its
 // picture stays there, and image() and saveToFile() read it back when it changed.
 

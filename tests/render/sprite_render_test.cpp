@@ -87,16 +87,25 @@ TEST_F(SpriteRender, UnscaledSpritesOnWholePixelsCopyTexelsExactly) {
   EXPECT_EQ(atWorld(out, 7, 1).a, 0);
 }
 
-TEST_F(SpriteRender, HalfPixelPositionSamplesBilinearly) {
+TEST_F(SpriteRender, AMovedSpriteLandsOnWholePixelsAScaledOneIsSampledBilinearly) {
   Image pic = makeImage(4, 1, [](int x, int) { return Px{static_cast<uint8_t>(x * 80), 0, 0, 255}; });
   auto s = sprite("ramp.png", pic);
   s->setAnchorPoint({0, 0});
+  // Moved by half a pixel and nothing else: the texels are copied to whole pixels, moved by less
+  // than half a pixel (here to 3).
   s->setPosition(2.5f, 0);
   Image out = render(*s, 10, 1);
-  // Pixel 4's centre (4.5) sits between texels 1 and 2 (80 and 160).
-  EXPECT_EQ(atWorld(out, 4, 0), (Px{120, 0, 0, 255}));
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(atWorld(out, 3 + x, 0), pic.at(x, 0)) << x;
+  EXPECT_EQ(atWorld(out, 2, 0).a, 0);
+  EXPECT_EQ(atWorld(out, 7, 0).a, 0);
+
+  // Scaled: sampled between texels. The quad covers 2.5 .. 10.5; pixel 4's centre (4.5) is texel
+  // coordinate 1.0, halfway between the centres of texels 0 and 1 (0 and 80).
+  s->setScaleX(2);
+  out = render(*s, 12, 1);
+  EXPECT_EQ(atWorld(out, 4, 0), (Px{40, 0, 0, 255}));
   EXPECT_EQ(atWorld(out, 2, 0), (Px{0, 0, 0, 255})) << "a centre on the left edge belongs to the quad";
-  EXPECT_EQ(atWorld(out, 6, 0).a, 0) << "a centre on the right edge does not";
+  EXPECT_EQ(atWorld(out, 10, 0).a, 0) << "a centre on the right edge does not";
 }
 
 TEST_F(SpriteRender, ChildrenDrawByZThenByOrderOfAdding) {

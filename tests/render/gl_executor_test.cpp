@@ -1,0 +1,302 @@
+// The GL ES 2 executor against the software rasterizer, on a virtual display with Mesa: the same
+// draw list gives the same picture within 3 levels per channel on at least 99 % of the pixels;
+// clipping decides exactly the same pixels; canvases drawn and saved through the GPU read back
+// like the software ones. Skipped (with the reason) where no Xvfb or no GL ES 2 can be had.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/render/clipping_node.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/renderer.h"
+#include "render_support.h"
+#include "support/gl_test_context.h"
+
+using namespace eng;
+using namespace render_test;
+using testing_support::compare;
+using testing_support::GlTestContext;
+using testing_support::rasterize;
+
+namespace {
+
+DrawList record(Node& root) {
+  DrawList list;
+  Renderer r(list);
+  root.visit(r, Affine::identity());
+  return list;
+}
+
+// Pictures with gradients, soft edges and hard ones: what sampling differences would show in.
+Image gradient(int w, int h) {
+  return makeImage(w, h, [w, h](int x, int y) -> Px {
+    double dx = (x - w / 2.0) / (w / 2.0), dy = (y - h / 2.0) / (h / 2.0);
+    double d = std::sqrt(dx * dx + dy * dy);
+    int a = d < 0.7 ? 255 : d < 1 ? static_cast<int>((1 - d) / 0.3 * 255) : 0;
+    int r = x * 255 / w, g = y * 255 / h, b = (x * 7 + y * 3) % 256;
+    return {static_cast<uint8_t>(r * a / 255), static_cast<uint8_t>(g * a / 255), static_cast<uint8_t>(b * a / 255),
+            static_cast<uint8_t>(a)};
+  });
+}
+// Opaque inside a circle, clear outside: a stencil whose every texel is 0 or 255.
+Image disc(int size) {
+  return makeImage(size, size, [size](int x, int y) -> Px {
+    double r = size / 2.0, dx = x + 0.5 - r, dy = y + 0.5 - r;
+    uint8_t a = dx * dx + dy * dy < r * r * 0.8 ? 255 : 0;
+    return {a, a, a, a};
+  });
+}
+
+struct GlExecutorTest : EngineFixture {
+  GlTestContext gl;
+  static constexpr int W = 160, H = 120;
+
+  void SetUp() override {
+    EngineFixture::SetUp();
+    if (!gl.start()) GTEST_SKIP() << "no GPU to test: " << gl.why;
+  }
+  void TearDown() override {
+    engine->canvasDevice = nullptr;
+    EngineFixture::TearDown();
+  }
+
+  NodePtr background() {
+    auto bg = sprite("bg.png", makeImage(W, H, [](int x, int y) -> Px {
+      return {static_cast<uint8_t>(x), static_cast<uint8_t>(y * 2), 90, 255};
+    }));
+    bg->setPosition(W / 2.0f, H / 2.0f);
+    return bg;
+  }
+
+  void expectAgree(Node& root, const char* what) {
+    DrawList list = record(root);
+    Image soft = rasterize(list, W, H), gpu = gl.draw(list, W, H);
+    auto a = compare(gpu, soft);
+    EXPECT_GE(a.within, 0.99) << what << ": " << a.describe();
+    EXPECT_TRUE(gl.executor.failure().empty()) << gl.executor.failure();
+  }
+  // Which pixels differ from the black background: the same set on both.
+  void expectSameCoverage(Node& root, const char* what) {
+    DrawList list = record(root);
+    Image soft = rasterize(list, W, H), gpu = gl.draw(list, W, H);
+    ASSERT_EQ(gpu.width, W) << what;
+    int differ = 0, covered = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        bool s = soft.at(x, y).r != 0, g = gpu.at(x, y).r != 0;
+        differ += s != g;
+        covered += s;
+      }
+    EXPECT_EQ(differ, 0) << what << ": pixels drawn by one renderer and not the other (of " << covered << ")";
+    EXPECT_GT(covered, 0) << what;
+  }
+};
+
+TEST_F(GlExecutorTest, SpritesLookTheSameAsInSoftware) {
+  struct Case {
+    const char* what;
+    std::function<void(Sprite&)> set;
+    BlendMode blend = BlendMode::normal;
+  } cases[] = {
+      {"moved by a fraction of a pixel", [](Sprite& s) { s.setPosition(70.37f, 52.81f); }},
+      {"turned, tinted and faded", [](Sprite& s) {
+         s.setPosition(80, 60);
+         s.setRotation(33);
+         s.setColor({255, 128, 40});
+         s.setOpacity(180);
+       }},
+      {"scaled up", [](Sprite& s) {
+         s.setPosition(80.3f, 60.6f);
+         s.setScale(1.69f);
+       }},
+      {"scaled down", [](Sprite& s) {
+         s.setPosition(40.5f, 30.25f);
+         s.setScale(0.6f, 0.45f);
+       }},
+      {"mirrored both ways", [](Sprite& s) {
+         s.setPosition(60, 50);
+         s.setFlippedX(true);
+         s.setFlippedY(true);
+       }},
+      {"mirrored by a negative scale, turned", [](Sprite& s) {
+         s.setPosition(90, 55);
+         s.setScale(-1.2f, 1);
+         s.setRotation(-71);
+       }},
+      {"a part of the picture, scaled", [](Sprite& s) {
+         s.setTextureRect({10, 8, 30, 20});
+         s.setPosition(80, 60);
+         s.setScale(2.5f);
+       }},
+      {"added", [](Sprite& s) { s.setPosition(75.5f, 58); }, BlendMode::additive},
+  };
+  for (auto& c : cases) {
+    auto root = Node::create();
+    root->addChild(background());
+    auto* s = root->addChild(sprite("picture.png", gradient(64, 48)));
+    c.set(*s);
+    s->setBlendMode(c.blend);
+    expectAgree(*root, c.what);
+  }
+}
+
+TEST_F(GlExecutorTest, FillsAndTheFadeCoverLookTheSame) {
+  auto root = Node::create();
+  root->addChild(background());
+  DrawList list = record(*root);
+  Renderer r(list);
+  r.fillRect({10.5f, 20.25f, 70, 33}, Affine{0.9f, 0.3f, -0.3f, 0.9f, 20, 5}, {60, 0, 30, 120});
+  r.fillRect({0, 0, W, H}, Affine::identity(), {0, 0, 0, 128});  // the fade's half-way cover
+  auto a = compare(gl.draw(list, W, H), rasterize(list, W, H));
+  EXPECT_GE(a.within, 0.99) << a.describe();
+}
+
+TEST_F(GlExecutorTest, ClippingShowsExactlyTheSamePixels) {
+  const Px white{255, 255, 255, 255};
+  struct Case {
+    const char* what;
+    float threshold;
+    bool inverted;
+    float rotation;
+    int nested;  // extra levels inside, each a smaller disc
+  } cases[] = {
+      {"whole quads", 1, false, 0, 0},
+      {"whole quads, turned", 1, false, 27, 0},
+      {"alpha above one half", 0.5f, false, 0, 0},
+      {"inverted alpha test", 0.5f, true, 0, 0},
+      {"inverted whole quad", 1, true, 15, 0},
+      {"three levels", 0.5f, false, 0, 2},
+      {"ten levels (two past the stencil's bits)", 1, false, 0, 9},
+  };
+  for (auto& c : cases) {
+    NodePtr content = sprite("white.png", solid(W, H, white));
+    content->setPosition(W / 2.0f, H / 2.0f);
+    NodePtr inner = content;
+    for (int level = c.nested; level >= 0; --level) {
+      auto stencil = sprite("disc" + std::to_string(level) + ".png", disc(90 - level * 6));
+      stencil->setPosition(W / 2.0f + level, H / 2.0f);  // in the clipping node's space: its origin
+      stencil->setRotation(c.rotation);
+      auto clip = ClippingNode::create(stencil);
+      clip->setAlphaThreshold(c.threshold);
+      clip->setInverted(level == 0 && c.inverted);
+      clip->addChild(inner);
+      inner = clip;
+    }
+    auto root = Node::create();
+    root->addChild(inner);
+    expectSameCoverage(*root, c.what);
+  }
+}
+
+TEST_F(GlExecutorTest, ACanvasDrawnAndSavedThroughTheGpuEqualsTheSoftwareOne) {
+  auto build = [&](RenderTexture& canvas) {
+    auto picture = sprite("picture.png", gradient(64, 48));
+    auto stencil = sprite("disc.png", disc(50));
+    auto clip = ClippingNode::create(stencil);
+    clip->setAlphaThreshold(0.5f);
+    clip->setPosition(60, 50);
+    auto inside = sprite("inside.png", gradient(80, 80));
+    inside->setRotation(20);
+    clip->addChild(inside);
+    canvas.beginWithClear(0.2f, 0.4f, 0.6f, 1);
+    picture->setPosition(40.4f, 30.7f);
+    canvas.drawNode(picture.get());
+    picture->setPosition(90, 70);
+    picture->setScale(1.3f);
+    picture->setOpacity(140);
+    canvas.drawNode(picture.get());  // drawn over the first one: the canvas keeps what it has
+    canvas.drawNode(clip.get());     // the canvas's own stencil
+    canvas.end();
+  };
+  auto soft = RenderTexture::create(W, H);
+  build(*soft);
+  engine->canvasDevice = &gl.executor;
+  auto gpu = RenderTexture::create(W, H);
+  build(*gpu);
+  ASSERT_TRUE(gpu->getTexture()->gpu) << "the canvas lives on the GPU";
+
+  auto a = compare(gpu->image(), soft->image());
+  EXPECT_GE(a.within, 0.99) << a.describe();
+  ASSERT_TRUE(gpu->saveToFile("gpu.png"));
+  ASSERT_TRUE(soft->saveToFile("soft.png"));
+  auto g = loadPng(saves + "gpu.png"), s = loadPng(saves + "soft.png");
+  ASSERT_TRUE(g && s);
+  auto saved = compare(*g, *s);
+  EXPECT_GE(saved.within, 0.99) << "saved: " << saved.describe();
+
+  // Shown on screen, the canvas is the framebuffer's picture itself.
+  auto root = Node::create();
+  gpu->setPosition(W / 2.0f, H / 2.0f);
+  root->addChild(gpu);
+  auto shown = compare(gl.draw(record(*root), W, H), rasterize(record(*root), W, H));
+  EXPECT_GE(shown.within, 0.99) << "shown: " << shown.describe();
+}
+
+TEST_F(GlExecutorTest, ACanvasLeftByTheGpuKeepsItsPictureAndDrawsOnInSoftware) {
+  engine->canvasDevice = &gl.executor;
+  auto canvas = RenderTexture::create(40, 30);
+  canvas->beginWithClear(1, 0, 0, 1);
+  canvas->end();
+  engine->canvasDevice = nullptr;
+  gl.executor.release();  // the window turned to software
+  EXPECT_EQ(canvas->image().at(5, 5), (Px{255, 0, 0, 255}));
+  auto dot = sprite("dot.png", solid(4, 4, {0, 0, 255, 255}));
+  dot->setPosition(10, 10);
+  canvas->begin();
+  canvas->drawNode(dot.get());
+  canvas->end();
+  EXPECT_EQ(atWorld(canvas->image(), 10, 10), (Px{0, 0, 255, 255}));
+  EXPECT_EQ(canvas->image().at(30, 5), (Px{255, 0, 0, 255}));
+}
+
+TEST_F(GlExecutorTest, TexturesAreUploadedOnceAndAChangedSoftwareCanvasAgain) {
+  auto a = sprite("a.png", gradient(32, 32));
+  a->setPosition(20, 20);
+  auto b = Sprite::createWithTexture(a->getTexture());
+  b->setPosition(60, 20);
+  auto root = Node::create();
+  root->addChild(a);
+  root->addChild(b);
+  gl.draw(record(*root), W, H);
+  auto handle = a->getTexture()->gpu;
+  ASSERT_TRUE(handle);
+  gl.draw(record(*root), W, H);
+  EXPECT_EQ(a->getTexture()->gpu, handle) << "shared by both sprites, kept between frames";
+
+  auto canvas = RenderTexture::create(20, 20);  // no device: drawn in software
+  canvas->beginWithClear(0, 1, 0, 1);
+  canvas->end();
+  canvas->setPosition(100, 60);
+  auto shown = Node::create();
+  shown->addChild(canvas);
+  EXPECT_EQ(gl.draw(record(*shown), W, H).at(100, H - 60), (Px{0, 255, 0, 255}));
+  canvas->beginWithClear(0, 0, 1, 1);
+  canvas->end();
+  EXPECT_EQ(gl.draw(record(*shown), W, H).at(100, H - 60), (Px{0, 0, 255, 255})) << "sent again once changed";
+}
+
+TEST(GlExecutorFailure, AShaderThatDoesNotLinkOrATextureTooLargeIsReportedOnce) {
+  {
+    GlTestContext gl;
+    GlOptions broken;
+    broken.failShaderLink = true;
+    if (!gl.start(broken)) {
+      if (gl.why.find("did not link") == std::string::npos) GTEST_SKIP() << "no GPU to test: " << gl.why;
+      EXPECT_FALSE(gl.executor.ready());
+    } else {
+      ADD_FAILURE() << "a program that cannot link was accepted";
+    }
+  }
+  GlTestContext gl;
+  GlOptions small;
+  small.maxTextureSide = 16;
+  if (!gl.start(small)) GTEST_SKIP() << "no GPU to test: " << gl.why;
+  auto big = std::make_shared<Texture>(Image(40, 10), "wide.png");
+  DrawList list;
+  Renderer(list).drawTexture(big, {0, 0, 40, 10}, {0, 0, 40, 10}, Affine::identity());
+  gl.draw(list, 16, 16);
+  EXPECT_NE(gl.executor.failure().find("wide.png"), std::string::npos) << gl.executor.failure();
+}
+
+}  // namespace
