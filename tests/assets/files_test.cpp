@@ -83,6 +83,36 @@ TEST(AssetFiles, Every2xPictureIsTheSamePictureAtTwiceThePixels) {
   EXPECT_EQ(pictures, 304);
 }
 
+// The application icons: the desktop's hicolor sizes and SVG, the web app's icons.
+TEST(AssetFiles, IconsComeInEverySizeTheDesktopAndTheWebAsk) {
+  struct IconCase {
+    const char* path;
+    int size;
+    bool fullBleed;  // a maskable icon fills its square; the others are a rounded tile
+  };
+  for (const IconCase& c : {IconCase{"icons/hicolor/48x48/apps/garagepals.png", 48, false},
+                            IconCase{"icons/hicolor/64x64/apps/garagepals.png", 64, false},
+                            IconCase{"icons/hicolor/128x128/apps/garagepals.png", 128, false},
+                            IconCase{"icons/hicolor/256x256/apps/garagepals.png", 256, false},
+                            IconCase{"icons/hicolor/512x512/apps/garagepals.png", 512, false},
+                            IconCase{"icons/web/icon-192.png", 192, false},
+                            IconCase{"icons/web/icon-512.png", 512, false},
+                            IconCase{"icons/web/icon-maskable-512.png", 512, true}}) {
+    SCOPED_TRACE(c.path);
+    std::string err;
+    Picture p = Picture::load(assetPath(c.path), &err);
+    ASSERT_TRUE(p.valid()) << err;
+    EXPECT_EQ(p.width(), c.size);
+    EXPECT_EQ(p.height(), c.size);
+    EXPECT_GT(p.alpha(c.size / 2, c.size / 2), 0.99);
+    EXPECT_EQ(p.alpha(0, 0) > 0.99, c.fullBleed);
+  }
+  pugi::xml_document svg;
+  ASSERT_TRUE(svg.load_file(assetPath("icons/hicolor/scalable/apps/garagepals.svg").c_str()));
+  EXPECT_STREQ(svg.document_element().name(), "svg");
+  EXPECT_STREQ(svg.document_element().attribute("viewBox").value(), "0 0 512 512");
+}
+
 std::string slurp(const std::filesystem::path& p) {
   std::ifstream f(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
@@ -97,13 +127,16 @@ TEST(AssetFiles, GenerationIsRepeatable) {
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   int compared = 0;
   for (const std::string& n : assetList()) {
-    EXPECT_EQ(slurp(dir / n), slurp(fs::path(GP_TEST_ASSET_DIR) / n)) << n << " differs between two runs";
+    EXPECT_TRUE(slurp(dir / n) == slurp(fs::path(GP_TEST_ASSET_DIR) / n)) << n << " differs between two runs";
     ++compared;
     if (endsWith(n, ".png")) {
-      EXPECT_EQ(slurp(dir / "2x" / n), slurp(fs::path(GP_TEST_ASSET_DIR) / "2x" / n)) << "2x/" << n << " differs";
+      EXPECT_TRUE(slurp(dir / "2x" / n) == slurp(fs::path(GP_TEST_ASSET_DIR) / "2x" / n)) << "2x/" << n << " differs";
       ++compared;
     }
   }
+  for (const char* icon : {"icons/hicolor/48x48/apps/garagepals.png", "icons/hicolor/scalable/apps/garagepals.svg",
+                           "icons/web/icon-maskable-512.png"})
+    EXPECT_TRUE(slurp(dir / icon) == slurp(fs::path(GP_TEST_ASSET_DIR) / icon)) << icon << " differs between two runs";
   EXPECT_EQ(compared, 318 + 300);
   fs::remove_all(dir);
 }

@@ -17,10 +17,13 @@ inline constexpr const char* k2xFolder = "2x";
 // of their own next to the 2x set.
 inline constexpr const char* kReviewFolder = "_review";
 inline constexpr const char* kIconFolder = "icons";
+inline constexpr const char* kIconName = "garagepals";
+inline constexpr int kDesktopIconSizes[] = {48, 64, 128, 256, 512};
 
 class Output {
  public:
-  // An output for the 2x set takes pictures only; sounds and particle files exist once.
+  // An output for the 2x set takes pictures only (sounds and particle files exist once) and keeps
+  // only their sizes.
   explicit Output(std::string dir, bool picturesOnly = false) : dir_(std::move(dir)), picturesOnly_(picturesOnly) {}
   // Writes the picture as <name> and keeps it for the checks and the review sheets.
   void picture(const std::string& name, const Picture& p);
@@ -29,6 +32,8 @@ class Output {
   void fail(const std::string& message);
 
   Picture get(const std::string& name) const;
+  // Pixel size of a written picture; (0, 0) when there is none.
+  std::pair<int, int> sizeOf(const std::string& name) const;
   std::vector<std::string> pictureNames() const;
   std::vector<std::string> fileNames() const;
   std::vector<std::string> failures() const;
@@ -39,6 +44,7 @@ class Output {
   bool picturesOnly_;
   mutable std::mutex mu_;
   std::map<std::string, Picture> pictures_;
+  std::map<std::string, std::pair<int, int>> sizes_;
   std::vector<std::string> files_;
   std::vector<std::string> failures_;
 };
@@ -59,6 +65,7 @@ void station3Jobs(Jobs& jobs);
 void paintshopJobs(Jobs& jobs);
 void particleJobs(Jobs& jobs);
 void dialogJobs(Jobs& jobs);
+void iconJobs(Jobs& jobs);
 void soundJobs(Jobs& jobs);
 void musicJobs(Jobs& jobs, const std::string& soundfont);
 

@@ -27,8 +27,15 @@ void Output::picture(const std::string& name, const Picture& p) {
     return;
   }
   std::lock_guard lock(mu_);
-  pictures_[name] = p;
+  if (!picturesOnly_) pictures_[name] = p;
+  sizes_[name] = {p.width(), p.height()};
   files_.push_back(name);
+}
+
+std::pair<int, int> Output::sizeOf(const std::string& name) const {
+  std::lock_guard lock(mu_);
+  auto it = sizes_.find(name);
+  return it == sizes_.end() ? std::pair{0, 0} : it->second;
 }
 
 void Output::file(const std::string& name, const std::vector<unsigned char>& bytes) {
@@ -146,6 +153,7 @@ int main(int argc, char** argv) {
   paintshopJobs(jobs);
   particleJobs(jobs);
   dialogJobs(jobs);
+  iconJobs(jobs);
   soundJobs(jobs);
   musicJobs(jobs, GP_SOUNDFONT);
   if (!only.empty()) {
@@ -206,11 +214,12 @@ int main(int argc, char** argv) {
     for (auto& f : checkPictures(src)) failures.push_back(f);
     // The 2x set: the same pictures at exactly twice the pixels each way.
     for (const std::string& name : only1x ? std::vector<std::string>{} : out.pictureNames()) {
-      Picture one = out.get(name), two = out2x.get(name);
-      if (!two.valid()) failures.push_back("2x: not generated: " + name);
-      else if (two.width() != 2 * one.width() || two.height() != 2 * one.height())
-        failures.push_back("2x/" + name + ": is " + std::to_string(two.width()) + " x " + std::to_string(two.height()) +
-                           ", must be twice " + std::to_string(one.width()) + " x " + std::to_string(one.height()));
+      auto [w1, h1] = out.sizeOf(name);
+      auto [w2, h2] = out2x.sizeOf(name);
+      if (!w2) failures.push_back("2x: not generated: " + name);
+      else if (w2 != 2 * w1 || h2 != 2 * h1)
+        failures.push_back("2x/" + name + ": is " + std::to_string(w2) + " x " + std::to_string(h2) + ", must be twice " +
+                           std::to_string(w1) + " x " + std::to_string(h1));
     }
   }
   {
