@@ -40,10 +40,9 @@ Sprite* addRim(Sprite* wheel, eng::Color3B tint) {
   return rim;
 }
 
-CarAssembly makeBody(int n, eng::Vec2 anchor) {
-  CarAssembly car;
-  car.bodyNode = Sprite::create(bodyImage(n));
-  car.body = car.bodyNode.get();
+CarLayers addBody(eng::Node* parent, int z, int n, eng::Vec2 anchor) {
+  CarLayers car;
+  car.body = parent->addChild(Sprite::create(bodyImage(n)), z);
   car.body->setAnchorPoint(anchor);
   car.body->setColor(colourAt(Color_Code, n - 1));
   return car;
@@ -51,8 +50,8 @@ CarAssembly makeBody(int n, eng::Vec2 anchor) {
 
 }  // namespace
 
-CarAssembly assembleCar(int n, eng::Vec2 bodyAnchor) {
-  CarAssembly car = makeBody(n, bodyAnchor);
+CarLayers addCar(eng::Node* parent, int z, int n, eng::Vec2 bodyAnchor) {
+  CarLayers car = addBody(parent, z, n, bodyAnchor);
   car.back = addLayer(car.body, backImage(n), -1);
   car.cut = addLayer(car.body, cutImage(n));
   car.frontWheel = addWheel(car.body, Car_Front_Wheel[n]);
@@ -60,8 +59,8 @@ CarAssembly assembleCar(int n, eng::Vec2 bodyAnchor) {
   return car;
 }
 
-CarAssembly assembleFinishedCar(int n, eng::Vec2 bodyAnchor, const FinishedCar& finish) {
-  CarAssembly car = makeBody(n, bodyAnchor);
+CarLayers addFinishedCar(eng::Node* parent, int z, int n, eng::Vec2 bodyAnchor, const FinishedCar& finish) {
+  CarLayers car = addBody(parent, z, n, bodyAnchor);
   if (!finish.paintedBodyPath.empty()) car.paintedBody = addLayer(car.body, finish.paintedBodyPath);
   car.back = addLayer(car.body, backImage(n), -1);
   car.sticker = addLayer(car.body, stickerImage(n, finish.sticker));

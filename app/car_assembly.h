@@ -11,13 +11,15 @@
 #include "engine/core/math.h"
 
 namespace eng {
+class Node;
 class Sprite;
-}
+}  // namespace eng
 
 namespace game {
 
-struct CarAssembly {
-  std::shared_ptr<eng::Sprite> bodyNode;  // for the screen to add to its parent
+// The layers of one assembled car, as a screen keeps them: plain references into the scene graph,
+// where the body owns every other layer.
+struct CarLayers {
   eng::Sprite* body = nullptr;
   eng::Sprite* back = nullptr;
   eng::Sprite* cut = nullptr;
@@ -36,10 +38,10 @@ struct FinishedCar {
   eng::Color3B rimColour;       // tint of both rims
 };
 
-// Car n (1-10) with its body at the given anchor; the body is not yet placed or added.
-CarAssembly assembleCar(int n, eng::Vec2 bodyAnchor);
+// Car n (1-10) with its body at the given anchor, added to parent at z; the screen places the body.
+CarLayers addCar(eng::Node* parent, int z, int n, eng::Vec2 bodyAnchor);
 // The finished car of station 5: also the painted body, the sticker and tinted rims.
-CarAssembly assembleFinishedCar(int n, eng::Vec2 bodyAnchor, const FinishedCar& finish);
+CarLayers addFinishedCar(eng::Node* parent, int z, int n, eng::Vec2 bodyAnchor, const FinishedCar& finish);
 
 // Picture names of car n's layers.
 std::string bodyImage(int n);

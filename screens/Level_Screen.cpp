@@ -71,13 +71,8 @@ bool Level_Screen::init() {
   currentCar = 1;
   float x = kFirstCar.x;
   for (int n = 1; n <= game::kCarCount; ++n) {
-    auto car = game::assembleCar(n, kCarAnchor);
-    car.body->setPosition(x, kFirstCar.y);
-    carBody[n] = carLayer->addChild(std::move(car.bodyNode), 0);
-    carBackLayer[n] = car.back;
-    carCutLayer[n] = car.cut;
-    frontWheel[n] = car.frontWheel;
-    backWheel[n] = car.backWheel;
+    cars[n] = game::addCar(carLayer, 0, n, kCarAnchor);
+    cars[n].body->setPosition(x, kFirstCar.y);
     x -= ViewResolutionSize.width;
   }
 
@@ -94,7 +89,7 @@ bool Level_Screen::init() {
 
 void Level_Screen::rollWheels(int car, float degrees) {
   if (car < 1 || car > game::kCarCount) return;
-  for (Sprite* wheel : {frontWheel[car], backWheel[car]}) {
+  for (Sprite* wheel : {cars[car].frontWheel, cars[car].backWheel}) {
     if (!wheel) continue;
     wheel->stopAllActions();
     wheel->runAction(rotateBy(kPageSeconds, degrees));
@@ -145,9 +140,9 @@ void Level_Screen::onTouchesBegan(const Touches& touches) {
     return;
   }
   for (int n = 1; n <= game::kCarCount; ++n) {
-    if (!hit(carBody[n], c)) continue;
+    if (!hit(cars[n].body, c)) continue;
     helper->Tap_sound();
-    helper->Scale_in_out_once(carBody[n]);
+    helper->Scale_in_out_once(cars[n].body);
     Which_Car = n;
     leaveByButton(kLeaveWait, "Level_1", kCarChosenFade);
     return;

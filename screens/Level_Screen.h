@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/car_assembly.h"
 #include "app/game_state.h"
 #include "app/screen_scaffold.h"
 
@@ -43,11 +44,7 @@ class Level_Screen : public ScreenLayer {
   eng::Sprite* nextButton = nullptr;
   eng::Sprite* previousButton = nullptr;
   // Indexed by car number, 1-10.
-  eng::Sprite* carBody[game::kCarCount + 1] = {};
-  eng::Sprite* carBackLayer[game::kCarCount + 1] = {};
-  eng::Sprite* carCutLayer[game::kCarCount + 1] = {};
-  eng::Sprite* frontWheel[game::kCarCount + 1] = {};
-  eng::Sprite* backWheel[game::kCarCount + 1] = {};
+  game::CarLayers cars[game::kCarCount + 1] = {};
   std::int32_t currentCar = 1;
   helper_class* helper = nullptr;
 

@@ -48,15 +48,9 @@ bool Level_1::init() {
 
   const int n = Which_Car;
   const Vec2 stop = carStops[static_cast<std::size_t>(n)];
-  game::CarAssembly car = game::assembleCar(n, {1, 0});
-  carBody = car.body;
-  carBack = car.back;
-  carCut = car.cut;
-  frontWheel = car.frontWheel;
-  backWheel = car.backWheel;
-  gameLayer->addChild(std::move(car.bodyNode), 0);
+  carLayers = game::addCar(gameLayer, 0, n, {1, 0});
 
-  game::startDrive(carBody, frontWheel, backWheel, stop, kDrive);
+  game::startDrive(carLayers, stop, kDrive);
 
   buttons.build(*this, *mainHelper, game::StationButtons::Next::afterTasks, 10);
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 
+#include "app/car_assembly.h"
 #include "app/screen_scaffold.h"
 #include "stations/station_buttons.h"
 #include "gamedata/car_tables.h"
@@ -46,11 +47,7 @@ class Level_1 : public ScreenLayer {
 
   eng::Sprite* backgrounds[4] = {};
   eng::Layer* gameLayer = nullptr;
-  eng::Sprite* carBody = nullptr;
-  eng::Sprite* carBack = nullptr;
-  eng::Sprite* carCut = nullptr;
-  eng::Sprite* frontWheel = nullptr;
-  eng::Sprite* backWheel = nullptr;
+  game::CarLayers carLayers;
   eng::ParticleSystem* crashBursts[5] = {};
   eng::Sprite* boomSign = nullptr;
   int nextBurst = 1;

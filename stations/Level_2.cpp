@@ -64,33 +64,28 @@ bool Level_2::init() {
 
 void Level_2::buildCar() {
   const int n = car_;
-  game::CarAssembly car = game::assembleCar(n, {0.5f, 0.5f});
-  carBody = gameLayer->addChild(car.bodyNode, 0);
-  carBody->setPosition(kCarStartX, carTargets[n].y);
-  carBack = car.back;
-  carCut = car.cut;
-  frontWheel = car.frontWheel;
-  backWheel = car.backWheel;
+  carLayers = game::addCar(gameLayer, 0, n, {0.5f, 0.5f});
+  carLayers.body->setPosition(kCarStartX, carTargets[n].y);
 
   // Each wheel carries a valve (turning with it) and has a tyre cover over it (not turning).
   // Inside the car the front wheel and its cover come before the back wheel and its cover:
   // re-adding the back wheel (a new z counts as a new adding) puts it after the front cover.
-  frontValve = frontWheel->addChild(Sprite::create("Car_Wheel_3.png"), 0);
+  frontValve = carLayers.frontWheel->addChild(Sprite::create("Car_Wheel_3.png"), 0);
   frontValve->setPosition(kValveOnWheel);
-  frontTyreCover = carBody->addChild(Sprite::create("Car_Wheel_1.png"), 0);
+  frontTyreCover = carLayers.body->addChild(Sprite::create("Car_Wheel_1.png"), 0);
   frontTyreCover->setPosition(Car_Front_Wheel[n].x, Car_Front_Wheel[n].y - kTyreCoverDrop);
-  backWheel->setLocalZOrder(0);
-  backValve = backWheel->addChild(Sprite::create("Car_Wheel_3.png"), 0);
+  carLayers.backWheel->setLocalZOrder(0);
+  backValve = carLayers.backWheel->addChild(Sprite::create("Car_Wheel_3.png"), 0);
   backValve->setPosition(kValveOnWheel);
-  backTyreCover = carBody->addChild(Sprite::create("Car_Wheel_1.png"), 0);
+  backTyreCover = carLayers.body->addChild(Sprite::create("Car_Wheel_1.png"), 0);
   backTyreCover->setPosition(Car_Back_Wheel[n].x, Car_Back_Wheel[n].y - kTyreCoverDrop);
 
-  for (Sprite* wheel : {frontWheel, backWheel}) {
+  for (Sprite* wheel : {carLayers.frontWheel, carLayers.backWheel}) {
     wheel->stopAllActions();
     wheel->runAction(eng::rotateBy(kDriveInTime, kDriveInWheelTurn));
   }
-  carBody->stopAllActions();
-  carBody->runAction(eng::moveTo(kDriveInTime, carTargets[n]));
+  carLayers.body->stopAllActions();
+  carLayers.body->runAction(eng::moveTo(kDriveInTime, carTargets[n]));
 }
 
 void Level_2::buildPanel() {
@@ -150,7 +145,7 @@ void Level_2::buildGauges() {
 void Level_2::buildMarks() {
   const MarkRow& row = markTable[car_];
   auto addMark = [this](const std::string& image, Vec2 at) {
-    Sprite* mark = carBody->addChild(Sprite::create(image), 0);
+    Sprite* mark = carLayers.body->addChild(Sprite::create(image), 0);
     mark->setPosition(at);
     mark->setRotation(0);
     mark->setScale(1);
@@ -166,7 +161,7 @@ void Level_2::buildMarks() {
 }
 
 Vec2 Level_2::markPosition(const Sprite* mark) const {
-  return gameLayer->convertToNodeSpace(carBody->convertToWorldSpace(mark->getPosition()));
+  return gameLayer->convertToNodeSpace(carLayers.body->convertToWorldSpace(mark->getPosition()));
 }
 
 Vec2 Level_2::valvePosition(const Sprite* valve) const {
@@ -232,8 +227,8 @@ void Level_2::startHints(int i) {
       for (int k = 1; k <= 5; ++k) blink(k, markPosition(weldMarks[k - 1]));
       break;
     case kPump:
-      if (frontWheel->getOpacity() == 255) blink(1, valvePosition(frontValve));
-      if (backWheel->getOpacity() == 255) blink(2, valvePosition(backValve));
+      if (carLayers.frontWheel->getOpacity() == 255) blink(1, valvePosition(frontValve));
+      if (carLayers.backWheel->getOpacity() == 255) blink(2, valvePosition(backValve));
       break;
     case kNozzle:
       blink(1, markPosition(fuelCap) + kFuelHintOffset);

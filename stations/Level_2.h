@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "app/car_assembly.h"
 #include "app/screen_scaffold.h"
 #include "stations/Level_2_tables.h"
 #include "stations/station_buttons.h"
@@ -35,11 +36,7 @@ class Level_2 : public ScreenLayer {
   eng::Layer* gameLayer = nullptr;
   helper_class* mainHelper = nullptr;
   helper_class* hintHelpers[8] = {};
-  eng::Sprite* carBody = nullptr;
-  eng::Sprite* carBack = nullptr;
-  eng::Sprite* carCut = nullptr;
-  eng::Sprite* frontWheel = nullptr;
-  eng::Sprite* backWheel = nullptr;
+  game::CarLayers carLayers;
   eng::Sprite* frontValve = nullptr;
   eng::Sprite* backValve = nullptr;
   eng::Sprite* frontTyreCover = nullptr;

@@ -149,9 +149,9 @@ void Level_2::pumpMove(Vec2) {
   const ToolReach& r = kToolReach[kPump];
   Vec2 front = valvePosition(frontValve);
   Vec2 back = valvePosition(backValve);
-  if (probeWithin(front + r.targetOffset, r.reach) && frontWheel->getOpacity() == 255)
+  if (probeWithin(front + r.targetOffset, r.reach) && carLayers.frontWheel->getOpacity() == 255)
     pumpTyre(true, front);
-  else if (probeWithin(back + r.targetOffset, r.reach) && backWheel->getOpacity() == 255)
+  else if (probeWithin(back + r.targetOffset, r.reach) && carLayers.backWheel->getOpacity() == 255)
     pumpTyre(false, back);
 }
 
@@ -163,7 +163,7 @@ void Level_2::pumpTyre(bool front, Vec2 valveAt) {
   airNeedle->stopAllActions();
   airNeedle->runAction(eng::rotateBy(kFillTime, kAirNeedleTurn));
   tools[kPump - 1]->setPosition(front ? frontPumpPoints[car_] : backPumpPoints[car_]);
-  (front ? frontWheel : backWheel)->setOpacity(kOpacityTreated);
+  (front ? carLayers.frontWheel : carLayers.backWheel)->setOpacity(kOpacityTreated);
   mainHelper->parti_main(valveAt, kFillTime);  // the burst comes at the end of the pumping
   setToucheOff(kFillTime);
   stopAllActions();
@@ -183,7 +183,7 @@ void Level_2::tyreEnd(bool front) {
     game::park(backTyreCover);
     hintHelpers[0]->hide_hint();
   }
-  if (frontWheel->getOpacity() == kOpacityTreated && backWheel->getOpacity() == kOpacityTreated &&
+  if (carLayers.frontWheel->getOpacity() == kOpacityTreated && carLayers.backWheel->getOpacity() == kOpacityTreated &&
       panelDiscs[kPump - 1]->getOpacity() != kOpacityDone) {
     completeTask();
     panelIcons[kPump - 1]->setVisible(true);

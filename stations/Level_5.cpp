@@ -59,21 +59,11 @@ bool Level_5::init() {
 
   const int n = Which_Car;
   const Vec2 stop = carStops[static_cast<std::size_t>(n)];
-  game::CarAssembly car = game::assembleFinishedCar(
-      n, {1, 0}, {freshPaintedBody(), Car_Texture, game::colourAt(Common_Color_Code, Car_Rymes_Color - 1)});
-  carBody = car.body;
-  carBack = car.back;
-  carPainted = car.paintedBody;
-  carSticker = car.sticker;
-  carCut = car.cut;
-  frontWheel = car.frontWheel;
-  backWheel = car.backWheel;
-  frontRim = car.frontRim;
-  backRim = car.backRim;
-  gameLayer->addChild(std::move(car.bodyNode), 0);
+  carLayers = game::addFinishedCar(
+      gameLayer, 0, n, {1, 0}, {freshPaintedBody(), Car_Texture, game::colourAt(Common_Color_Code, Car_Rymes_Color - 1)});
 
-  game::startDrive(carBody, frontWheel, backWheel, stop, kDrive);
-  game::keepFinishedCar(carBody, n);  // a picture for the family, when the run keeps them
+  game::startDrive(carLayers, stop, kDrive);
+  game::keepFinishedCar(carLayers.body, n);  // a picture for the family, when the run keeps them
 
   buttons.build(*this, *mainHelper, game::StationButtons::Next::none, 0);
 

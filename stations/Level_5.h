@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/car_assembly.h"
 #include "app/screen_scaffold.h"
 #include "stations/station_buttons.h"
 #include "gamedata/car_tables.h"
@@ -49,15 +50,7 @@ class Level_5 : public ScreenLayer {
   helper_class* mainHelper = nullptr;
   eng::Sprite* backgrounds[4] = {};
   eng::Layer* gameLayer = nullptr;
-  eng::Sprite* carBody = nullptr;
-  eng::Sprite* carBack = nullptr;
-  eng::Sprite* carPainted = nullptr;  // null when there is no painted-body image to show
-  eng::Sprite* carSticker = nullptr;
-  eng::Sprite* carCut = nullptr;
-  eng::Sprite* frontWheel = nullptr;
-  eng::Sprite* backWheel = nullptr;
-  eng::Sprite* frontRim = nullptr;
-  eng::Sprite* backRim = nullptr;
+  game::CarLayers carLayers;  // its paintedBody is null when there is no painted-body image to show
   game::StationButtons buttons;  // the back button only
 
  private:

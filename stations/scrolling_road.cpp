@@ -40,10 +40,11 @@ std::array<eng::Sprite*, kRoadTiles> addRoadTiles(eng::Node* parent, const std::
   return tiles;
 }
 
-void startDrive(eng::Node* body, eng::Node* frontWheel, eng::Node* backWheel, eng::Vec2 stop, const Drive& d) {
+void startDrive(const CarLayers& car, eng::Vec2 stop, const Drive& d) {
   using namespace eng;
+  Node* body = car.body;
   body->setPosition(kDriveStartX, stop.y);
-  for (Node* wheel : {frontWheel, backWheel}) {
+  for (Node* wheel : {car.frontWheel, car.backWheel}) {
     wheel->stopAllActions();
     wheel->runAction(seq(rotateBy(d.driveIn, d.turnIn), rotateBy(d.stand, d.turnStanding), rotateBy(d.driveOff, d.turnOff)));
   }

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "app/car_assembly.h"
 #include "engine/core/node.h"
 
 namespace eng {
@@ -53,6 +54,6 @@ struct Drive {
 inline constexpr float kDriveStartX = -400, kDriveOffX = 2000;
 
 // Puts the body at its start, left of the screen at the stop's height, and starts the drive.
-void startDrive(eng::Node* body, eng::Node* frontWheel, eng::Node* backWheel, eng::Vec2 stop, const Drive& drive);
+void startDrive(const CarLayers& car, eng::Vec2 stop, const Drive& drive);
 
 }  // namespace game

@@ -64,7 +64,7 @@ TEST_P(CarSelectionTest, EveryVisitStartsAtCarOneWithAFreshCar) {
 // Ten cars one visible width apart, each with its own layers, tint and wheels.
 TEST_P(CarSelectionTest, CarsStandOnAStripOneViewApart) {
   for (int n = 1; n <= 10; ++n) {
-    eng::Sprite* body = screen->carBody[n];
+    eng::Sprite* body = screen->cars[n].body;
     ASSERT_NE(body, nullptr) << n;
     EXPECT_EQ(body->getParent(), screen->carLayer);
     EXPECT_NEAR(body->getPositionX(), 568 - (n - 1) * ViewResolutionSize.width, 1e-2) << n;
@@ -72,14 +72,14 @@ TEST_P(CarSelectionTest, CarsStandOnAStripOneViewApart) {
     EXPECT_EQ(body->getAnchorPoint(), (eng::Vec2{0.5f, 0.0f}));
     EXPECT_EQ(body->getColor(), Color_Code[static_cast<std::size_t>(n - 1)]) << n;
     EXPECT_EQ(body->textureName(), game::bodyImage(n));
-    EXPECT_EQ(screen->carBackLayer[n]->textureName(), game::backImage(n));
-    EXPECT_EQ(screen->carBackLayer[n]->getLocalZOrder(), -1);
-    EXPECT_EQ(screen->carCutLayer[n]->textureName(), game::cutImage(n));
-    EXPECT_EQ(screen->frontWheel[n]->getPosition(), Car_Front_Wheel[n]);
-    EXPECT_EQ(screen->backWheel[n]->getPosition(), Car_Back_Wheel[n]);
-    EXPECT_EQ(screen->frontWheel[n]->getParent(), body);
+    EXPECT_EQ(screen->cars[n].back->textureName(), game::backImage(n));
+    EXPECT_EQ(screen->cars[n].back->getLocalZOrder(), -1);
+    EXPECT_EQ(screen->cars[n].cut->textureName(), game::cutImage(n));
+    EXPECT_EQ(screen->cars[n].frontWheel->getPosition(), Car_Front_Wheel[n]);
+    EXPECT_EQ(screen->cars[n].backWheel->getPosition(), Car_Back_Wheel[n]);
+    EXPECT_EQ(screen->cars[n].frontWheel->getParent(), body);
   }
-  EXPECT_EQ(screen->carBody[9]->getColor(), (eng::Color3B{7, 7, 7}));
+  EXPECT_EQ(screen->cars[9].body->getColor(), (eng::Color3B{7, 7, 7}));
 }
 
 TEST_P(CarSelectionTest, NineTapsOnNextReachCarTenAndDimNext) {
@@ -124,19 +124,19 @@ TEST_P(CarSelectionTest, ATapDuringThePageIsNotDelivered) {
 TEST_P(CarSelectionTest, WheelsOfBothMovingCarsRollOneTurn) {
   page(screen->nextButton);
   for (int n : {1, 2}) {
-    EXPECT_FLOAT_EQ(screen->frontWheel[n]->getRotation(), 360) << n;
-    EXPECT_FLOAT_EQ(screen->backWheel[n]->getRotation(), 360) << n;
+    EXPECT_FLOAT_EQ(screen->cars[n].frontWheel->getRotation(), 360) << n;
+    EXPECT_FLOAT_EQ(screen->cars[n].backWheel->getRotation(), 360) << n;
   }
-  EXPECT_FLOAT_EQ(screen->frontWheel[3]->getRotation(), 0);
+  EXPECT_FLOAT_EQ(screen->cars[3].frontWheel->getRotation(), 0);
   page(screen->previousButton);
-  EXPECT_FLOAT_EQ(screen->frontWheel[1]->getRotation(), 0);
-  EXPECT_FLOAT_EQ(screen->backWheel[2]->getRotation(), 0);
+  EXPECT_FLOAT_EQ(screen->cars[1].frontWheel->getRotation(), 0);
+  EXPECT_FLOAT_EQ(screen->cars[2].backWheel->getRotation(), 0);
 }
 
 TEST_P(CarSelectionTest, ChoosingACarStoresItAtOnceAndLeavesForStationOne) {
   page(screen->nextButton);
   page(screen->nextButton);
-  tapNode(h, screen->carBody[3]);
+  tapNode(h, screen->cars[3].body);
   EXPECT_EQ(Which_Car, 3);
   EXPECT_EQ(h.countEffect("tap button.mp3"), 3);
   EXPECT_TRUE(requests->list.empty());
@@ -172,7 +172,7 @@ TEST_P(CarSelectionTest, AModalPopupBlocksTouchesAndTheBackKey) {
   isReviewRunning = true;
   h.backKey();
   tapNode(h, screen->nextButton);
-  tapNode(h, screen->carBody[1]);
+  tapNode(h, screen->cars[1].body);
   tapNode(h, screen->homeButton);
   h.wait(1);
   EXPECT_TRUE(requests->list.empty());

@@ -44,7 +44,7 @@ void showNextButton(GameHarness& h) {
 void tapCar(GameHarness& h) {
   auto* s = h.screen<Level_Screen>();
   ASSERT_NE(s, nullptr);
-  const eng::Rect box = s->carBody[1]->getBoundingBox();
+  const eng::Rect box = s->cars[1].body->getBoundingBox();
   const eng::Vec2 gl = s->carLayer->convertToWorldSpace({box.getMidX(), box.getMidY()});
   const eng::Vec2 view = h.host().glToView(gl);
   h.host().touchDown(0, view);

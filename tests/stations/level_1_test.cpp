@@ -57,35 +57,35 @@ TEST(Station1Cars, EachCarDrivesAtItsOwnRoadHeight) {
     auto* s = h.screen<Level_1>();
     ASSERT_NE(s, nullptr);
     const eng::Vec2 stop = gamedata::car(car).station1Stop;
-    ASSERT_EQ(s->carBody->getParent(), s->gameLayer);
-    EXPECT_EQ(s->carBody->getAnchorPoint(), (eng::Vec2{1, 0}));
-    EXPECT_EQ(s->carBody->textureName(), "Car_Main_" + std::to_string(car) + ".png");
-    EXPECT_FLOAT_EQ(s->carBody->getPositionY(), stop.y);
-    EXPECT_LT(s->carBody->getPositionX(), -390);  // entering from the left
+    ASSERT_EQ(s->carLayers.body->getParent(), s->gameLayer);
+    EXPECT_EQ(s->carLayers.body->getAnchorPoint(), (eng::Vec2{1, 0}));
+    EXPECT_EQ(s->carLayers.body->textureName(), "Car_Main_" + std::to_string(car) + ".png");
+    EXPECT_FLOAT_EQ(s->carLayers.body->getPositionY(), stop.y);
+    EXPECT_LT(s->carLayers.body->getPositionX(), -390);  // entering from the left
     h.wait(4.5 - h.now());
-    EXPECT_EQ(s->carBody->getPosition(), stop);
+    EXPECT_EQ(s->carLayers.body->getPosition(), stop);
     h.wait(6.0 - h.now());
-    EXPECT_EQ(s->carBody->getPosition(), stop) << "the car stands 1.5 s";
+    EXPECT_EQ(s->carLayers.body->getPosition(), stop) << "the car stands 1.5 s";
     h.wait(9.5 - h.now());
-    EXPECT_EQ(s->carBody->getPosition(), (eng::Vec2{2000, stop.y}));
+    EXPECT_EQ(s->carLayers.body->getPosition(), (eng::Vec2{2000, stop.y}));
   }
 }
 
 TEST_F(Station1, TheCarIsAssembledOnItsBody) {
   start(7);
-  EXPECT_EQ(screen->carBack->getParent(), screen->carBody);
-  EXPECT_EQ(screen->carBack->getLocalZOrder(), -1);
-  EXPECT_EQ(screen->carCut->getParent(), screen->carBody);
-  EXPECT_EQ(screen->frontWheel->getPosition(), Car_Front_Wheel[7]);
-  EXPECT_EQ(screen->backWheel->getPosition(), Car_Back_Wheel[7]);
-  EXPECT_EQ(screen->carBody->getColor(), (eng::Color3B{255, 28, 145}));
+  EXPECT_EQ(screen->carLayers.back->getParent(), screen->carLayers.body);
+  EXPECT_EQ(screen->carLayers.back->getLocalZOrder(), -1);
+  EXPECT_EQ(screen->carLayers.cut->getParent(), screen->carLayers.body);
+  EXPECT_EQ(screen->carLayers.frontWheel->getPosition(), Car_Front_Wheel[7]);
+  EXPECT_EQ(screen->carLayers.backWheel->getPosition(), Car_Back_Wheel[7]);
+  EXPECT_EQ(screen->carLayers.body->getColor(), (eng::Color3B{255, 28, 145}));
   // Wheels: 720 degrees while driving in, 140 while standing, 720 more while leaving.
   h.wait(4.5 - h.now());
-  EXPECT_FLOAT_EQ(screen->frontWheel->getRotation(), 720);
+  EXPECT_FLOAT_EQ(screen->carLayers.frontWheel->getRotation(), 720);
   h.wait(6.0 - h.now());
-  EXPECT_FLOAT_EQ(screen->backWheel->getRotation(), 860);
+  EXPECT_FLOAT_EQ(screen->carLayers.backWheel->getRotation(), 860);
   h.wait(9.5 - h.now());
-  EXPECT_FLOAT_EQ(screen->frontWheel->getRotation(), 1580);
+  EXPECT_FLOAT_EQ(screen->carLayers.frontWheel->getRotation(), 1580);
 }
 
 // The road, checked every frame: the four tiles, from left to right, abut (by their content

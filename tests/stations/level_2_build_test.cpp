@@ -40,17 +40,17 @@ TEST_P(Level2Build, CarDrivesInWithItsMarksAndThePanelDropsIn) {
   ASSERT_NE(nullptr, L);
 
   // The car starts left of the screen at its final height.
-  EXPECT_FLOAT_EQ(-400, L->carBody->getPositionX());
-  EXPECT_FLOAT_EQ(level2::kCarTargets[n].y, L->carBody->getPositionY());
-  EXPECT_EQ(Vec2(0.5f, 0.5f), L->carBody->getAnchorPoint());
-  EXPECT_EQ(game::colourAt(Color_Code, n - 1), L->carBody->getColor());
-  EXPECT_EQ(L->gameLayer, L->carBody->getParent());
+  EXPECT_FLOAT_EQ(-400, L->carLayers.body->getPositionX());
+  EXPECT_FLOAT_EQ(level2::kCarTargets[n].y, L->carLayers.body->getPositionY());
+  EXPECT_EQ(Vec2(0.5f, 0.5f), L->carLayers.body->getAnchorPoint());
+  EXPECT_EQ(game::colourAt(Color_Code, n - 1), L->carLayers.body->getColor());
+  EXPECT_EQ(L->gameLayer, L->carLayers.body->getParent());
   expectNear(game::gameLayerPosition(), L->gameLayer->getPosition());
 
   // Inside the car: back layer, cut-out layer, front wheel, its cover, back wheel, its cover, then
   // the marks (dent, dirt, weld for k = 1..5) and the fuel cap.
-  std::vector<const eng::Node*> want = {L->carBack, L->carCut, L->frontWheel, L->frontTyreCover,
-                                        L->backWheel, L->backTyreCover};
+  std::vector<const eng::Node*> want = {L->carLayers.back, L->carLayers.cut, L->carLayers.frontWheel, L->frontTyreCover,
+                                        L->carLayers.backWheel, L->backTyreCover};
   for (int k = 1; k <= 5; ++k) {
     if (k <= 2) want.push_back(L->dentMarks[k - 1]);
     if (k <= 4) want.push_back(L->dirtMarks[k - 1]);
@@ -58,11 +58,11 @@ TEST_P(Level2Build, CarDrivesInWithItsMarksAndThePanelDropsIn) {
   }
   want.push_back(L->fuelCap);
   std::vector<const eng::Node*> got;
-  for (auto& c : L->carBody->sortedChildren()) got.push_back(c.get());
+  for (auto& c : L->carLayers.body->sortedChildren()) got.push_back(c.get());
   EXPECT_EQ(want, got);
-  EXPECT_EQ(-1, L->carBack->getLocalZOrder());
-  EXPECT_EQ(L->frontWheel, L->frontValve->getParent());
-  EXPECT_EQ(L->backWheel, L->backValve->getParent());
+  EXPECT_EQ(-1, L->carLayers.back->getLocalZOrder());
+  EXPECT_EQ(L->carLayers.frontWheel, L->frontValve->getParent());
+  EXPECT_EQ(L->carLayers.backWheel, L->backValve->getParent());
   expectNear({85, 18}, L->frontValve->getPosition());
   expectNear({85, 18}, L->backValve->getPosition());
   expectNear(Car_Front_Wheel[n] - Vec2{0, 8}, L->frontTyreCover->getPosition());
@@ -104,9 +104,9 @@ TEST_P(Level2Build, CarDrivesInWithItsMarksAndThePanelDropsIn) {
   d.h.wait(0.45);
   for (int i = 0; i < 5; ++i) expectNear(level2::kPanelSlots[i] + Vec2{0, 500}, L->panelDiscs[i]->getPosition());
   d.h.wait(2.15);  // 2.6 s
-  expectNear(level2::kCarTargets[n], L->carBody->getPosition());
-  EXPECT_NEAR(720, L->frontWheel->getRotation(), 0.01);
-  EXPECT_NEAR(720, L->backWheel->getRotation(), 0.01);
+  expectNear(level2::kCarTargets[n], L->carLayers.body->getPosition());
+  EXPECT_NEAR(720, L->carLayers.frontWheel->getRotation(), 0.01);
+  EXPECT_NEAR(720, L->carLayers.backWheel->getRotation(), 0.01);
   for (int i = 0; i < 5; ++i) expectNear(level2::kPanelSlots[i], L->panelDiscs[i]->getPosition());
 }
 

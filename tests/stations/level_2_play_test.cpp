@@ -99,8 +99,8 @@ TEST_P(Level2Play, FiveTasksInAnyOrderThenTheNextButtonLeadsToStationThree) {
   for (auto* dent : L->dentMarks) EXPECT_EQ(254, dent->getOpacity());
   for (auto* m : L->dirtMarks) EXPECT_EQ(0, m->getOpacity());
   for (auto* m : L->weldMarks) EXPECT_EQ(0, m->getOpacity());
-  EXPECT_EQ(254, L->frontWheel->getOpacity());
-  EXPECT_EQ(254, L->backWheel->getOpacity());
+  EXPECT_EQ(254, L->carLayers.frontWheel->getOpacity());
+  EXPECT_EQ(254, L->carLayers.backWheel->getOpacity());
   EXPECT_TRUE(parked(L->frontTyreCover));
   EXPECT_TRUE(parked(L->backTyreCover));
 

@@ -74,7 +74,7 @@ class Driver {
   // Where a point of the body image lies in the game layer.
   Vec2 onBody(Vec2 local) {
     Level_2* s = L();
-    return s->gameLayer->convertToNodeSpace(s->carBody->convertToWorldSpace(local));
+    return s->gameLayer->convertToNodeSpace(s->carLayers.body->convertToWorldSpace(local));
   }
   const level2::MarkRow& marks() const { return level2::kMarkTable[car]; }
   Vec2 dent(int k) { return onBody(marks().dents[k - 1]); }

@@ -220,7 +220,7 @@ TEST(Level2Hammer, StrikesADentWhileTheCarStillDrivesIn) {
   Driver d(9);
   d.h.wait(1.1);  // disc 1 is in its slot; the car is on its way
   Level_2* L = d.L();
-  ASSERT_LT(L->carBody->getPositionX(), level2::kCarTargets[9].x - 1);
+  ASSERT_LT(L->carLayers.body->getPositionX(), level2::kCarTargets[9].x - 1);
   d.pick(1);
   d.moveTo(fingerFor(1, d.dent(2)));
   EXPECT_EQ(2, L->dentInWork);
@@ -456,12 +456,12 @@ TEST(Level2Pump, FrontTyreThenThePumpPickedAgainForTheBackTyre) {
   expectNear(back, d.hintAt(2));
 
   d.moveTo(fingerFor(4, front) + Vec2{21, 0});
-  EXPECT_EQ(255, L->frontWheel->getOpacity());
+  EXPECT_EQ(255, L->carLayers.frontWheel->getOpacity());
   d.moveTo(fingerFor(4, front) + Vec2{19.75f, 19.75f});
   double pumped = d.lastMoveAt;
   EXPECT_EQ(1, d.h.countEffect("Air_Pumping.mp3"));
-  EXPECT_EQ(254, L->frontWheel->getOpacity());
-  EXPECT_EQ(255, L->backWheel->getOpacity());
+  EXPECT_EQ(254, L->carLayers.frontWheel->getOpacity());
+  EXPECT_EQ(255, L->carLayers.backWheel->getOpacity());
   EXPECT_TRUE(L->airMeter->isVisible());
   EXPECT_NEAR(-122, L->airNeedle->getRotation(), 5);
   expectNear(level2::kFrontPumpPoints[9], L->tools[3]->getPosition());
@@ -524,7 +524,7 @@ TEST(Level2Pump, BackTyreFirstThenFront) {
   d.settle();
   Level_2* L = d.L();
   d.pumpTyre(false);
-  EXPECT_EQ(254, L->backWheel->getOpacity());
+  EXPECT_EQ(254, L->carLayers.backWheel->getOpacity());
   EXPECT_TRUE(parked(L->backTyreCover));
   EXPECT_FALSE(parked(L->frontTyreCover));
   EXPECT_EQ(0, L->tasksDone);

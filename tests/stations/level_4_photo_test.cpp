@@ -81,7 +81,7 @@ TEST(Station4Photo, WritesThePhotoAtOnceThePaintedBodyHalfASecondLaterAndGoesOnT
     auto* five = v.h.screen<Level_5>();
     ASSERT_NE(five, nullptr);
     if (assets) {
-      EXPECT_NE(five->carPainted, nullptr) << "station 5 shows the paint";
+      EXPECT_NE(five->carLayers.paintedBody, nullptr) << "station 5 shows the paint";
     }
   }
 }
@@ -281,8 +281,8 @@ TEST(Station4Photo, ASecondPhotoInOneRunUsesTheSecondPicture) {
   // Station 5 shows the new picture, not the one it read on the first visit.
   auto* five = v.h.screen<Level_5>();
   ASSERT_NE(five, nullptr);
-  ASSERT_NE(five->carPainted, nullptr);
-  EXPECT_TRUE(five->carPainted->getTexture()->rgba == second->rgba);
+  ASSERT_NE(five->carLayers.paintedBody, nullptr);
+  EXPECT_TRUE(five->carLayers.paintedBody->getTexture()->rgba == second->rgba);
 }
 
 // A save that fails is reported and station 5 shows the car without paint, never an old picture.
@@ -304,7 +304,7 @@ TEST(Station4Photo, AFailedPaintedBodySaveIsReportedAndStation5ShowsNoPaint) {
   v.h.wait(1.2);
   auto* five = v.h.screen<Level_5>();
   ASSERT_NE(five, nullptr);
-  EXPECT_EQ(five->carPainted, nullptr);
+  EXPECT_EQ(five->carLayers.paintedBody, nullptr);
 }
 
 TEST(Station4Photo, AFailedPhotoIsNotCutOutAndTheOldPaintedBodyIsNotShown) {
@@ -328,7 +328,7 @@ TEST(Station4Photo, AFailedPhotoIsNotCutOutAndTheOldPaintedBodyIsNotShown) {
   v.h.wait(1.2);
   auto* five = v.h.screen<Level_5>();
   ASSERT_NE(five, nullptr) << "the game goes on";
-  EXPECT_EQ(five->carPainted, nullptr);
+  EXPECT_EQ(five->carLayers.paintedBody, nullptr);
 }
 
 TEST(Station4Photo, TapsDuringThePhotoStepAreRefused) {

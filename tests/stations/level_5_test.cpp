@@ -69,36 +69,36 @@ TEST(Station5Cars, EachCarDrivesAtItsOwnRoadHeight) {
     auto* s = h.screen<Level_5>();
     ASSERT_NE(s, nullptr);
     const eng::Vec2 stop = gamedata::car(car).station5Stop;
-    ASSERT_EQ(s->carBody->getParent(), s->gameLayer);
-    EXPECT_EQ(s->carBody->getAnchorPoint(), (eng::Vec2{1, 0}));
-    EXPECT_FLOAT_EQ(s->carBody->getPositionY(), stop.y);
-    EXPECT_LT(s->carBody->getPositionX(), -390);
+    ASSERT_EQ(s->carLayers.body->getParent(), s->gameLayer);
+    EXPECT_EQ(s->carLayers.body->getAnchorPoint(), (eng::Vec2{1, 0}));
+    EXPECT_FLOAT_EQ(s->carLayers.body->getPositionY(), stop.y);
+    EXPECT_LT(s->carLayers.body->getPositionX(), -390);
     h.wait(4.5 - h.now());
-    EXPECT_EQ(s->carBody->getPosition(), stop);
+    EXPECT_EQ(s->carLayers.body->getPosition(), stop);
     h.wait(5.5 - h.now());
-    EXPECT_EQ(s->carBody->getPosition(), stop) << "the car stands 1 s";
+    EXPECT_EQ(s->carLayers.body->getPosition(), stop) << "the car stands 1 s";
     h.wait(7.0 - h.now());
-    EXPECT_EQ(s->carBody->getPosition(), (eng::Vec2{2000, stop.y}));
+    EXPECT_EQ(s->carLayers.body->getPosition(), (eng::Vec2{2000, stop.y}));
   }
 }
 
 TEST_F(Station5, TheFinishedCarHasItsStickerAndTintedRims) {
   start(7);
   // A direct start is a car that was never given a sticker or a rim colour.
-  EXPECT_EQ(screen->carSticker->textureName(), "View_4_strickers_7_0.png");
-  EXPECT_EQ(screen->carSticker->getParent(), screen->carBody);
-  EXPECT_EQ(screen->carCut->getParent(), screen->carBody);
-  EXPECT_EQ(screen->carBack->getLocalZOrder(), -1);
-  ASSERT_NE(screen->frontRim, nullptr);
-  ASSERT_NE(screen->backRim, nullptr);
-  EXPECT_EQ(screen->frontRim->getParent(), screen->frontWheel);
-  EXPECT_EQ(screen->frontRim->getColor(), (eng::Color3B{0, 126, 86}));
-  EXPECT_EQ(screen->backRim->getColor(), (eng::Color3B{0, 126, 86}));
+  EXPECT_EQ(screen->carLayers.sticker->textureName(), "View_4_strickers_7_0.png");
+  EXPECT_EQ(screen->carLayers.sticker->getParent(), screen->carLayers.body);
+  EXPECT_EQ(screen->carLayers.cut->getParent(), screen->carLayers.body);
+  EXPECT_EQ(screen->carLayers.back->getLocalZOrder(), -1);
+  ASSERT_NE(screen->carLayers.frontRim, nullptr);
+  ASSERT_NE(screen->carLayers.backRim, nullptr);
+  EXPECT_EQ(screen->carLayers.frontRim->getParent(), screen->carLayers.frontWheel);
+  EXPECT_EQ(screen->carLayers.frontRim->getColor(), (eng::Color3B{0, 126, 86}));
+  EXPECT_EQ(screen->carLayers.backRim->getColor(), (eng::Color3B{0, 126, 86}));
   // Wheels: 720 degrees in, 100 standing, 720 leaving.
   h.wait(4.5 - h.now());
-  EXPECT_FLOAT_EQ(screen->frontWheel->getRotation(), 720);
+  EXPECT_FLOAT_EQ(screen->carLayers.frontWheel->getRotation(), 720);
   h.wait(7.0 - h.now());
-  EXPECT_FLOAT_EQ(screen->backWheel->getRotation(), 1540);
+  EXPECT_FLOAT_EQ(screen->carLayers.backWheel->getRotation(), 1540);
 }
 
 TEST_F(Station5, TheRoadScrollsFourUnitsAFrameWithoutGaps) {
@@ -259,16 +259,16 @@ TEST_P(Station5WithoutPaint, ShowsTheCarWithoutItAndSaysSoOnce) {
   std::vector<std::string> others;
   for (const auto& m : everything.messages)
     if (m.find(GP_TEST_ASSET_DIR) == std::string::npos) others.push_back(m);
-  EXPECT_EQ(screen->carPainted, nullptr);
-  for (const auto& child : screen->carBody->getChildren()) {
+  EXPECT_EQ(screen->carLayers.paintedBody, nullptr);
+  for (const auto& child : screen->carLayers.body->getChildren()) {
     if (auto* sprite = dynamic_cast<eng::Sprite*>(child.get())) {
       EXPECT_EQ(sprite->textureName().find("Main_Item_Car"), std::string::npos) << "a stale picture is shown";
     }
   }
-  EXPECT_NE(screen->carSticker, nullptr);
-  EXPECT_NE(screen->carCut, nullptr);
-  EXPECT_NE(screen->frontRim, nullptr);
-  EXPECT_NE(screen->backRim, nullptr);
+  EXPECT_NE(screen->carLayers.sticker, nullptr);
+  EXPECT_NE(screen->carLayers.cut, nullptr);
+  EXPECT_NE(screen->carLayers.frontRim, nullptr);
+  EXPECT_NE(screen->carLayers.backRim, nullptr);
   EXPECT_EQ(messages.messages.size(), 1u);
   EXPECT_EQ(others, messages.messages) << "one message, and no other";
 }
@@ -293,19 +293,19 @@ TEST_F(Station5, AFreshPaintedBodyIsShownAtTheBodysCentreReadAfresh) {
   game::paintedBody() = {true, 7};
   ErrorsMentioning messages("Main_Item_Car.png");
   start(7);
-  ASSERT_NE(screen->carPainted, nullptr);
-  EXPECT_EQ(screen->carPainted->getParent(), screen->carBody);
-  EXPECT_EQ(screen->carPainted->getContentSize().width, 12) << "the new picture, not the cached one";
-  EXPECT_EQ(screen->carPainted->getContentSize().height, 6);
-  EXPECT_EQ(screen->carPainted->getPosition(), game::centreOf(screen->carBody));
+  ASSERT_NE(screen->carLayers.paintedBody, nullptr);
+  EXPECT_EQ(screen->carLayers.paintedBody->getParent(), screen->carLayers.body);
+  EXPECT_EQ(screen->carLayers.paintedBody->getContentSize().width, 12) << "the new picture, not the cached one";
+  EXPECT_EQ(screen->carLayers.paintedBody->getContentSize().height, 6);
+  EXPECT_EQ(screen->carLayers.paintedBody->getPosition(), game::centreOf(screen->carLayers.body));
   EXPECT_TRUE(messages.messages.empty());
   // Drawn over the body, under the sticker and the cut-out layer.
-  auto& kids = screen->carBody->getChildren();
+  auto& kids = screen->carLayers.body->getChildren();
   auto indexOf = [&](eng::Node* n) {
     return std::find_if(kids.begin(), kids.end(), [n](auto& k) { return k.get() == n; }) - kids.begin();
   };
-  EXPECT_LT(indexOf(screen->carPainted), indexOf(screen->carSticker));
-  EXPECT_LT(indexOf(screen->carSticker), indexOf(screen->carCut));
+  EXPECT_LT(indexOf(screen->carLayers.paintedBody), indexOf(screen->carLayers.sticker));
+  EXPECT_LT(indexOf(screen->carLayers.sticker), indexOf(screen->carLayers.cut));
 }
 
 }  // namespace
