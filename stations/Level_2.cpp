@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/render/animate.h"
 #include "engine/render/sprite.h"
+#include "stations/mark_opacity.h"
 
 using eng::Sprite;
 using eng::Vec2;
@@ -149,7 +150,7 @@ void Level_2::buildMarks() {
     mark->setPosition(at);
     mark->setRotation(0);
     mark->setScale(1);
-    mark->setOpacity(255);
+    mark->setOpacity(game::opacity::untouched);
     return mark;
   };
   for (int k = 1; k <= 5; ++k) {
@@ -181,7 +182,7 @@ void Level_2::onTouchesBegan(const eng::Touches& touches) {
   // Every disc under the finger is handled: where discs overlap, the last one ends up in hand.
   for (int i = 1; i <= kToolCount; ++i) {
     Sprite* disc = panelDiscs[i - 1];
-    if (disc->getBoundingBox().containsPoint(t) && disc->getOpacity() == 255) pickTool(i, t);
+    if (disc->getBoundingBox().containsPoint(t) && disc->getOpacity() == game::opacity::untouched) pickTool(i, t);
   }
 }
 
@@ -227,8 +228,8 @@ void Level_2::startHints(int i) {
       for (int k = 1; k <= 5; ++k) blink(k, markPosition(weldMarks[k - 1]));
       break;
     case kPump:
-      if (carLayers.frontWheel->getOpacity() == 255) blink(1, valvePosition(frontValve));
-      if (carLayers.backWheel->getOpacity() == 255) blink(2, valvePosition(backValve));
+      if (carLayers.frontWheel->getOpacity() == game::opacity::untouched) blink(1, valvePosition(frontValve));
+      if (carLayers.backWheel->getOpacity() == game::opacity::untouched) blink(2, valvePosition(backValve));
       break;
     case kNozzle:
       blink(1, markPosition(fuelCap) + kFuelHintOffset);
@@ -255,8 +256,8 @@ void Level_2::completeTask() {
 }
 
 void Level_2::closePanel(int i) {
-  panelIcons[i - 1]->setOpacity(kOpacityDone);
+  panelIcons[i - 1]->setOpacity(game::opacity::taskDone);
   panelIcons[i - 1]->setVisible(true);
   game::park(tools[i - 1]);
-  panelDiscs[i - 1]->setOpacity(kOpacityDone);
+  panelDiscs[i - 1]->setOpacity(game::opacity::taskDone);
 }

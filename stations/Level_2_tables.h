@@ -103,8 +103,4 @@ inline constexpr Vec2 kWeldFlameAt = gamedata::kWeldFlameAt;
 inline constexpr Vec2 kFuelFlowAt = gamedata::kFuelFlowAt;
 inline constexpr double kAnimationFrameTime = 0.15;
 
-// Opacity markers: a panel disc or icon of a finished task; a knocked-out dent or pumped wheel.
-inline constexpr unsigned char kOpacityDone = 150;
-inline constexpr unsigned char kOpacityTreated = 254;
-
 }  // namespace level2

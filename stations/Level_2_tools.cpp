@@ -11,6 +11,7 @@
 #include "engine/core/action.h"
 #include "engine/render/sprite.h"
 #include "stations/Level_2.h"
+#include "stations/mark_opacity.h"
 
 using eng::Sprite;
 using eng::Vec2;
@@ -71,10 +72,10 @@ void Level_2::dentStep() {
   dent->setScale(dent->getScale() - kDentShrink);
   if (dent->getScale() < 0.1f) {
     game::park(dent);
-    dent->setOpacity(kOpacityTreated);
+    dent->setOpacity(game::opacity::treated);
   }
-  if (dentMarks[0]->getOpacity() == kOpacityTreated && dentMarks[1]->getOpacity() == kOpacityTreated &&
-      panelDiscs[kHammer - 1]->getOpacity() != kOpacityDone) {
+  if (dentMarks[0]->getOpacity() == game::opacity::treated && dentMarks[1]->getOpacity() == game::opacity::treated &&
+      panelDiscs[kHammer - 1]->getOpacity() != game::opacity::taskDone) {
     completeTask();
     selectedTool = 0;
     closePanel(kHammer);
@@ -94,17 +95,17 @@ void Level_2::spongeMove(Vec2) {
       runSoundTimer(kSpongeSoundTime);
     }
     hintHelpers[k - 1]->hide_hint();
-    if (mark->getOpacity() > 0) {
-      mark->setOpacity(static_cast<std::uint8_t>(mark->getOpacity() - kFadeStep));
+    if (mark->getOpacity() > game::opacity::removed) {
+      game::fadeMark(mark, kFadeStep);
       continue;
     }
     game::park(mark);
     mainHelper->parti_main(p, 0);
     bool allClean = true;
-    for (Sprite* m : dirtMarks) allClean = allClean && m->getOpacity() == 0;
+    for (Sprite* m : dirtMarks) allClean = allClean && m->getOpacity() == game::opacity::removed;
     if (allClean) {
       completeTask();
-      panelIcons[kSponge - 1]->setOpacity(kOpacityDone);
+      panelIcons[kSponge - 1]->setOpacity(game::opacity::taskDone);
       game::park(probe);
       selectedTool = 0;
       closePanel(kSponge);
@@ -125,14 +126,14 @@ void Level_2::torchMove(Vec2) {
     Vec2 p = markPosition(spot);
     if (!probeWithin(p + r.targetOffset, r.reach)) continue;
     hintHelpers[k - 1]->hide_hint();
-    if (spot->getOpacity() > 0) {
-      spot->setOpacity(static_cast<std::uint8_t>(spot->getOpacity() - kFadeStep));
+    if (spot->getOpacity() > game::opacity::removed) {
+      game::fadeMark(spot, kFadeStep);
       continue;
     }
     game::park(spot);
     mainHelper->parti_main(p, 0);
     bool allWelded = true;
-    for (Sprite* m : weldMarks) allWelded = allWelded && m->getOpacity() == 0;
+    for (Sprite* m : weldMarks) allWelded = allWelded && m->getOpacity() == game::opacity::removed;
     if (allWelded) {
       game::stopEffect(weldSoundId);
       completeTask();
@@ -149,9 +150,9 @@ void Level_2::pumpMove(Vec2) {
   const ToolReach& r = kToolReach[kPump];
   Vec2 front = valvePosition(frontValve);
   Vec2 back = valvePosition(backValve);
-  if (probeWithin(front + r.targetOffset, r.reach) && carLayers.frontWheel->getOpacity() == 255)
+  if (probeWithin(front + r.targetOffset, r.reach) && carLayers.frontWheel->getOpacity() == game::opacity::untouched)
     pumpTyre(true, front);
-  else if (probeWithin(back + r.targetOffset, r.reach) && carLayers.backWheel->getOpacity() == 255)
+  else if (probeWithin(back + r.targetOffset, r.reach) && carLayers.backWheel->getOpacity() == game::opacity::untouched)
     pumpTyre(false, back);
 }
 
@@ -163,7 +164,7 @@ void Level_2::pumpTyre(bool front, Vec2 valveAt) {
   airNeedle->stopAllActions();
   airNeedle->runAction(eng::rotateBy(kFillTime, kAirNeedleTurn));
   tools[kPump - 1]->setPosition(front ? frontPumpPoints[car_] : backPumpPoints[car_]);
-  (front ? carLayers.frontWheel : carLayers.backWheel)->setOpacity(kOpacityTreated);
+  (front ? carLayers.frontWheel : carLayers.backWheel)->setOpacity(game::opacity::treated);
   mainHelper->parti_main(valveAt, kFillTime);  // the burst comes at the end of the pumping
   setToucheOff(kFillTime);
   stopAllActions();
@@ -183,12 +184,12 @@ void Level_2::tyreEnd(bool front) {
     game::park(backTyreCover);
     hintHelpers[0]->hide_hint();
   }
-  if (carLayers.frontWheel->getOpacity() == kOpacityTreated && carLayers.backWheel->getOpacity() == kOpacityTreated &&
-      panelDiscs[kPump - 1]->getOpacity() != kOpacityDone) {
+  if (carLayers.frontWheel->getOpacity() == game::opacity::treated && carLayers.backWheel->getOpacity() == game::opacity::treated &&
+      panelDiscs[kPump - 1]->getOpacity() != game::opacity::taskDone) {
     completeTask();
     panelIcons[kPump - 1]->setVisible(true);
-    panelIcons[kPump - 1]->setOpacity(kOpacityDone);
-    panelDiscs[kPump - 1]->setOpacity(kOpacityDone);
+    panelIcons[kPump - 1]->setOpacity(game::opacity::taskDone);
+    panelDiscs[kPump - 1]->setOpacity(game::opacity::taskDone);
   }
 }
 
@@ -216,8 +217,8 @@ void Level_2::nozzleMove(Vec2) {
 void Level_2::fuelEnd() {
   game::park(tools[kNozzle - 1]);
   panelIcons[kNozzle - 1]->setVisible(true);
-  panelDiscs[kNozzle - 1]->setOpacity(kOpacityDone);
-  panelIcons[kNozzle - 1]->setOpacity(kOpacityDone);
+  panelDiscs[kNozzle - 1]->setOpacity(game::opacity::taskDone);
+  panelIcons[kNozzle - 1]->setOpacity(game::opacity::taskDone);
   fuelMeter->setVisible(false);
   completeTask();
 }

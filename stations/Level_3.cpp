@@ -13,6 +13,7 @@
 #include "engine/render/clipping_node.h"
 #include "engine/render/sprite.h"
 #include "stations/Level_3_tables.h"
+#include "stations/mark_opacity.h"
 
 using namespace eng;
 using namespace level3;
@@ -167,7 +168,7 @@ void Level_3::onTouchesBegan(const Touches& touches) {
   // Every matching disc is handled, so a later one overrides the selection.
   for (int i = 1; i <= 4; ++i) {
     Sprite* disc = panelDiscs[i - 1];
-    if (disc->getBoundingBox().containsPoint(t) && disc->getOpacity() == 255) pickDisc(i, t);
+    if (disc->getBoundingBox().containsPoint(t) && disc->getOpacity() == game::opacity::untouched) pickDisc(i, t);
   }
 }
 
@@ -221,7 +222,7 @@ void Level_3::moveScrewTool(Vec2 t) {
 
     hint(k)->hide_hint();
     game::park(screw);
-    screw->setOpacity(kScrewOut);
+    screw->setOpacity(game::opacity::treated);
     game::park(probe);
     Sprite* turn = screwTurns[k - 1];
     turn->setVisible(true);
@@ -240,8 +241,8 @@ void Level_3::moveScrewTool(Vec2 t) {
 void Level_3::screwStepEnd() {
   panelIcons[0]->setVisible(true);
   for (Sprite* s : screws)
-    if (s->getOpacity() != kScrewOut) return;
-  if (panelDiscs[0]->getOpacity() == kTaskDone) return;  // each task completes once
+    if (s->getOpacity() != game::opacity::treated) return;
+  if (panelDiscs[0]->getOpacity() == game::opacity::taskDone) return;  // each task completes once
   finishTask(1);
 }
 
@@ -265,15 +266,15 @@ void Level_3::moveMarkTool(int tool, Vec2 t) {
       game::playEffect("towel.mp3");
       runSoundTimer(kWiperSoundGap);
     }
-    if (mark->getOpacity() > 0) {
-      mark->setOpacity(static_cast<std::uint8_t>(std::max(0, mark->getOpacity() - kMarkFadeStep)));
+    if (mark->getOpacity() > game::opacity::removed) {
+      game::fadeMark(mark, kMarkFadeStep);
       continue;
     }
     game::park(mark);
     mainHelper->parti_main(p, 0);
     bool all = true;
-    for (int j = 0; j < count; ++j) all = all && marks[j]->getOpacity() == 0;
-    if (all && panelDiscs[tool - 1]->getOpacity() != kTaskDone) {
+    for (int j = 0; j < count; ++j) all = all && marks[j]->getOpacity() == game::opacity::removed;
+    if (all && panelDiscs[tool - 1]->getOpacity() != game::opacity::taskDone) {
       game::park(probe);
       selectedTool = 0;
       finishTask(tool);
@@ -322,10 +323,10 @@ void Level_3::onKeyReleased(int keyCode) {
 // --- tasks ---
 
 void Level_3::finishTask(int tool) {
-  panelIcons[tool - 1]->setOpacity(kTaskDone);
+  panelIcons[tool - 1]->setOpacity(game::opacity::taskDone);
   panelIcons[tool - 1]->setVisible(true);
   game::park(tools[tool - 1]);
-  panelDiscs[tool - 1]->setOpacity(kTaskDone);
+  panelDiscs[tool - 1]->setOpacity(game::opacity::taskDone);
   completion(kBurstDelay[tool - 1]);
 }
 

@@ -68,9 +68,6 @@ constexpr float kZoomOpenDelay = 1.0f;
 // The full-screen burst follows the last task after this many seconds, per task (1-4).
 constexpr std::array<float, 4> kBurstDelay{{2.0f, 1.0f, 1.0f, 2.5f}};
 
-// Opacity markers.
-constexpr int kScrewOut = 254;
-constexpr int kTaskDone = 150;
 
 
 // --- the wire puzzle (zoom-layer points) ---
@@ -81,7 +78,6 @@ constexpr Vec2 kRightBoxPos{867, 314};
 constexpr std::array<Vec2, 3> kWireLeft{{{337, 253}, {334, 389}, {314, 316}}};
 constexpr std::array<Vec2, 3> kWireRight{{{835, 366}, {820, 248}, {809, 312}}};
 constexpr std::array<Vec2, 3> kWireFull{{{567, 310}, {572, 321}, {564, 287}}};
-constexpr int kWireJoined = 254;
 constexpr float kZoomStay = 2.0f;
 constexpr float kZoomShrink = 0.5f;
 constexpr float kZoomCloseGate = 2.5f;  // touch stays off while the view closes

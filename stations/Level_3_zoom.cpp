@@ -11,6 +11,7 @@
 #include "engine/render/sprite.h"
 #include "stations/Level_3.h"
 #include "stations/Level_3_tables.h"
+#include "stations/mark_opacity.h"
 
 using namespace eng;
 using namespace level3;
@@ -78,9 +79,9 @@ void Level_3::zoomTouchMoved(Vec2 z) {
   game::park(wireRight[i]);
   wireFull[i]->setVisible(true);
   zoomHelper->parti_main(wireFull[i]->getPosition(), 0);
-  wireLeft[i]->setOpacity(kWireJoined);
+  wireLeft[i]->setOpacity(game::opacity::treated);
   bool all = true;
-  for (Sprite* end : wireLeft) all = all && end->getOpacity() == kWireJoined;
+  for (Sprite* end : wireLeft) all = all && end->getOpacity() == game::opacity::treated;
   if (all) zoomSolved();
   selectedWire = 0;
 }
@@ -97,10 +98,10 @@ void Level_3::zoomSolved() {
   game::park(lensStencil);
   game::park(tools[3]);
   game::park(hiddenPart);
-  panelIcons[3]->setOpacity(kTaskDone);
+  panelIcons[3]->setOpacity(game::opacity::taskDone);
   panelIcons[3]->setVisible(true);
   game::park(probe);
-  panelDiscs[3]->setOpacity(kTaskDone);
+  panelDiscs[3]->setOpacity(game::opacity::taskDone);
 
   zoomLayer->stopAllActions();
   zoomLayer->runAction(seq(delayTime(kZoomStay), scaleTo(kZoomShrink, 0.0f, 0.0f), callFunc([this] {
