@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/core/context.h"
@@ -53,6 +54,11 @@ class Engine : public CoreContext {
   std::function<void(const std::string& url)> onLinkOpened;
   // Told of every picture file a canvas saves: the bare file name, its size and whether it worked.
   std::function<void(const std::string& file, int width, int height, bool ok)> onImageSaved;
+  // True the first time a problem key is given: a file asked for again and again (a damaged
+  // particle file is loaded at every tap) is named once a run, not at every use.
+  bool firstReport(const std::string& key) { return reported_.insert(key).second; }
+  bool wasReported(const std::string& key) const { return reported_.count(key) > 0; }
+
   // Replaces the link opener (tests and headless runs never start a browser).
   std::function<bool(const std::string& url)> urlOpener;
   // Where new off-screen canvases keep their pixels: the window's GPU when it draws with one (the
@@ -66,6 +72,7 @@ class Engine : public CoreContext {
   std::unique_ptr<AudioEngine> audio_;
   std::unique_ptr<Activity> activity_;
   std::unique_ptr<Dialogs> dialogs_;
+  std::set<std::string> reported_;
 };
 
 }  // namespace eng

@@ -26,6 +26,12 @@ constexpr float kRadToDeg = 180.0f / std::numbers::pi_v<float>;
 
 // A file asking for more live particles than this is taken as damaged.
 constexpr int kParticleLimit = 100000;
+// What one system does at most, whatever its file asks: live particles, particles emitted in one
+// frame, and pixels covered by its particles in one drawing (the later particles are left out).
+// Our own effects stay far below (at most 600 live, 8 emitted a frame, about 3 million pixels).
+constexpr std::size_t kMostLiveParticles = 2000;
+constexpr int kMostEmittedPerFrame = 200;
+constexpr double kMostPixelsDrawn = 16e6;
 // An embedded picture that inflates beyond this is refused.
 constexpr std::size_t kEmbeddedImageLimit = 64u << 20;
 
@@ -256,8 +262,12 @@ std::shared_ptr<ParticleSystem> ParticleSystem::create(const std::string& plistF
       std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &why);
   std::optional<ParticleConfig> config;
   if (plist) config = particleConfigFromPlist(*plist, &why);
+  auto report = [&](const std::string& message) {
+    if (assets.report) assets.report(plistFile, message);
+    else log::error(message);
+  };
   if (!config) {
-    log::error("particle file \"" + plistFile + "\" is damaged: " + why + "; it shows nothing");
+    report("particle file \"" + plistFile + "\" is damaged: " + why + "; it shows nothing");
     return ps;
   }
   ps->setConfig(*config);
@@ -273,7 +283,7 @@ std::shared_ptr<ParticleSystem> ParticleSystem::create(const std::string& plistF
   if (!ps->texture_ && !config->textureFileName.empty() && assets.loadTexture)
     ps->texture_ = assets.loadTexture(besidePlist(plistFile, config->textureFileName));
   else if (!ps->texture_ && !embeddedWhy.empty())
-    log::error("particle file \"" + plistFile + "\": " + embeddedWhy + "; its particles are drawn untextured");
+    report("particle file \"" + plistFile + "\": " + embeddedWhy + "; its particles are drawn untextured");
   return ps;
 }
 
@@ -407,16 +417,18 @@ void ParticleSystem::update(float dt) {
   if (c.emissionRate > 0 && budget > 0) {
     double interval = 1.0 / c.emissionRate;
     emitCounter_ += budget;
-    auto max = static_cast<std::size_t>(c.maxParticles);
+    auto max = std::min(static_cast<std::size_t>(c.maxParticles), kMostLiveParticles);
+    int emitted = 0;
     if (particles_.size() < max && emitCounter_ + 1e-9 >= interval) {
       Vec2 origin = currentOrigin();
-      while (particles_.size() < max && emitCounter_ + 1e-9 >= interval) {
+      while (particles_.size() < max && emitted < kMostEmittedPerFrame && emitCounter_ + 1e-9 >= interval) {
         emit(origin);
         emitCounter_ -= interval;
+        ++emitted;
       }
     }
-    // A full system does not save up particles for later.
-    if (particles_.size() >= max) emitCounter_ = std::min(emitCounter_, interval);
+    // A full system, or one that emitted all a frame may, does not save up particles for later.
+    if (particles_.size() >= max || emitted >= kMostEmittedPerFrame) emitCounter_ = std::min(emitCounter_, interval);
   }
   elapsed_ += dt;
   if (c.duration >= 0 && elapsed_ >= c.duration) stopSystem();
@@ -451,10 +463,15 @@ void ParticleSystem::draw(Renderer& renderer, const Affine& nodeToWorld) {
   Rect source;
   if (texture_) source = Rect(0, 0, static_cast<float>(texture_->width), static_cast<float>(texture_->height));
   std::shared_ptr<const Texture> texture = texture_;
+  // Pixels per unit of the particle's square: the node's scale on screen.
+  const double pixelsPerArea = std::abs(double(nodeToWorld.a) * nodeToWorld.d - double(nodeToWorld.b) * nodeToWorld.c);
+  double pixels = 0;
   for (const auto& p : particles_) {
     if (p.size <= 0) continue;
     float alpha = clamp01(p.color.a) * nodeAlpha;
     if (alpha <= 0) continue;
+    pixels += double(p.size) * p.size * pixelsPerArea;
+    if (pixels > kMostPixelsDrawn) break;
     Vec2 at = localPosition(p, originToNode);
     // The particle's own square: centred on it, turned clockwise by its rotation.
     float rad = p.rotation * kDegToRad;
@@ -479,9 +496,17 @@ void ParticleSystem::draw(Renderer& renderer, const Affine& nodeToWorld) {
 
 ParticleAssets ParticleAssets::fromEngine() {
   ParticleAssets a;
-  a.readFile = [](const std::string& name) {
-    Paths& paths = Engine::get().paths();
-    return paths.readFile(paths.fullPathForFilename(name));
+  a.readFile = [](const std::string& name) -> std::optional<std::vector<std::uint8_t>> {
+    Engine& engine = Engine::get();
+    std::string path = engine.paths().fullPathForFilename(name);
+    if (engine.wasReported("particles:" + path)) return std::nullopt;  // named already
+    auto bytes = engine.paths().readFile(path);
+    if (!bytes) engine.firstReport("particles:" + path);
+    return bytes;
+  };
+  a.report = [](const std::string& file, const std::string& message) {
+    Engine& engine = Engine::get();
+    if (engine.firstReport("particles:" + engine.paths().fullPathForFilename(file))) log::error(message);
   };
   a.loadTexture = [](const std::string& name) { return Engine::get().textures().addImage(name); };
   a.decodeTexture = [](std::span<const std::uint8_t> png, const std::string& name) -> std::shared_ptr<Texture> {

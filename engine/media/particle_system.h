@@ -93,6 +93,9 @@ struct ParticleAssets {
   std::function<std::shared_ptr<Texture>(const std::string& name)> loadTexture;
   // A texture from PNG bytes in memory, null when they do not decode (the decoder says so).
   std::function<std::shared_ptr<Texture>(std::span<const std::uint8_t> png, const std::string& name)> decodeTexture;
+  // Says what is wrong with a particle file; without it every message is logged. The engine's
+  // logs each file's first problem only, and reads a file that failed once no more.
+  std::function<void(const std::string& file, const std::string& message)> report;
 
   static ParticleAssets fromEngine();
 };

@@ -4,6 +4,7 @@
 #include "engine/media/particle_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <cmath>
@@ -550,6 +551,58 @@ TEST(ParticleEngineTest, TheEngineFindsParticleFilesAndTheirTexturesInTheAssetFo
   EXPECT_FALSE(missing->isLoaded());
   ASSERT_EQ(log.count(), 1u) << log.joined();
   EXPECT_NE(log.messages[0].find("Blue_Wire.plist"), std::string::npos) << log.messages[0];
+}
+
+// The game makes the same effect at every tap: a file that is missing, damaged, not a file at all
+// or has a damaged embedded picture is named once a run, however often it is asked for.
+TEST(ParticleEngineTest, EachBadParticleFileIsNamedOnceARun) {
+  ScratchDir assets, save;
+  writeText(assets / "damaged.plist", "<plist><dict><key>maxParticles</key>");
+  auto entries = kBurstFile;
+  entries["textureImageData"] = text("!!!");
+  writeText(assets / "bad-picture.plist", plistText(entries));
+  ASSERT_EQ(::mkfifo((assets / "pipe.plist").c_str(), 0644), 0);
+  EngineOptions options;
+  options.assetDir = assets.path();
+  options.writableDir = save.path();
+  Engine engine(std::move(options));
+  ErrorLog log;
+  const std::pair<const char*, const char*> cases[] = {{"damaged.plist", "damaged"},
+                                                       {"bad-picture.plist", "untextured"},
+                                                       {"pipe.plist", "named pipe, not a regular file"},
+                                                       {"missing.plist", "No such file"}};
+  for (const auto& [file, mention] : cases) {
+    SCOPED_TRACE(file);
+    log.messages.clear();
+    for (int i = 0; i < 41; ++i) ParticleSystem::create(file);
+    ASSERT_EQ(log.count(), 1u) << log.joined();
+    EXPECT_NE(log.messages[0].find(file), std::string::npos) << log.messages[0];
+    EXPECT_NE(log.messages[0].find(mention), std::string::npos) << log.messages[0];
+  }
+}
+
+// A file within the loader's limits that asks for far more than any effect of ours: the system
+// keeps to its caps on live particles, on particles emitted in one frame and on pixels drawn.
+TEST_F(ParticleTest, AFileAskingForTooMuchStaysWithinTheCaps) {
+  ParticleConfig config = baseConfig(100000, 1e9f);
+  config.startSize = 2000;
+  config.life = 1000;
+  auto* ps = scene->addChild(ParticleSystem::createWithConfig(config));
+  frames(1);
+  EXPECT_EQ(ps->getParticleCount(), 200);
+  frames(30);
+  EXPECT_EQ(ps->getParticleCount(), 2000);
+  auto list = drawScene();
+  EXPECT_GE(list.size(), 1u);
+  EXPECT_LE(list.size(), 4u) << "at most 16 million pixels of 2000 x 2000 particles";
+
+  // Small particles are all drawn.
+  config.startSize = 4;
+  auto* small = scene->addChild(ParticleSystem::createWithConfig(config));
+  ps->removeFromParent();
+  frames(10);
+  EXPECT_EQ(small->getParticleCount(), 2000);
+  EXPECT_EQ(drawScene().size(), 2000u);
 }
 
 }  // namespace
