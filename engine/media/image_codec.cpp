@@ -95,14 +95,8 @@ void unpremultiplyAlpha(const uint8_t* in, uint8_t* out, std::size_t pixels) {
   }
 }
 
-std::optional<PictureSize> pngSize(const void* data, std::size_t size) {
-  SpngPtr ctx(spng_ctx_new(0));
-  spng_ihdr ihdr{};
-  if (!ctx || spng_set_png_buffer(ctx.get(), data, size) || spng_get_ihdr(ctx.get(), &ihdr)) return std::nullopt;
-  return PictureSize{static_cast<long long>(ihdr.width), static_cast<long long>(ihdr.height)};
-}
-
-std::optional<Image> loadPngFromMemory(const void* data, std::size_t size, const std::string& name) {
+std::optional<Image> loadPngFromMemory(const void* data, std::size_t size, const std::string& name,
+                                       const PictureAdmission& admit) {
   if (size == 0) return fail(name, "the file is empty");
   // The chunk checksums still catch damaged data; the second checksum inside the compressed
   // stream costs a millisecond on a large picture and adds nothing.
@@ -133,6 +127,7 @@ std::optional<Image> loadPngFromMemory(const void* data, std::size_t size, const
     return fail(name, "the picture data is damaged (too few rows: " + std::to_string(size) +
                           " bytes cannot hold " + shape + ")");
 
+  if (admit && !admit(PictureSize{ihdr.width, ihdr.height})) return std::nullopt;
   std::size_t len = 0;
   if (int e = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &len)) return fail(name, spng_strerror(e));
   if (len != static_cast<std::size_t>(pixels) * 4) return fail(name, "unexpected decoded size");
@@ -150,11 +145,11 @@ std::optional<Image> loadPngFromMemory(const void* data, std::size_t size, const
   return img;
 }
 
-std::optional<Image> loadPng(const std::string& path) {
+std::optional<Image> loadPng(const std::string& path, const PictureAdmission& admit) {
   FileError error;
   auto bytes = files().read(path, kMaxFileBytes, &error);
   if (!bytes) return fail(path, error.reason);
-  return loadPngFromMemory(bytes->data(), bytes->size(), path);
+  return loadPngFromMemory(bytes->data(), bytes->size(), path, admit);
 }
 
 std::vector<uint8_t> encodePng(const Image& image, std::string* reason) {

@@ -11,6 +11,7 @@
 // so a reader sees either the old file whole or the new one whole, never half a file.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,17 +38,20 @@ struct Image {
 constexpr int kMaxImageSide = 8192;
 constexpr long long kMaxImagePixels = 64LL * 1000 * 1000;
 
-// Loads a PNG file through the file service; messages name the path.
-std::optional<Image> loadPng(const std::string& path);
-// The size a PNG's header declares, read without decoding anything; nullopt without a readable
-// header. Lets a caller weigh a picture before it is decoded.
+// The size a picture will take in memory, known from its header before anything is decoded.
 struct PictureSize {
   long long width = 0, height = 0;
   long long bytes() const { return width * height * 4; }
 };
-std::optional<PictureSize> pngSize(const void* data, std::size_t size);
+// Asked once a picture's header has passed every check and before its pixels are set aside:
+// false stops the load (whoever says no also says why, in one message).
+using PictureAdmission = std::function<bool(const PictureSize&)>;
+
+// Loads a PNG file through the file service; messages name the path.
+std::optional<Image> loadPng(const std::string& path, const PictureAdmission& admit = {});
 // Decodes a PNG held in memory; `name` names it in messages.
-std::optional<Image> loadPngFromMemory(const void* data, std::size_t size, const std::string& name);
+std::optional<Image> loadPngFromMemory(const void* data, std::size_t size, const std::string& name,
+                                       const PictureAdmission& admit = {});
 
 // Encodes straight-alpha PNG bytes (no file); empty on failure, with the reason in *reason.
 std::vector<uint8_t> encodePng(const Image& image, std::string* reason = nullptr);

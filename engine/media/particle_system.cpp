@@ -299,7 +299,7 @@ void ParticleSystem::setConfig(const ParticleConfig& config) {
   config_ = config;
   config_.maxParticles = std::clamp(config_.maxParticles, 0, kParticleLimit);
   particles_.clear();
-  particles_.reserve(static_cast<std::size_t>(config_.maxParticles));
+  particles_.reserve(std::min(static_cast<std::size_t>(config_.maxParticles), kMostLiveParticles));
   loaded_ = true;
   active_ = true;
   elapsed_ = 0;
@@ -509,10 +509,8 @@ ParticleAssets ParticleAssets::fromEngine() {
     if (engine.firstReport("particles:" + engine.paths().fullPathForFilename(file))) log::error(message);
   };
   a.loadTexture = [](const std::string& name) { return Engine::get().textures().addImage(name); };
-  a.decodeTexture = [](std::span<const std::uint8_t> png, const std::string& name) -> std::shared_ptr<Texture> {
-    auto image = loadPngFromMemory(png.data(), png.size(), name);
-    if (!image) return nullptr;
-    return std::make_shared<Texture>(std::move(*image), name);
+  a.decodeTexture = [](std::span<const std::uint8_t> png, const std::string& name) {
+    return Engine::get().textures().addImageFromMemory(png, name);
   };
   return a;
 }

@@ -1,21 +1,70 @@
 #include "engine/media/texture_cache.h"
 
+#include "engine/core/log.h"
+
 namespace eng {
 
-TextureCache::TextureCache(std::function<std::string(const std::string&)> resolve)
-    : resolve_(std::move(resolve)) {
+namespace {
+std::string megabytes(std::size_t bytes) { return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MB"; }
+}  // namespace
+
+TextureCache::TextureCache(std::function<std::string(const std::string&)> resolve, std::size_t budgetBytes)
+    : resolve_(std::move(resolve)), budget_(budgetBytes) {
   if (!resolve_) resolve_ = [](const std::string& s) { return s; };
+}
+
+std::size_t TextureCache::liveBytes() {
+  std::erase_if(made_, [](const std::weak_ptr<Texture>& t) { return t.expired(); });
+  std::size_t total = 0;
+  for (const auto& weak : made_)
+    if (auto t = weak.lock()) total += t->rgba.size();
+  return total;
+}
+
+bool TextureCache::admit(const std::string& messageName, const PictureSize& size) {
+  const auto need = static_cast<std::size_t>(size.bytes());
+  std::size_t live = liveBytes();
+  if (live + need > budget_) {
+    // Pictures only the cache still holds can go: they are read again when next asked for.
+    std::erase_if(textures_, [](const auto& entry) { return entry.second.use_count() == 1; });
+    live = liveBytes();
+  }
+  if (live + need <= budget_) return true;
+  log::error("cannot load picture " + messageName + ": its " + std::to_string(size.width) + " x " +
+             std::to_string(size.height) + " pixels (" + megabytes(need) + ") would take the pictures in memory past their budget of " +
+             megabytes(budget_) + " (" + megabytes(live) + " in use); it is not shown");
+  return false;
+}
+
+std::shared_ptr<Texture> TextureCache::decode(const std::string& key, const std::string& messageName,
+                                              const std::function<std::optional<Image>(const PictureAdmission&)>& load,
+                                              const std::string& name) {
+  auto img = load([&](const PictureSize& size) { return admit(messageName, size); });
+  if (!img) return nullptr;
+  std::shared_ptr<Texture> tex;
+  try {
+    tex = std::make_shared<Texture>(std::move(*img), name);
+  } catch (const std::bad_alloc&) {
+    log::error("cannot load picture " + messageName + ": out of memory; it is not shown");
+    return nullptr;
+  }
+  textures_.emplace(key, tex);
+  made_.push_back(tex);
+  peak_ = std::max(peak_, liveBytes());
+  return tex;
 }
 
 std::shared_ptr<Texture> TextureCache::addImage(const std::string& fileOrPath) {
   std::string path = resolve_(fileOrPath);
-  auto it = textures_.find(path);
-  if (it != textures_.end()) return it->second;
-  auto img = loadPng(path);
-  if (!img) return nullptr;
-  auto tex = std::make_shared<Texture>(std::move(*img), fileOrPath);
-  textures_.emplace(path, tex);
-  return tex;
+  if (auto it = textures_.find(path); it != textures_.end()) return it->second;
+  return decode(path, path, [&](const PictureAdmission& admit) { return loadPng(path, admit); }, fileOrPath);
+}
+
+std::shared_ptr<Texture> TextureCache::addImageFromMemory(std::span<const std::uint8_t> png, const std::string& name) {
+  if (auto it = textures_.find(name); it != textures_.end()) return it->second;
+  return decode(name, name,
+                [&](const PictureAdmission& admit) { return loadPngFromMemory(png.data(), png.size(), name, admit); },
+                name);
 }
 
 std::shared_ptr<Texture> TextureCache::getTextureForKey(const std::string& fileOrPath) const {

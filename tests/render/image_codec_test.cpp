@@ -2,6 +2,8 @@
 #include <signal.h>
 #include <spng.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <filesystem>
@@ -321,6 +323,71 @@ TEST_F(CodecTest, TextureCacheSharesLoadsAndReadsAgainAfterClearing) {
 
   EXPECT_EQ(cache.addImage("absent.png"), nullptr);
   EXPECT_EQ(errors.count(), 1u);
+}
+
+// One budget for every decoded picture: a picture that would pass it first lets go of what only
+// the cache still holds, and is refused (one message, no texture) when that is not enough.
+TEST_F(CodecTest, DecodedPicturesKeepToTheBudgetAndUnusedOnesMakeRoomFirst) {
+  const std::size_t picture = 10 * 10 * 4;
+  for (const char* name : {"a.png", "b.png", "c.png", "d.png", "e.png"})
+    ASSERT_TRUE(savePng(solid(10, 10, {1, 2, 3, 255}), dir + name));
+  ASSERT_TRUE(savePng(solid(40, 40, {1, 2, 3, 255}), dir + "big.png"));
+  TextureCache cache([this](const std::string& name) { return dir + name; }, 3 * picture);
+  auto a = cache.addImage("a.png");
+  auto b = cache.addImage("b.png");
+  ASSERT_TRUE(cache.addImage("c.png"));  // held by the cache alone
+  EXPECT_EQ(cache.liveBytes(), 3 * picture);
+  auto d = cache.addImage("d.png");      // c makes room
+  ASSERT_TRUE(d);
+  EXPECT_EQ(cache.getTextureForKey("c.png"), nullptr);
+  EXPECT_EQ(cache.getTextureForKey("a.png"), a);
+  EXPECT_EQ(errors.count(), 0u);
+
+  EXPECT_EQ(cache.addImage("e.png"), nullptr);  // a, b and d are in use
+  ASSERT_EQ(errors.count(), 1u);
+  EXPECT_NE(errors.last().find(dir + "e.png"), std::string::npos) << errors.last();
+  EXPECT_NE(errors.last().find("budget"), std::string::npos) << errors.last();
+  EXPECT_EQ(cache.liveBytes(), 3 * picture);
+
+  // Textures that went everywhere else free their share, in the cache or not.
+  a.reset();
+  b.reset();
+  d.reset();
+  cache.removeAllTextures();
+  EXPECT_EQ(cache.liveBytes(), 0u);
+  EXPECT_EQ(cache.addImage("big.png"), nullptr) << "larger than the whole budget";
+  EXPECT_TRUE(cache.addImage("e.png"));
+  EXPECT_EQ(cache.peakBytes(), 3 * picture);
+}
+
+// Out of memory while a picture is set aside is one message and a missing picture, not an abort.
+// (The address sanitizer reserves more address space than any limit here leaves, so its build
+// skips this.)
+TEST_F(CodecTest, RunningOutOfMemoryForAPictureIsOneMessageAndNoPicture) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "address space limits do not mix with the address sanitizer";
+#else
+  auto png = encodePng(Image(4096, 4096));  // 64 MB of pixels, a few kilobytes of file
+  ASSERT_FALSE(png.empty());
+  pid_t child = fork();
+  if (child == 0) {
+    struct rlimit limit {};
+    getrlimit(RLIMIT_AS, &limit);
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    statm >> pages;
+    limit.rlim_cur = pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) + (32u << 20);
+    setrlimit(RLIMIT_AS, &limit);
+    auto img = loadPngFromMemory(png.data(), png.size(), "too-big-for-now.png");
+    bool named = errors.count() == 1 && errors.last().find("too-big-for-now.png") != std::string::npos &&
+                 errors.last().find("out of memory") != std::string::npos;
+    _exit(!img && named ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
 }
 
 }  // namespace
