@@ -312,6 +312,9 @@ int runHeadless(const CommandLine& o, const std::string& defaultAssetDir) {
   eng::EngineOptions eo;
   eo.assetDir = o.dataDir.empty() ? defaultAssetDir : o.dataDir;
   setSavePlaces(o, eo);
+  bool saveFolderInUse = false;
+  auto saveFolderLock = eng::Paths::claimWritableDir(eo.writableDir, &saveFolderInUse);
+  if (saveFolderInUse) return 1;
   runOptions() = runOptionsFrom(o);
   if (o.seed) {
     eo.seed = *o.seed;

@@ -9,6 +9,7 @@
 #include "engine/hosts/window_host.h"
 #include "engine/media/audio_sdl.h"
 #include "engine/platform/network.h"
+#include "engine/platform/file_service.h"
 #include "engine/platform/paths.h"
 #include "screens/game_dialogs.h"
 
@@ -16,6 +17,9 @@ int runWindow(const game::CommandLine& o, const std::string& assetDir) {
   eng::EngineOptions eo;
   eo.assetDir = assetDir;
   game::setSavePlaces(o, eo);
+  bool saveFolderInUse = false;
+  auto saveFolderLock = eng::Paths::claimWritableDir(eo.writableDir, &saveFolderInUse);
+  if (saveFolderInUse) return 1;
   game::runOptions() = game::runOptionsFrom(o);
   if (o.seed) {
     eo.seed = *o.seed;

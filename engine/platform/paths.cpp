@@ -148,6 +148,21 @@ bool Paths::prepareWritableDir() {
   return false;
 }
 
+std::unique_ptr<FolderLock> Paths::claimWritableDir(const std::string& dir, bool* heldElsewhere) {
+  std::string folder = withSlash(absoluteDir(dir));
+  bool elsewhere = false;
+  std::string reason;
+  auto lock = files().lockFolder(folder, &elsewhere, &reason);
+  if (heldElsewhere) *heldElsewhere = elsewhere;
+  if (lock) {
+    files().removeLeftoverTemporaries(folder);
+  } else if (elsewhere) {
+    log::error("the save folder " + folder + " is in use: " + reason +
+               "; only one game at a time can use a save folder (another one can be given with --save-dir DIR)");
+  }
+  return lock;
+}
+
 bool Paths::fileExists(const std::string& path) const { return files().isRegularFile(fullPathForFilename(path)); }
 
 std::optional<std::vector<uint8_t>> Paths::readFile(const std::string& path, std::size_t maxBytes) const {

@@ -4,12 +4,15 @@
 // file service (file_service.h), which another host can swap.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace eng {
+
+class FolderLock;
 
 class Paths {
  public:
@@ -53,6 +56,14 @@ class Paths {
   // written there. On failure logs one message naming the directory and the reason, and returns
   // false; the game goes on and its saves fail softly. Later calls retry quietly.
   bool prepareWritableDir();
+
+  // One game per save folder: claims dir (the writable directory, made if needed) for this process
+  // while the returned lock lives, and removes the temporary files that killed games left there
+  // (a settings file or picture cut short mid-write). When another game holds it, logs one message
+  // naming the folder, sets *heldElsewhere and gives nullptr: the caller stops (exit status 1).
+  // A folder that cannot be made or locked also gives nullptr, without a message: the game goes on
+  // and prepareWritableDir reports the folder.
+  static std::unique_ptr<FolderLock> claimWritableDir(const std::string& dir, bool* heldElsewhere);
 
   // True for an existing regular file. Relative names are resolved as fullPathForFilename does.
   bool fileExists(const std::string& path) const;

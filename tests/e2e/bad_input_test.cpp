@@ -1,6 +1,7 @@
 // Whole visits on a damaged installation: each plays through with clear messages and no crash.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "e2e_support.h"
 #include "visit_script.h"
@@ -87,6 +88,34 @@ TEST_F(BadInput, GarbageSettingsAreKeptAsideAndReadAsAFirstLaunch) {
   for (auto& e : events)
     if (e.type() == "setting" && e.field("key") == "isGameLaunchFirstTime") firstLaunch = true;
   EXPECT_TRUE(firstLaunch);
+}
+
+// Named pipes where a picture, a particle file, a sound and the settings file should be: a
+// blocking open would wait on each for ever. Each is named as not a regular file, treated as
+// missing, and the visit plays to the end.
+TEST_F(BadInput, NamedPipesInPlaceOfFilesAreNamedAndTheVisitCompletes) {
+  fs::copy(GP_TEST_ASSET_DIR, dir / "assets", fs::copy_options::recursive);
+  fs::create_directories(dir / "save");
+  const fs::path pipes[] = {dir / "assets" / "View_2_Hummer_Obj_1.png", dir / "assets" / "boomLizi.plist",
+                            dir / "assets" / "tap button.mp3", dir / "save" / "settings.ini"};
+  for (const auto& p : pipes) {
+    fs::remove(p);
+    ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0) << p;
+  }
+  auto events = play("--data " + (dir / "assets").string() + " --save-dir " + (dir / "save").string());
+  for (const auto& p : pipes) {
+    SCOPED_TRACE(p.string());
+    int named = 0;
+    for (auto& e : events)
+      if (e.type() == "error" && e.field("message").find(p.string()) != std::string::npos &&
+          e.field("message").find("it is a named pipe, not a regular file") != std::string::npos)
+        ++named;
+    int any = errorsMentioning(events, p.filename().string());
+    EXPECT_GE(named, 1);
+    EXPECT_EQ(any, named) << "every message about it says what it is";
+    if (p.extension() != ".png") EXPECT_EQ(named, 1) << "named once a run";
+  }
+  EXPECT_EQ(scenes(events), wholeVisit);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 
 #include "engine/media/image_codec.h"
+#include "engine/platform/file_service.h"
 
 namespace fs = std::filesystem;
 
@@ -155,6 +156,38 @@ TEST_F(HeadlessRunnerTest, EventsCarryTimeAndTypeAndStartUpWritesTheSwitches) {
       << log;
   EXPECT_NE(log.find("\"type\":\"volume\""), std::string::npos);
   EXPECT_NE(log.find("\"type\":\"scene\",\"name\":\"SplashScreen\""), std::string::npos);
+}
+
+// One game per save folder: while another game holds it, a second one says so and exits 1 without
+// touching it; a game that gets it clears away what killed writers left (pictures and settings).
+TEST_F(HeadlessRunnerTest, ASecondGameOnTheSameSaveFolderSaysSoAndExitsAndAFreeOneClearsLeftovers) {
+  fs::create_directories(dir / "save");
+  const char* leftovers[] = {"Photo_Car.png.tmp-a1B2c3", "Painted_Body.png.tmp-Zz9yY8", "settings.ini.tmp-000000"};
+  for (const char* name : leftovers) write("save/" + std::string(name), "half a file");
+  auto events = dir / "e.jsonl";
+  {
+    bool elsewhere = false;
+    std::string reason;
+    auto held = eng::PosixFileService().lockFolder((dir / "save").string(), &elsewhere, &reason);
+    ASSERT_TRUE(held) << reason;
+    RunResult r = run("--until 1 --events " + events.string());
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("save folder " + (dir / "save").string()), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("process " + std::to_string(::getpid())), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(events)) << "the second game started";
+    for (const char* name : leftovers) EXPECT_TRUE(fs::exists(dir / "save" / name)) << name;
+  }
+  RunResult r = run("--until 1 --events " + events.string());
+  EXPECT_EQ(r.status, 0) << r.output;
+  for (const char* name : leftovers) EXPECT_FALSE(fs::exists(dir / "save" / name)) << name;
+  // Another save folder is another game's own.
+  bool elsewhere = false;
+  std::string reason;
+  auto held = eng::PosixFileService().lockFolder((dir / "save").string(), &elsewhere, &reason);
+  ASSERT_TRUE(held) << reason;
+  std::string cmd = std::string(GP_TEST_BINARY_DIR) + "/garagepals --headless --until 1 --save-dir " +
+                    (dir / "other").string() + " > /dev/null 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/platform/settings_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -165,6 +166,7 @@ TEST_F(SettingsStoreTest, GarbageReadsDefaultsIsKeptAsideAndTheNextWriteRepairsT
       {"empty key", " = bool:true\n# end\n"},
       {"text after end", good + "isMusicOn = bool:false\n"},
       {"empty file", ""},
+      {"over 1 MB", "# Garage Pals settings\n" + std::string(1 << 20, '#') + "\n# end\n"},
   };
   for (const auto& [what, bytes] : cases) {
     SCOPED_TRACE(what);
@@ -184,6 +186,23 @@ TEST_F(SettingsStoreTest, GarbageReadsDefaultsIsKeptAsideAndTheNextWriteRepairsT
     EXPECT_TRUE(repaired.getBool("isSoundOn"));
     EXPECT_EQ(errors.count(), 0u) << errors.joined();
   }
+}
+
+// Where the settings file should be, a named pipe (which a blocking open would wait on for ever) or
+// a folder: one message naming it, the defaults, and the first save puts a real file there.
+TEST_F(SettingsStoreTest, ANamedPipeOrAFolderAsTheSettingsFileIsNotReadAndTheFirstSaveReplacesIt) {
+  ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+  {
+    SettingsStore store(file);
+    ASSERT_EQ(errors.count(), 1u) << errors.joined();
+    EXPECT_NE(errors.messages[0].find(file), std::string::npos) << errors.messages[0];
+    EXPECT_NE(errors.messages[0].find("named pipe"), std::string::npos) << errors.messages[0];
+    store.setBool("isMusicOn", true);
+    EXPECT_TRUE(store.lastWriteOk());
+  }
+  EXPECT_TRUE(fs::is_regular_file(file));
+  EXPECT_TRUE(SettingsStore(file).getBool("isMusicOn"));
+  EXPECT_EQ(errors.count(), 1u) << errors.joined();
 }
 
 TEST_F(SettingsStoreTest, HandEditedFileWithCommentsBlankLinesAndCrlfReads) {
