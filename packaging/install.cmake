@@ -9,11 +9,12 @@ set(GP_RELEASE_DATE 2026-12-24)  # of this version; fixed, so that every build g
 install(TARGETS garagepals RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 if(GP_BUILD_ASSETS)
-  # The review sheets and the generator's stamp start with "_" and "."; the icons go to hicolor.
+  # The review sheets (_review/) and the generator's stamp start with "_" and "."; the icons go to
+  # the icon theme, not among the assets.
   install(DIRECTORY ${GP_ASSET_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/garagepals/assets
     PATTERN "_*" EXCLUDE PATTERN ".*" EXCLUDE PATTERN "icons" EXCLUDE)
-  # The icons tools/assetgen draws: icons/hicolor/<size>/apps/garagepals.png and
-  # icons/hicolor/scalable/apps/garagepals.svg, installed under the application's id.
+  # The icons tools/assetgen draws: icons/hicolor/<S>x<S>/apps/garagepals.png (48 to 512) and
+  # icons/hicolor/scalable/apps/garagepals.svg; the desktop entry names them "garagepals".
   install(DIRECTORY ${GP_ASSET_DIR}/icons/hicolor/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor OPTIONAL
     FILES_MATCHING PATTERN "*.png" PATTERN "*.svg")
 endif()

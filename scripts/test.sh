@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the unit and end-to-end tests, then the long run of
-# fifty visits against a build of the game with the address, leak and undefined-behaviour
-# sanitizers.
+# Builds everything and runs every test: the unit and end-to-end tests, the install, the
+# reproducibility and the Debian package checks, then the long run of fifty visits against a build
+# of the game with the address, leak and undefined-behaviour sanitizers.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/build.sh"
@@ -9,6 +9,13 @@ jobs=$(nproc)
 
 cd "$top/build"
 ctest --output-on-failure -j"$jobs" -LE long
+
+# The install: staged and played without its build tree; the same bytes from another folder; the
+# Debian package built, installed with apt and played with the installed command.
+"$top/scripts/check-install.sh" "$top/build"
+"$top/scripts/check-reproducible.sh" "$top/build"
+"$top/scripts/package.sh"
+"$top/scripts/check-package.sh" "$top/build"
 
 cmake -S "$top" -B "$top/build-sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGP_SANITIZE=ON \
   -DGP_BUILD_TESTS=OFF -DGP_BUILD_BENCH=OFF -DGP_BUILD_ASSETS=OFF
