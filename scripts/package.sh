@@ -10,11 +10,11 @@ fail() { echo "package: $*" >&2; exit 1; }
 version=$(sed -n 's/^project(GaragePals VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")
 changelog=$(dpkg-parsechangelog -l "$top/debian/changelog" -S Version)
 [ "$version" = "$changelog" ] || fail "CMakeLists.txt says version $version, debian/changelog $changelog"
-# The package builds from the same list of packages as scripts/play.sh.
-builddeps=$(sed -n '/^Build-Depends:/,/^[A-Z]/p' "$top/debian/control")
+# Every package that scripts/play.sh installs for the game is named in debian/control (to build
+# it, or recommended beside it).
 while read -r pkg; do
   case "$pkg" in ''|'#'*|build-essential) continue ;; esac
-  grep -qE "(^|[ ,])$pkg([ ,(]|$)" <<<"$builddeps" || fail "debian/control's Build-Depends lacks $pkg (scripts/packages-game.txt)"
+  grep -qE "(^|[ ,])$pkg([ ,(]|$)" "$top/debian/control" || fail "debian/control does not name $pkg (scripts/packages-game.txt)"
 done < "$top/scripts/packages-game.txt"
 
 out="$top/build-package"
