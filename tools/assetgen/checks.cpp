@@ -276,6 +276,20 @@ std::vector<std::string> checkRoads(PictureSource& src, const std::string& n1, c
   double j12 = colDiff(a, a.width() - 1, b, 0), j21 = colDiff(b, b.width() - 1, a, 0);
   if (j12 > inside + 0.02) f.push_back(n1 + " -> " + n2 + fmt(": the join shows a seam (%.3f against %.3f inside)", j12, inside));
   if (j21 > inside + 0.02) f.push_back(n2 + " -> " + n1 + fmt(": the join shows a seam (%.3f against %.3f inside)", j21, inside));
+  // No dark line along a join: the two columns that meet are not darker than the scene a few
+  // columns to either side.
+  auto darkSeamRows = [](const Picture& l, const Picture& r) {
+    int rows = 0;
+    for (int y = 0; y < l.height(); ++y) {
+      double join = std::min(lum(l.px(l.width() - 1, y)), lum(r.px(0, y)));
+      double aside = std::min(lum(l.px(l.width() - 4, y)), lum(r.px(3, y)));
+      if (join < aside - 0.15) ++rows;
+    }
+    return rows;
+  };
+  for (auto [l, r, ln, rn] : {std::tuple{&a, &b, n1, n2}, std::tuple{&b, &a, n2, n1}})
+    if (int rows = darkSeamRows(*l, *r); rows > 8)
+      f.push_back(ln + " -> " + rn + fmt(": a dark line runs along the join (%g rows)", rows));
   // Every car's wheels stand on the road.
   for (int n = 1; n <= kCars; ++n) {
     const CarTable& t = car(n);

@@ -98,18 +98,19 @@ Picture showroomBg() {
     setCol(cr, {1, 1, 1, 0.18});
     cairo_fill(cr);
   }
-  // bunting
+  // bunting, whole on every frame shape: below the top of a 16:9 frame (row 110)
+  double line = rowFor(640) + 12;
   for (int i = 0; i < 18; ++i) {
     double x = i * 82;
-    cairo_move_to(cr, x, 60);
-    cairo_line_to(cr, x + 70, 60);
-    cairo_line_to(cr, x + 35, 120);
+    cairo_move_to(cr, x, line);
+    cairo_line_to(cr, x + 64, line);
+    cairo_line_to(cr, x + 32, line + 50);
     cairo_close_path(cr);
     Col cs[] = {pal::red, pal::sun, pal::blue, pal::grass, pal::pink};
     fillInk(cr, cs[i % 5], 3.5);
   }
-  cairo_move_to(cr, 0, 60);
-  cairo_line_to(cr, kScreenW, 60);
+  cairo_move_to(cr, 0, line);
+  cairo_line_to(cr, kScreenW, line);
   strokeInk(cr, 4);
   // spotlight on the stage where the cars stand
   ellipse(cr, 700, 430, 520, 300);

@@ -110,12 +110,21 @@ void townScenery(cairo_t* cr) {
 void partyScenery(cairo_t* cr) {
   double ground = rowOf(kRoadTop + 6) - 30;
   for (int k = 0; k < 2; ++k) {  // rolling hills with a period that divides the strip
-    cairo_move_to(cr, 0, kH);
     double base = ground - 60 + k * 50, amp = 70 - k * 30, period = k ? 700 : 1400;
-    for (double x = 0; x <= kStripW; x += 10) cairo_line_to(cr, x, base - amp * (0.5 + 0.5 * std::sin(x / period * 2 * M_PI)));
+    auto crest = [&](double from, double to) {
+      for (double x = from; x <= to; x += 10) cairo_line_to(cr, x, base - amp * (0.5 + 0.5 * std::sin(x / period * 2 * M_PI)));
+    };
+    // The hill is filled without an outline and only its crest is inked, so no edge of the
+    // strip's copies shows as a line where two tiles meet.
+    cairo_move_to(cr, 0, kH);
+    crest(0, kStripW);
     cairo_line_to(cr, kStripW, kH);
     cairo_close_path(cr);
-    fillInkShaded(cr, k ? pal::grass : hex(0xA8E07A), base - amp, ground + 40, 5);
+    fillInkShaded(cr, k ? pal::grass : hex(0xA8E07A), base - amp, ground + 40, 0);
+    cairo_new_path(cr);
+    cairo_move_to(cr, -10, base - amp * (0.5 + 0.5 * std::sin(-10 / period * 2 * M_PI)));
+    crest(-10, kStripW + 10);
+    strokeInk(cr, 5);
   }
   for (int i = 0; i < 10; ++i) tree(cr, 140 + i * 280, ground + 6 - (i % 2) * 30, 64 + (i % 3) * 14, i % 2 ? hex(0x45B03A) : hex(0x5CC94A));
   Col bc[] = {pal::red, pal::sun, pal::blue, pal::pink, pal::purple, pal::teal, pal::orange};
@@ -152,11 +161,16 @@ std::pair<Picture, Picture> tiles(bool party) {
     cairo_restore(cr);
   }
   road(cr, party ? hex(0x7ED957) : hex(0x8FD866));
-  for (int k = -1; k <= 1; ++k)  // flowers and bushes on the verge in front of the road
+  // Bushes on the verge below the game area (seen on taller frames only), and flowers in front of
+  // the road that every frame shape shows whole (game heights 20 to 60).
+  for (int k = -1; k <= 1; ++k)
     for (int i = 0; i < 8; ++i) {
-      double x = k * kStripW + 80 + i * 350, y = rowOf(kRoadBottom - 10) + 110 + (i % 2) * 40;
-      blob(cr, x + 60, y + 40, 46, 0.15, 7, uint64_t(i + 20));
-      fillInkShaded(cr, pal::grassDeep, y, y + 80, 4);
+      double x = k * kStripW + 80 + i * 350;
+      double bush = rowOf(-58), y = rowOf(44) + (i % 2) * 10;  // a bush from game height -18 to -98
+      for (int b = 0; b < 3; ++b) {
+        circle(cr, x + 30 + b * 30, bush + (b == 1 ? -8 : 6), b == 1 ? 32 : 26);
+        fillInkShaded(cr, pal::grassDeep, bush - 40, bush + 36, 4);
+      }
       for (int j = 0; j < 3; ++j) {
         Col petals[] = {pal::pink, pal::white, pal::sun};
         for (int p = 0; p < 5; ++p) {
