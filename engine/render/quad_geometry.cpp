@@ -20,10 +20,10 @@ spans::TexelBounds sourceBounds(const DrawCommand& c) {
   const Rect& S = c.source;
   const int w = c.texture->width, h = c.texture->height;
   spans::TexelBounds bd{};
-  bd.xmin = std::clamp(static_cast<int>(std::floor(S.origin.x + 1e-6)), 0, w - 1);
-  bd.xmax = std::clamp(static_cast<int>(std::ceil(S.getMaxX() - 1e-6)) - 1, bd.xmin, w - 1);
-  bd.ymin = std::clamp(static_cast<int>(std::floor(S.origin.y + 1e-6)), 0, h - 1);
-  bd.ymax = std::clamp(static_cast<int>(std::ceil(S.getMaxY() - 1e-6)) - 1, bd.ymin, h - 1);
+  bd.xmin = toIntWithin(std::floor(S.origin.x + 1e-6), 0, w - 1);
+  bd.xmax = toIntWithin(std::ceil(S.getMaxX() - 1e-6) - 1, bd.xmin, w - 1);
+  bd.ymin = toIntWithin(std::floor(S.origin.y + 1e-6), 0, h - 1);
+  bd.ymax = toIntWithin(std::ceil(S.getMaxY() - 1e-6) - 1, bd.ymin, h - 1);
   return bd;
 }
 

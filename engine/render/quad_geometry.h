@@ -29,6 +29,14 @@ struct DAffine {
   }
 };
 
+// A double as an int within [lo, hi]; not-a-number gives lo. Every float-to-int step of quad
+// placement goes through here, so geometry far off the picture never overflows a conversion.
+inline int toIntWithin(double v, int lo, int hi) {
+  if (!(v >= lo)) return lo;
+  if (v >= hi) return hi;
+  return static_cast<int>(v);
+}
+
 // World (design units, y up, origin at the bottom-left of the drawn area) to the pixels of a
 // target `height` pixels high at `scale` pixels per unit, the area's bottom-left corner at pixel
 // (originX, height - originY).

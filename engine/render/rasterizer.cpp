@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -45,12 +46,12 @@ struct SpanClip {
     }
     from = std::max(from, static_cast<double>(i0));
     to = std::min(to, static_cast<double>(i1));
-    if (from >= to) {
+    if (!(from < to)) {  // also when either is not a number
       i1 = i0;
       return;
     }
-    i0 = static_cast<int>(from);
-    i1 = static_cast<int>(to);
+    i0 = toIntWithin(from, i0, i1);
+    i1 = toIntWithin(to, i0, i1);
   }
 };
 
@@ -219,8 +220,8 @@ void Rasterizer::drawQuad(const DrawCommand& c, Image& t) {
     miny = std::min(miny, py); maxy = std::max(maxy, py);
   }
   if (!std::isfinite(minx) || !std::isfinite(maxx) || !std::isfinite(miny) || !std::isfinite(maxy)) return;
-  int px0 = static_cast<int>(std::max(0.0, std::floor(minx))), px1 = static_cast<int>(std::min<double>(W, std::ceil(maxx)));
-  int py0 = static_cast<int>(std::max(0.0, std::floor(miny))), py1 = static_cast<int>(std::min<double>(H, std::ceil(maxy)));
+  int px0 = toIntWithin(std::floor(minx), 0, W), px1 = toIntWithin(std::ceil(maxx), 0, W);
+  int py0 = toIntWithin(std::floor(miny), 0, H), py1 = toIntWithin(std::ceil(maxy), 0, H);
   if (px0 >= px1 || py0 >= py1) return;
 
   // Colour factors (premultiplied): tint times opacity for r, g, b; opacity for alpha.
@@ -258,8 +259,19 @@ void Rasterizer::drawQuad(const DrawCommand& c, Image& t) {
         exact = true;
         exA = ua > 0 ? 1 : -1;
         exC = vc > 0 ? 1 : -1;
-        exOx = static_cast<int>(std::lround(ox));
-        exOy = static_cast<int>(std::lround(oy));
+        exOx = toIntWithin(std::round(ox), INT_MIN / 2, INT_MAX / 2);
+        exOy = toIntWithin(std::round(oy), INT_MIN / 2, INT_MAX / 2);
+      }
+    }
+    // The bilinear sampler steps in 16.16 fixed point, so texture coordinates must stay well
+    // inside +-32768 over the pixels drawn. They do for any source rectangle inside its texture;
+    // a quad whose coordinates run beyond that (an absurd source rectangle) draws nothing.
+    if (!exact) {
+      constexpr double kMaxTexel = 30000;
+      for (int k = 0; k < 4; ++k) {
+        double x = (k & 1) ? px1 : px0, y = (k & 2) ? py1 : py0;
+        double u = ua * x + uc * y + ut, v = va * x + vc * y + vt;
+        if (!(std::fabs(u) < kMaxTexel && std::fabs(v) < kMaxTexel)) return;
       }
     }
   }
@@ -333,11 +345,11 @@ void Rasterizer::drawQuad(const DrawCommand& c, Image& t) {
     if (writing_) {
       uint8_t* srow = stencil_.data() + static_cast<std::size_t>(j) * W;
       dirty_[std::countr_zero(writeBit_)].add(i0, j, i1, j + 1);
-      if (threshold_ >= 1) {
+      if (!(threshold_ < 1)) {  // 1, or not a number: no alpha test
         spans::orBytes(srow + i0, i1 - i0, writeBit_);
       } else {
         // alpha strictly above the threshold counts: a > t * 255 for a whole a
-        int limit = threshold_ < 0 ? -1 : static_cast<int>(std::floor(threshold_ * 255.0f));
+        int limit = toIntWithin(std::floor(threshold_ * 255.0f), -1, 255);
         spans::markAlphaAbove(srow + i0, produce(i0, i1), i1 - i0, limit, writeBit_);
       }
       continue;

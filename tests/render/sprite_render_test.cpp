@@ -175,7 +175,8 @@ TEST_F(SpriteRender, NodesPlacedOutOfReachDrawNothingAndDoNotCrash) {
     Vec2 pos;
     float scale, rotation;
   } cases[] = {{{100000, 100000}, 1, 0}, {{-5e8f, 3}, 1, 0}, {{5, 5}, 0, 0},       {{5, 5}, 1e9f, 33},
-               {{nan, 5}, 1, 0},         {{5, 5}, inf, 0},    {{5, 5}, 1, nan},     {{5, 5}, 1e-9f, 0}};
+               {{nan, 5}, 1, 0},         {{5, 5}, inf, 0},    {{5, 5}, 1, nan},     {{5, 5}, 1e-9f, 0},
+               {{3e35f, 5}, 1, 0},       {{5, -3e35f}, 1, 45}};  // bounds beyond any int
   for (auto& c : cases) {
     s->setPosition(c.pos);
     s->setScale(c.scale);
@@ -185,6 +186,20 @@ TEST_F(SpriteRender, NodesPlacedOutOfReachDrawNothingAndDoNotCrash) {
     if (c.scale < 1e8f) {
       EXPECT_EQ(out.rgba, solid(10, 10, {1, 2, 3, 255}).rgba) << c.pos.x << " " << c.scale;
     }
+  }
+}
+
+// The sampler's fixed-point steps cannot hold texture coordinates that far out: such a quad
+// draws nothing (found by fuzzing).
+TEST_F(SpriteRender, ASourceRectangleFarOutsideItsPictureDrawsNothing) {
+  auto s = sprite("box.png", solid(4, 4, {255, 255, 255, 255}));
+  s->setPosition(5, 5);
+  s->setRotation(10);
+  for (Rect r : {Rect{-1e6f, 0, 4, 4}, Rect{0, 0, 4e5f, 4e5f}}) {
+    s->setTextureRect(r);
+    s->setContentSize({8, 8});
+    Image out = render(*s, 10, 10, {1, 2, 3, 255});
+    EXPECT_EQ(out.rgba, solid(10, 10, {1, 2, 3, 255}).rgba) << r.origin.x << " " << r.size.width;
   }
 }
 
