@@ -27,8 +27,8 @@ class PlistDict {
   // The value of a key, or null when the key is absent. The last entry of a repeated key wins.
   const PlistValue* find(std::string_view key) const;
   void add(std::string key, PlistValue value);
-  std::size_t size() const { return entries_.size(); }
-  bool empty() const { return entries_.empty(); }
+  std::size_t size() const;  // defined below, where PlistValue is complete
+  bool empty() const;
   const std::vector<std::pair<std::string, PlistValue>>& entries() const { return entries_; }
 
  private:
@@ -67,6 +67,9 @@ class PlistValue {
   Type type_;
   Storage value_;
 };
+
+inline std::size_t PlistDict::size() const { return entries_.size(); }
+inline bool PlistDict::empty() const { return entries_.empty(); }
 
 // Parses an XML property list held in memory. The document element is <plist> holding one value,
 // or a bare value element. On failure returns nullopt and, when error is given, says what is wrong
