@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the unit and end-to-end tests, the install, the
 # reproducibility and the Debian package checks, then the long run of fifty visits against a build
-# of the game with the address, leak and undefined-behaviour sanitizers.
+# of the game with the address, leak and undefined-behaviour sanitizers, then every fuzz target
+# for 20 s (scripts/fuzz.sh; any finding fails the run).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/build.sh"
@@ -21,3 +22,5 @@ cmake -S "$top" -B "$top/build-sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGP_
   -DGP_BUILD_TESTS=OFF -DGP_BUILD_BENCH=OFF -DGP_BUILD_ASSETS=OFF
 cmake --build "$top/build-sanitize" -j"$jobs" --target garagepals
 GP_LONG_RUN_EXE="$top/build-sanitize/garagepals" ctest --output-on-failure -L long
+
+"$top/scripts/fuzz.sh" 20

@@ -3,12 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/core/log.h"
 #include "engine/media/image_codec.h"
+#include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool quiet = (eng::log::setEchoToStderr(false), true);
-  (void)quiet;
+  fuzz::quiet();
   (void)eng::loadPngFromMemory(data, size, "fuzz");
   return 0;
 }

@@ -5,12 +5,11 @@
 #include <string>
 
 #include "app/script.h"
-#include "engine/core/log.h"
 #include "engine/platform/settings_store.h"
+#include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool quiet = (eng::log::setEchoToStderr(false), true);
-  (void)quiet;
+  fuzz::quiet();
   std::string text(reinterpret_cast<const char*>(data), size);
   (void)game::parseScript(text);
   (void)eng::SettingsStore::parse(text);
