@@ -296,6 +296,15 @@ void BM_SavePng_1136x640_MostlyTransparent(benchmark::State& state) {
   state.counters["file_kb"] = static_cast<double>(std::filesystem::file_size(path)) / 1024.0;
 }
 
+// The photo's encoding alone, without the file system (a save's writing and flushing to disk
+// depends on the disk and on what else uses it).
+void BM_EncodePng_1136x640_MostlyTransparent(benchmark::State& state) {
+  Image img = carPhoto();
+  std::size_t bytes = 0;
+  timed(state, [&] { bytes = encodePng(img).size(); });
+  state.counters["file_kb"] = static_cast<double>(bytes) / 1024.0;
+}
+
 // The same, with the detailed noisy layer of the other figures in place of the car (a harder
 // picture to compress than any of ours).
 void BM_SavePng_1136x640_MostlyTransparent_Noisy(benchmark::State& state) {
@@ -351,6 +360,7 @@ BENCHMARK(BM_LoadPng_1400x860)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPng_GeneratedAsset)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPng_AllAssets)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavePng_1136x640_MostlyTransparent)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodePng_1136x640_MostlyTransparent)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavePng_1136x640_MostlyTransparent_Noisy)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GameFrame, Level_2_1136x640, "Level_2", 1136, 640)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GameFrame, Level_3_1136x640, "Level_3", 1136, 640)->Unit(benchmark::kMillisecond);
