@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 
 #include <chrono>
@@ -158,17 +159,27 @@ TEST_F(SdlAudioTest, MissingAndUndecodableFilesPlayNothingAndAreReportedOnceEach
   SdlMixerAudio audio;
   ASSERT_FALSE(audio.isSilent());
   writeText(dir / "broken.mp3", "no sound in here, only words");
+  // Named pipes: a blocking open would wait for a writer for ever.
+  ASSERT_EQ(::mkfifo((dir / "pipe.mp3").c_str(), 0644), 0);
+  ASSERT_EQ(::mkfifo((dir / "pipe_music.mp3").c_str(), 0644), 0);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(audio.playEffect(dir / "missing.mp3"), 0u);
     EXPECT_EQ(audio.playEffect(dir / "broken.mp3"), 0u);
+    EXPECT_EQ(audio.playEffect(dir / "pipe.mp3"), 0u);
   }
-  audio.playBackgroundMusic(dir / "missing_music.mp3", true);
-  audio.playBackgroundMusic(dir / "missing_music.mp3", true);
+  for (const char* music : {"missing_music.mp3", "pipe_music.mp3"}) {
+    audio.playBackgroundMusic(dir / music, true);
+    audio.playBackgroundMusic(dir / music, true);
+  }
   EXPECT_FALSE(audio.isBackgroundMusicPlaying());
-  ASSERT_EQ(errors.count(), 3u) << errors.joined();
+  ASSERT_EQ(errors.count(), 5u) << errors.joined();
   EXPECT_NE(errors.messages[0].find(dir / "missing.mp3"), std::string::npos);
   EXPECT_NE(errors.messages[1].find(dir / "broken.mp3"), std::string::npos);
-  EXPECT_NE(errors.messages[2].find(dir / "missing_music.mp3"), std::string::npos);
+  EXPECT_NE(errors.messages[2].find(dir / "pipe.mp3"), std::string::npos);
+  EXPECT_NE(errors.messages[2].find("named pipe"), std::string::npos) << errors.messages[2];
+  EXPECT_NE(errors.messages[3].find(dir / "missing_music.mp3"), std::string::npos);
+  EXPECT_NE(errors.messages[4].find(dir / "pipe_music.mp3"), std::string::npos);
+  EXPECT_NE(errors.messages[4].find("named pipe"), std::string::npos) << errors.messages[4];
   EXPECT_EQ(Mix_Playing(-1), 0);
 }
 
