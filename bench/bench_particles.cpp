@@ -125,6 +125,38 @@ void BM_Particles1000_UpdateDrawAndRasterize(benchmark::State& state) {
 BENCHMARK(BM_Particles1000_UpdateDrawAndRasterize)->Arg(35)->Arg(100)->Unit(benchmark::kMicrosecond)
     ->Repetitions(3)->ReportAggregatesOnly(true);
 
+// A file within the loader's limits that asks for everything (100,000 particles, 1e9 a second,
+// 2,000 units each): one frame of it, drawn and rasterized, as the system's caps leave it.
+void BM_HostileFile_UpdateDrawAndRasterize(benchmark::State& state) {
+  eng::CoreContext ctx{1};
+  auto scene = eng::Scene::create();
+  eng::ParticleConfig c = busyConfig();
+  c.maxParticles = 100000;
+  c.emissionRate = 1e9f;
+  c.startSize = c.endSize = 2000;
+  c.life = 1000;
+  auto* ps = scene->addChild(eng::ParticleSystem::createWithConfig(c, softSpot()));
+  ps->setPosition(568, 320);
+  ctx.director().runWithScene(scene);
+  for (int i = 0; i < 120; ++i) ctx.director().mainLoop();
+  eng::DrawList list;
+  eng::Image target(1136, 640);
+  eng::Rasterizer raster;
+  for (auto _ : state) {
+    ctx.director().mainLoop();
+    list.clear();
+    eng::Renderer r(list);
+    scene->visit(r, eng::Affine::identity());
+    eng::Rasterizer::clear(target, {0, 0, 0, 255});
+    raster.reset();
+    raster.execute(list, target);
+    benchmark::DoNotOptimize(target.rgba.data());
+  }
+  state.counters["live"] = ps->getParticleCount();
+  state.counters["quads"] = static_cast<double>(list.size());
+}
+BENCHMARK(BM_HostileFile_UpdateDrawAndRasterize)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
 // Loading a burst file as the game does on every burst: read, parse, unpack and decode its
 // embedded 64 x 64 picture.
 std::string embeddedSpot() {
