@@ -80,6 +80,7 @@ class WindowHost {
   // Runs until the window is closed or quit() is called. perFrame runs after each game frame.
   void run(std::function<void()> perFrame = {});
   void quit() { loop_.requestStop(); }
+  bool quitRequested() const { return loop_.stopRequested(); }
   bool isOpen() const { return window_ != nullptr; }
 
   // The app goes to the background (minimised) and comes back; focus lost and gained.

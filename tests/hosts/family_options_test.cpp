@@ -193,6 +193,19 @@ TEST_F(FamilyOptionsTest, EveryEventLineIsValidUtf8) {
   for (unsigned char c : log) EXPECT_LT(c, 0x80) << "a raw byte that is not UTF-8 reached the log";
 }
 
+TEST_F(FamilyOptionsTest, TheWindowGameReadsTheSystemDefaultsAndHeadlessRunsDoNot) {
+  write("etc/garagepals/garagepals.conf", "kiosk = true\nvolume = 11\n");
+  const std::string env = "-u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_DIRS=" + (dir / "etc").string();
+  RunResult window = runGame("--save-dir " + (dir / "save").string(), env);
+  EXPECT_EQ(window.status, 1) << "no display here";
+  EXPECT_EQ(count(window.output, "\"volume\""), 1) << window.output;
+  EXPECT_NE(window.output.find((dir / "etc/garagepals/garagepals.conf").string()), std::string::npos) << window.output;
+
+  RunResult run = runGame("--headless --until 0.1 --save-dir " + (dir / "save").string(), env);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output.find("garagepals.conf"), std::string::npos) << run.output;
+}
+
 TEST_F(FamilyOptionsTest, AWindowWithoutADisplayIsRefused) {
   for (const char* env : {"SDL_VIDEODRIVER=offscreen", ""}) {
     RunResult r = runGame("--save-dir " + (dir / "save").string(), std::string("-u DISPLAY -u WAYLAND_DISPLAY ") + env);

@@ -242,6 +242,43 @@ TEST_F(WindowTest, InputArrivesInFramePixelsWhateverTheWindowShape) {
   EXPECT_EQ(foreground, 1);
 }
 
+// A kiosk opens full screen, keeps it whatever F11 says, and closes only when asked and agreed.
+TEST_F(WindowTest, AKioskStaysFullScreenAndClosesOnlyWhenItsQuestionSaysYes) {
+  host.reset();
+  EngineOptions o;
+  o.assetDir = dir;
+  o.writableDir = dir + "save/";
+  host = std::make_unique<WindowHost>(std::move(o));
+  WindowOptions wo;
+  wo.kiosk = true;
+  wo.renderDriver = "software";
+  ASSERT_TRUE(host->open(wo));
+  auto fullscreen = [&] { return (SDL_GetWindowFlags(host->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; };
+  EXPECT_TRUE(fullscreen());
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_F11;
+  host->handleEvent(key);
+  EXPECT_TRUE(fullscreen()) << "F11 leaves a kiosk full screen";
+
+  bool agree = false;
+  int asked = 0;
+  host->onCloseRequested = [&] {
+    ++asked;
+    return agree;
+  };
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  host->handleEvent(close);
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(host->quitRequested());
+  agree = true;
+  host->handleEvent(close);
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(host->quitRequested());
+}
+
 // The window's options come from the game's one command-line parser.
 TEST(WindowArgs, SizeAndFullScreenComeFromTheCommandLine) {
   auto ok = game::parseCommandLine({"--window", "1024x600", "--fullscreen"});
