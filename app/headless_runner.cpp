@@ -39,6 +39,9 @@ namespace {
 std::size_t heapInUse() {
 #if defined(__SANITIZE_ADDRESS__)
   return __sanitizer_get_current_allocated_bytes();
+#elif defined(__EMSCRIPTEN__)
+  struct mallinfo m = mallinfo();  // the browser build's allocator has only the older call
+  return static_cast<std::size_t>(m.uordblks);
 #else
   struct mallinfo2 m = mallinfo2();
   return m.uordblks + m.hblkhd;

@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "engine/core/number_text.h"
+
 namespace eng {
 
 const PlistValue* PlistDict::find(std::string_view key) const {
@@ -32,10 +34,7 @@ std::optional<T> parseNumber(std::string_view text) {
   text = trim(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return std::nullopt;
-  T v{};
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return v;
+  return eng::parseNumberText<T>(text);
 }
 
 }  // namespace

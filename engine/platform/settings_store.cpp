@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/core/log.h"
+#include "engine/core/number_text.h"
 #include "engine/platform/file_service.h"
 
 namespace eng {
@@ -93,18 +94,10 @@ std::string_view trim(std::string_view s) {
 
 template <typename T>
 std::optional<T> parseNumber(std::string_view s) {
-  T value{};
-  if (s.empty()) return std::nullopt;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-  return value;
+  return parseNumberText<T>(s);
 }
 
-std::string floatText(float f) {
-  char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f);  // shortest text that reads back exactly
-  return ec == std::errc() ? std::string(buf, end) : std::string("0");
-}
+std::string floatText(float f) { return shortestText(f); }  // shortest text that reads back exactly
 
 }  // namespace
 
