@@ -16,6 +16,9 @@ function(gp_web_dep_dir out pattern)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# Exceptions stay on: the game catches a few (a number that does not parse).
+add_compile_options(-fexceptions)
+
 gp_web_dep_dir(ZLIB_SRC "zlib-*")
 gp_web_dep_dir(SPNG_SRC "libspng-*")
 gp_web_dep_dir(PUGIXML_SRC "pugixml-*")

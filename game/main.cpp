@@ -17,7 +17,12 @@
 #define GP_INSTALLED_ASSETS "../share/garagepals/assets"
 #endif
 
+#ifdef __EMSCRIPTEN__
+// The browser page (web_main.cpp): the game on the web host, or a scripted headless run.
+int runWeb(const game::CommandLine& options, const std::string& assetDir);
+#else
 int runWindow(const game::CommandLine& options, const std::string& assetDir);
+#endif
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -52,6 +57,10 @@ int main(int argc, char** argv) {
                            ? eng::Paths::findAssetDir(eng::Paths::executablePath(argv[0]), GP_INSTALLED_ASSETS)
                            : o.dataDir;
   game::registerAllScreens();
+#ifdef __EMSCRIPTEN__
+  return runWeb(o, assets);
+#else
   if (o.headless) return game::runHeadless(o, assets);
   return runWindow(o, assets);
+#endif
 }

@@ -57,6 +57,11 @@ bool openUrlWithSystem(const std::string& url, const std::string& program) {
     log::error("refused to open \"" + url + "\": only http and https links are opened");
     return false;
   }
+#ifdef __EMSCRIPTEN__
+  // A browser page starts no programs: its host opens links itself (Engine::urlOpener).
+  log::error("cannot open \"" + url + "\": the browser build opens links through its page");
+  return false;
+#else
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   // The child starts with no blocked signals and default SIGPIPE handling, whatever the game set.
@@ -88,6 +93,7 @@ bool openUrlWithSystem(const std::string& url, const std::string& program) {
     // No thread to spare: the opener stays a zombie until the game ends, which harms nothing.
   }
   return true;
+#endif
 }
 
 }  // namespace eng

@@ -1,0 +1,23 @@
+# The browser build's program: garagepals.js and garagepals.wasm, with the game's pictures,
+# sounds and particles packed beside them (garagepals.data, loaded by the .js before the game
+# starts). scripts/web.sh puts these together with the page from web/ into build-web/.
+set(GP_WEB_ASSETS "" CACHE PATH "The generated assets to pack into the web build")
+if(NOT GP_WEB_ASSETS OR NOT IS_DIRECTORY "${GP_WEB_ASSETS}")
+  message(FATAL_ERROR "GP_WEB_ASSETS must name the generated assets folder (scripts/web.sh sets it)")
+endif()
+
+add_executable(garagepals game/main.cpp game/web_main.cpp)
+target_link_libraries(garagepals PRIVATE gp_game gp_hosts)
+target_compile_definitions(garagepals PRIVATE GP_VERSION="${PROJECT_VERSION}")
+set_target_properties(garagepals PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+set(gp_web_lib ${PROJECT_SOURCE_DIR}/web/garagepals_lib.js)
+target_link_options(garagepals PRIVATE
+  --js-library=${gp_web_lib}
+  -fexceptions
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=134217728
+  -sEXIT_RUNTIME=0
+  -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
+  --preload-file ${GP_WEB_ASSETS}@/assets)
+set_property(TARGET garagepals APPEND PROPERTY LINK_DEPENDS ${gp_web_lib})

@@ -1,0 +1,85 @@
+#pragma once
+// The web host: the game in a browser page, built with emscripten. It plays the window host's
+// part through the browser's own means (emscripten's html5 API and the page's scripts in web/):
+//
+//   eng::WebHost host(std::move(engineOptions));    // audio: eng::WebAudio; files: the page's store
+//   host.open("#game");                              // the frame size is now the canvas's, in device pixels
+//   ... the game's start-up (app/game_session.h) ...
+//   host.onBackground = [] { ... };                  // the tab is hidden / shown again
+//   host.onForeground = [] { ... };
+//   host.run();                                      // returns at once: the browser calls the frames
+//
+// One browser animation frame is one call of the shared per-frame step (engine/hosts/frame_loop.h)
+// with the real time since the last one, so the game runs at 60 frames of game time per second
+// whatever the display's refresh rate. The renderer draws the visible area at one pixel per design
+// unit; the page scales that picture onto a canvas kept at the device's pixel ratio, keeping its
+// aspect (black bands around it).
+//
+// Input: the mouse is touch 0 (while its main button is down); touch-screen fingers are touches
+// 1, 2, ... in the order they go down, each followed by its own identifier. Escape and Backspace
+// are the back key (code 6), and so is the browser's own back gesture while the game runs (the
+// page keeps one history entry of its own to catch it).
+//
+// The host object must outlive the page's frames: make it once and never destroy it (the
+// browser ends the page, not the program).
+
+#include <emscripten/html5.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/hosts/finger_ids.h"
+#include "engine/hosts/frame_loop.h"
+#include "engine/media/image_codec.h"
+#include "engine/render/scene_renderer.h"
+
+namespace eng {
+
+class WebHost {
+ public:
+  explicit WebHost(EngineOptions options);
+  WebHost(const WebHost&) = delete;
+  WebHost& operator=(const WebHost&) = delete;
+
+  Engine& engine() { return *engine_; }
+
+  // Takes the canvas (a CSS selector) and tells the director its size in device pixels as the
+  // frame size, turned to landscape when the page is held upright (the game asks to turn it).
+  void open(const std::string& canvasSelector);
+  // Asks the browser for animation frames; each runs the frame step. Returns at once.
+  void run();
+  // The child chose to leave: no more frames; the page goes back to where the child came from.
+  void quit();
+
+  // The tab is hidden and shown again (visibilitychange).
+  std::function<void()> onBackground, onForeground;
+
+  Size frameSize() const { return frame_; }
+  // Page (CSS) pixels on the canvas to view coordinates.
+  Vec2 canvasToView(double x, double y) const;
+
+ private:
+  static EM_BOOL animationFrame(double time, void* self);
+  static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* self);
+  static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* self);
+  static EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* self);
+  static EM_BOOL onVisibility(int type, const EmscriptenVisibilityChangeEvent* e, void* self);
+  void frame(double timeMs);
+  void present();
+
+  std::unique_ptr<Engine> engine_;
+  FrameLoop loop_;
+  std::string canvas_;
+  Size frame_;
+  SceneRenderer renderer_;
+  Image picture_;
+  FingerIds fingers_;
+  bool mouseDown_ = false;
+  bool hidden_ = false;
+  bool running_ = false;
+  double lastTime_ = -1;
+};
+
+}  // namespace eng

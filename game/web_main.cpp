@@ -1,0 +1,50 @@
+// The game in a browser page: the web host, Web Audio, the page's persistent store and the
+// browser's dialogs, with the start-up every host shares (app/game_session.h).
+
+#include <emscripten/emscripten.h>
+
+#include "app/command_line.h"
+#include "app/game_session.h"
+#include "app/headless_runner.h"
+#include "engine/hosts/web_dialogs.h"
+#include "engine/hosts/web_host.h"
+#include "engine/media/web_audio.h"
+#include "engine/platform/paths.h"
+
+// The page's side (web/garagepals_lib.js).
+extern "C" {
+int gp_web_is_online();
+int gp_web_open_link(const char* url);
+void gp_web_script_finished(int status);
+}
+
+int runWeb(const game::CommandLine& o, const std::string& assetDir) {
+  // A scripted run (the page's ?script=): the headless runner, whose event log and pictures the
+  // page then reads.
+  if (o.headless) {
+    int status = game::runHeadless(o, assetDir);
+    gp_web_script_finished(status);
+    return status;
+  }
+
+  eng::EngineOptions eo;
+  eo.assetDir = assetDir;
+  eo.writableDir = o.saveDir.empty() ? "/save/" : o.saveDir;
+  if (o.seed) {
+    eo.seed = *o.seed;
+    eo.seeded = true;
+  }
+  eo.audio = std::make_unique<eng::WebAudio>();
+  eo.dialogs = std::make_unique<eng::WebDialogs>([] { return eng::core().random().next32(); });
+
+  // The page's frames call into these for as long as it is open: they are never destroyed.
+  auto* host = new eng::WebHost(std::move(eo));
+  host->open("#game");
+  host->engine().urlOpener = [](const std::string& url) { return gp_web_open_link(url.c_str()) != 0; };
+  auto* session = new game::GameSession(host->engine(), {o.start.empty() ? "SplashScreen" : o.start, o.car},
+                                        {.quit = [host] { host->quit(); }, .isConnected = [] { return gp_web_is_online() != 0; }});
+  host->onBackground = [session] { session->background(); };
+  host->onForeground = [session] { session->foreground(); };
+  host->run();
+  return 0;
+}

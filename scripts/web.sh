@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Builds the game for the browser into build-web/: the page (index.html and its scripts), the
+# program (garagepals.js and garagepals.wasm), the packed pictures, sounds and particles
+# (garagepals.data), the web app manifest, the icons and the service worker that keeps every
+# file for offline play. Serve the folder with any web server, for example:
+#
+#   scripts/web.sh && cd build-web && python3 -m http.server 8000    # then open localhost:8000
+#
+# It uses Debian's emscripten, offline. The assets come from the native generator (build/, made
+# here if needed); zlib, libspng and pugixml are compiled for WebAssembly from Debian's source
+# packages, fetched once into build-web-deps/ through apt with a private package list (the
+# system's apt sources are left as they are; apt checks the files against Debian's signed index).
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+jobs=${GP_JOBS:-$(nproc)}
+out="$top/build-web"
+work="$top/build-web-cmake"
+deps="$top/build-web-deps"
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+
+"$top/scripts/install-deps.sh"
+
+# The generated assets, from the native build tree.
+if [ ! -f "$top/build/CMakeCache.txt" ]; then
+  cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build "$top/build" -j"$jobs" --target assets
+
+# Library sources from Debian.
+if [ ! -f "$deps/sources.done" ]; then
+  rm -rf "$deps"
+  mkdir -p "$deps/lists/partial" "$deps/download" "$deps/src"
+  cat > "$deps/sources.list" <<'LIST'
+deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main
+LIST
+  apt_private=(-o Dir::Etc::SourceList="$deps/sources.list" -o Dir::Etc::SourceParts=/nonexistent
+               -o Dir::State::Lists="$deps/lists" -o Debug::NoLocking=1)
+  apt-get "${apt_private[@]}" -qq update
+  (cd "$deps/download" && apt-get "${apt_private[@]}" -qq source --download-only zlib libspng pugixml)
+  for tarball in "$deps"/download/*.orig.tar.*; do tar -xf "$tarball" -C "$deps/src"; done
+  touch "$deps/sources.done"
+fi
+
+# The assets the game reads (the generator's review sheets stay out).
+stage="$work/assets"
+rm -rf "$stage"
+mkdir -p "$stage"
+find "$top/build/assets" -maxdepth 1 -type f ! -name '_*' -exec cp {} "$stage/" \;
+
+emcmake cmake -S "$top" -B "$work" -DCMAKE_BUILD_TYPE=Release -DGP_BUILD_TESTS=OFF -DGP_BUILD_BENCH=OFF \
+  -DGP_BUILD_ASSETS=OFF -DGP_WEB_DEPS="$deps/src" -DGP_WEB_ASSETS="$stage" > "$work.configure.log" \
+  || { cat "$work.configure.log"; exit 1; }
+rm -f "$work/garagepals.js"  # the packed assets are read at link time: always link again
+cmake --build "$work" -j"$jobs" --target garagepals
+
+# The page.
+rm -rf "$out"
+mkdir -p "$out"
+cp "$work"/garagepals.js "$work"/garagepals.wasm "$work"/garagepals.data "$out/"
+cp "$top"/web/index.html "$top"/web/page.js "$top"/web/audio.js "$top"/web/storage.js \
+   "$top"/web/manifest.webmanifest "$out/"
+
+# Icons: the generator's web-app icons when it draws them, else one of its car pictures on the
+# game's blue.
+for size in 192 512; do
+  if [ -f "$top/build/assets/web/icon-$size.png" ]; then
+    cp "$top/build/assets/web/icon-$size.png" "$out/icon-$size.png"
+  else
+    convert -size "${size}x${size}" xc:'#1d6fd6' \
+      \( "$stage/MS_Car.png" -resize "$((size * 80 / 100))x$((size * 80 / 100))" \) \
+      -gravity center -composite "PNG32:$out/icon-$size.png"
+  fi
+done
+
+# The service worker, with every file of the page and a version made from their contents.
+(
+  cd "$out"
+  files=$(ls | grep -v '^sw\.js$' | sort)
+  version=$(cat $files | sha256sum | cut -c1-16)
+  list=$(printf '%s\n' $files | sed "s/.*/'&'/" | paste -sd, -)
+  sed -e "s/@VERSION@/$version/" -e "s|@FILES@|[$list]|" "$top/web/sw.js" > sw.js
+)
+echo "web build: $out ($(du -sh "$out" | cut -f1)); serve it with: cd build-web && python3 -m http.server"

@@ -1,0 +1,168 @@
+"""Headless Chromium driven over the DevTools protocol, and a small web server, for the web
+build's tests. Everything runs on 127.0.0.1; Chromium gets a private profile folder and none of
+its background network traffic."""
+
+import base64
+import functools
+import http.server
+import json
+import os
+import shutil
+import socketserver
+import subprocess
+import tempfile
+import threading
+import time
+import urllib.request
+
+import websocket  # Debian's python3-websocket
+
+
+def find_chromium():
+    for name in (os.environ.get("GP_CHROMIUM"), "chromium", "chromium-browser", "google-chrome"):
+        if name and shutil.which(name):
+            return shutil.which(name)
+    raise RuntimeError("no chromium found (install Debian's chromium, or set GP_CHROMIUM)")
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm", ".js": "text/javascript",
+                      ".webmanifest": "application/manifest+json"}
+
+    def log_message(self, *args):
+        pass
+
+    def end_headers(self):
+        # Every test starts from what the server has now, not from the browser's HTTP cache.
+        self.send_header("Cache-Control", "no-store")
+        super().end_headers()
+
+
+class Server:
+    """Serves a folder on 127.0.0.1 at a free port until stop()."""
+
+    def __init__(self, root):
+        handler = functools.partial(QuietHandler, directory=root)
+        socketserver.ThreadingTCPServer.allow_reuse_address = True
+        self.httpd = socketserver.ThreadingTCPServer(("127.0.0.1", 0), handler)
+        self.httpd.daemon_threads = True
+        self.port = self.httpd.server_address[1]
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def url(self, path=""):
+        return f"http://127.0.0.1:{self.port}/{path}"
+
+    def stop(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+class Browser:
+    """One headless Chromium with one page, driven over its DevTools socket."""
+
+    def __init__(self, width=1136, height=640):
+        self.profile = tempfile.mkdtemp(prefix="gp-chromium-")
+        args = [find_chromium(), "--headless=new", "--remote-debugging-port=0",
+                f"--user-data-dir={self.profile}", f"--window-size={width},{height}",
+                "--no-first-run", "--no-default-browser-check", "--disable-background-networking",
+                "--disable-component-update", "--disable-sync", "--disable-quic", "--mute-audio",
+                "--autoplay-policy=user-gesture-required", "--disable-gpu", "about:blank"]
+        if hasattr(os, "geteuid") and os.geteuid() == 0:
+            args.insert(1, "--no-sandbox")  # Chromium refuses to start as root otherwise
+        self.proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        port_file = os.path.join(self.profile, "DevToolsActivePort")
+        deadline = time.time() + 30
+        while not os.path.exists(port_file) or os.path.getsize(port_file) == 0:
+            if time.time() > deadline or self.proc.poll() is not None:
+                self.close()
+                raise RuntimeError("chromium did not start")
+            time.sleep(0.05)
+        port = int(open(port_file).read().split()[0])
+        pages = json.load(urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list", timeout=10))
+        page = next(p for p in pages if p["type"] == "page")
+        self.ws = websocket.create_connection(page["webSocketDebuggerUrl"], timeout=300,
+                                              suppress_origin=True)
+        self.next_id = 0
+        self.console = []
+        self.send("Runtime.enable")
+        self.send("Page.enable")
+
+    def send(self, method, params=None, timeout=300):
+        self.next_id += 1
+        mine = self.next_id
+        self.ws.send(json.dumps({"id": mine, "method": method, "params": params or {}}))
+        deadline = time.time() + timeout
+        while True:
+            self.ws.settimeout(max(0.1, deadline - time.time()))
+            msg = json.loads(self.ws.recv())
+            if msg.get("id") == mine:
+                if "error" in msg:
+                    raise RuntimeError(f"{method}: {msg['error']}")
+                return msg.get("result", {})
+            if msg.get("method") == "Runtime.consoleAPICalled":
+                parts = [a.get("value", a.get("description", "")) for a in msg["params"]["args"]]
+                self.console.append(" ".join(str(p) for p in parts))
+            if time.time() > deadline:
+                raise TimeoutError(method)
+
+    def evaluate(self, expression, timeout=300):
+        """The value of a JavaScript expression (a promise is awaited)."""
+        result = self.send("Runtime.evaluate", {"expression": expression, "awaitPromise": True,
+                                                "returnByValue": True, "timeout": timeout * 1000},
+                           timeout=timeout + 5)
+        if "exceptionDetails" in result:
+            raise RuntimeError(f"{expression}: {result['exceptionDetails']}")
+        return result["result"].get("value")
+
+    def wait_for(self, expression, timeout=60):
+        """Waits until expression is truthy in the page; returns its value."""
+        deadline = time.time() + timeout
+        while True:
+            try:
+                value = self.evaluate(expression, timeout=10)
+            except RuntimeError:
+                value = None  # the page is between documents
+            if value:
+                return value
+            if time.time() > deadline:
+                raise TimeoutError(f"waited {timeout} s for {expression}")
+            time.sleep(0.1)
+
+    def open(self, url, before_load=None):
+        """Loads url; before_load is JavaScript run in the page before any of its own."""
+        if before_load:
+            self.send("Page.addScriptToEvaluateOnNewDocument", {"source": before_load})
+        self.send("Page.navigate", {"url": url})
+
+    def reload(self):
+        self.send("Page.reload", {"ignoreCache": False})
+
+    def file(self, path):
+        """A file of the page's file system, as bytes."""
+        b64 = self.evaluate(f"""(() => {{
+            const data = Module.FS.readFile({json.dumps(path)});
+            let s = ''; for (let i = 0; i < data.length; i += 0x8000)
+              s += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+            return btoa(s); }})()""")
+        return base64.b64decode(b64)
+
+    def click(self, x, y):
+        for kind in ("mousePressed", "mouseReleased"):
+            self.send("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left",
+                                                   "clickCount": 1})
+
+    def close(self):
+        try:
+            if getattr(self, "ws", None):
+                self.ws.close()
+        finally:
+            if self.proc.poll() is None:
+                self.proc.terminate()
+                try:
+                    self.proc.wait(10)
+                except subprocess.TimeoutExpired:
+                    self.proc.kill()
+                    self.proc.wait()
+            shutil.rmtree(self.profile, ignore_errors=True)
