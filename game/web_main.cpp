@@ -1,15 +1,15 @@
 // The game in a browser page: the web host, Web Audio, the page's persistent store and the
-// browser's dialogs, with the start-up every host shares (app/game_session.h).
+// dialogs the game draws, with the start-up every host shares (app/game_session.h).
 
 #include <emscripten/emscripten.h>
 
 #include "app/command_line.h"
 #include "app/game_session.h"
 #include "app/headless_runner.h"
-#include "engine/hosts/web_dialogs.h"
 #include "engine/hosts/web_host.h"
 #include "engine/media/web_audio.h"
-#include "engine/platform/paths.h"
+#include "engine/platform/web_file_service.h"
+#include "screens/game_dialogs.h"
 
 // The page's side (web/garagepals_lib.js).
 extern "C" {
@@ -18,7 +18,13 @@ int gp_web_open_link(const char* url);
 void gp_web_script_finished(int status);
 }
 
+namespace {
+// The page keeps the files written here (settings, pictures) in its persistent store.
+constexpr const char* kSaveFolder = "/save/";
+}  // namespace
+
 int runWeb(const game::CommandLine& o, const std::string& assetDir) {
+  eng::setFileService(std::make_shared<eng::WebFileService>(kSaveFolder));
   // A scripted run (the page's ?script=): the headless runner, whose event log and pictures the
   // page then reads.
   if (o.headless) {
@@ -29,13 +35,13 @@ int runWeb(const game::CommandLine& o, const std::string& assetDir) {
 
   eng::EngineOptions eo;
   eo.assetDir = assetDir;
-  eo.writableDir = o.saveDir.empty() ? "/save/" : o.saveDir;
+  eo.writableDir = o.saveDir.empty() ? kSaveFolder : o.saveDir;
   if (o.seed) {
     eo.seed = *o.seed;
     eo.seeded = true;
   }
   eo.audio = std::make_unique<eng::WebAudio>();
-  eo.dialogs = std::make_unique<eng::WebDialogs>([] { return eng::core().random().next32(); });
+  eo.dialogs = std::make_unique<game::GameDialogs>([] { return eng::core().random().next32(); });
 
   // The page's frames call into these for as long as it is open: they are never destroyed.
   auto* host = new eng::WebHost(std::move(eo));

@@ -185,7 +185,9 @@ void Main_Scrren::Rendom_generated() {
   iconOrder.clear();
   std::vector<std::int32_t> order;
   for (std::size_t k = 1; k <= More_App_Link.size(); ++k) order.push_back(static_cast<std::int32_t>(k));
-  std::shuffle(order.begin(), order.end(), orderGenerator_);
+  // Shuffled by hand, not with std::shuffle, whose steps differ between standard libraries: the
+  // same seed gives the same order on the desktop and in the browser.
+  for (std::size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[orderGenerator_() % i]);
   // And once more the classic way: each place swaps with a random one from itself to the end.
   for (std::size_t i = 0; i + 1 < order.size(); ++i) {
     int m = static_cast<int>(order.size() - i);

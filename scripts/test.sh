@@ -18,6 +18,10 @@ ctest --output-on-failure -j"$jobs" -LE long
 "$top/scripts/package.sh"
 "$top/scripts/check-package.sh" "$top/build"
 
+# The browser build, played in headless Chromium against the native game's runs.
+"$top/scripts/web.sh"
+/usr/bin/python3 "$top/tests/web/web_test.py" "$top/build-web" "$top/build"
+
 cmake -S "$top" -B "$top/build-sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGP_SANITIZE=ON \
   -DGP_BUILD_TESTS=OFF -DGP_BUILD_BENCH=OFF -DGP_BUILD_ASSETS=OFF
 cmake --build "$top/build-sanitize" -j"$jobs" --target garagepals

@@ -49,4 +49,8 @@ mergeInto(LibraryManager.library, {
   gp_store_put: function (path, bytes, size) {
     GaragePalsStorage.put(UTF8ToString(path), HEAPU8.slice(bytes, bytes + size));
   },
+  // A kept file renamed (to "" when it leaves the kept folder).
+  gp_store_rename: function (from, to) {
+    GaragePalsStorage.rename(UTF8ToString(from), UTF8ToString(to));
+  },
 });

@@ -155,6 +155,10 @@ var GaragePalsPage = (function () {
         Module.addRunDependency('garagepals-storage');
         GaragePalsStorage.load(FS).then(function () { Module.removeRunDependency('garagepals-storage'); });
       }],
+      // Tests change the packed files here, once they are all in place and before the game reads any.
+      onRuntimeInitialized: function () {
+        if (typeof window.garagePalsBeforeStart === 'function') window.garagePalsBeforeStart(Module.FS);
+      },
       print: function (text) { console.log(text); },
       printErr: function (text) {
         console.error(text);

@@ -104,11 +104,26 @@ var GaragePalsStorage = (function () {
   }
 
   function put(path, bytes) {
+    change(function (store) { store.put(bytes, path); });
+  }
+
+  // The record moves in one transaction: the old name and the new never both or neither hold it.
+  function rename(from, to) {
+    change(function (store) {
+      var read = store.get(from);
+      read.onsuccess = function () {
+        if (read.result !== undefined && to) store.put(read.result, to);
+        store.delete(from);
+      };
+    });
+  }
+
+  function change(what) {
     if (!db) return;
     var tx;
     try {
       tx = db.transaction(STORE, 'readwrite');
-      tx.objectStore(STORE).put(bytes, path);
+      what(tx.objectStore(STORE));
     } catch (e) {
       failed(e);
       return;
@@ -144,6 +159,7 @@ var GaragePalsStorage = (function () {
   return {
     load: load,
     put: put,
+    rename: rename,
     idle: idle,
     available: function () { return db !== null; },
   };

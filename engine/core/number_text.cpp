@@ -93,7 +93,10 @@ std::string shortestTextFallback(float f) {
   std::string fixed;
   int n = static_cast<int>(digits.size());
   if (exponent >= n - 1) {
-    fixed = digits + std::string(static_cast<size_t>(exponent - (n - 1)), '0');
+    // A whole number: to_chars writes its exact digits, not the shortest ones padded with zeros.
+    char whole[64];
+    std::snprintf(whole, sizeof whole, "%.0f", std::fabs(static_cast<double>(f)));
+    fixed = whole;
   } else if (exponent >= 0) {
     auto point = static_cast<size_t>(exponent + 1);
     fixed = digits.substr(0, point) + "." + digits.substr(point);

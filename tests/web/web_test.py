@@ -1,0 +1,244 @@
+#!/usr/bin/python3
+"""The web build in headless Chromium, against the native game's headless runs.
+
+    tests/web/web_test.py BUILD_WEB NATIVE_BUILD
+
+BUILD_WEB is scripts/web.sh's output; NATIVE_BUILD the native build tree (its garagepals, its
+assets and tests/e2e/print_visit_script). Everything is served on 127.0.0.1 only.
+"""
+
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser import Browser, Server  # noqa: E402
+from pictures import share_within  # noqa: E402
+
+WEB = NATIVE = None
+SEED = "7"
+FRAME = "1136x640"
+MENU_SCRIPT = "at 7\nwait 1\n"
+SOUND_OFF_SCRIPT = "at 7\ntap 678 80\nwait 1\n"  # the menu's sound button
+
+
+class Site:
+    """The web build and the tests' scripts, served from one folder."""
+
+    def __init__(self):
+        self.root = tempfile.mkdtemp(prefix="gp-web-site-")
+        for name in os.listdir(WEB):
+            shutil.copy(os.path.join(WEB, name), self.root)
+        os.mkdir(os.path.join(self.root, "scripts"))
+        self.server = Server(self.root)
+
+    def script(self, name, text):
+        with open(os.path.join(self.root, "scripts", name), "w") as f:
+            f.write(text)
+        return "scripts/" + name
+
+    def page(self, query=""):
+        return self.server.url("index.html" + query)
+
+    def close(self):
+        self.server.stop()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+def run_script(browser, site, name, text, extra=""):
+    """Plays a script in the page; returns (status, events)."""
+    path = site.script(name, text)
+    browser.open(site.page(f"?script={path}&seed={SEED}&frame={FRAME}{extra}"))
+    done = browser.wait_for("window.garagePalsDone", timeout=300)
+    browser.evaluate("GaragePalsStorage.idle()")
+    return done["status"], browser.evaluate("window.garagePalsEvents")
+
+
+def native_run(script_text, workdir):
+    """Plays a script in the native headless runner; returns (status, events)."""
+    script = os.path.join(workdir, "script.txt")
+    with open(script, "w") as f:
+        f.write(script_text)
+    events = os.path.join(workdir, "events.jsonl")
+    status = subprocess.run([os.path.join(NATIVE, "garagepals"), "--headless", "--script", script, "--events", events,
+                             "--seed", SEED, "--frame", FRAME, "--save-dir", os.path.join(workdir, "save"),
+                             "--data", os.path.join(NATIVE, "assets")], cwd=workdir).returncode
+    with open(events) as f:
+        return status, [json.loads(line) for line in f if line.strip()]
+
+
+def visit_script(car, shot_dir):
+    return subprocess.run([os.path.join(NATIVE, "tests", "e2e", "print_visit_script"), str(car),
+                           os.path.join(NATIVE, "assets"), shot_dir],
+                          check=True, capture_output=True, text=True).stdout
+
+
+def comparable(events):
+    return [e for e in events if e["type"] != "memory"]
+
+
+class WebTest(unittest.TestCase):
+    def setUp(self):
+        self.site = Site()
+        self.browsers = []
+        self.tmp = tempfile.mkdtemp(prefix="gp-web-test-")
+
+    def tearDown(self):
+        if os.environ.get("GP_WEB_KEEP"):
+            print("kept", self.tmp)
+            self.tmp = tempfile.mkdtemp()
+        for b in self.browsers:
+            b.close()
+        self.site.close()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def browser(self):
+        b = Browser(1136, 640)
+        self.browsers.append(b)
+        return b
+
+    def assertPicturesMatch(self, native_png, web_png, what):
+        if native_png == web_png:
+            return
+        share = share_within(native_png, web_png, levels=3)
+        self.assertGreaterEqual(share, 0.99, f"{what}: only {share:.2%} of pixels within 3 levels")
+
+    def test_whole_visit_matches_the_native_run(self):
+        car = 3
+        native_shots = os.path.join(self.tmp, "shots")
+        os.mkdir(native_shots)
+        status, native_events = native_run(visit_script(car, native_shots), self.tmp)
+        self.assertEqual(status, 0)
+
+        b = self.browser()
+        web_status, web_events = run_script(b, self.site, "visit.txt", visit_script(car, "/run"))
+        self.assertEqual(web_status, 0)
+        self.assertEqual(comparable(web_events), comparable(native_events))
+        self.assertTrue(any(e["type"] == "saved" for e in native_events), "the visit saves pictures")
+
+        shots = sorted(os.listdir(native_shots))
+        self.assertGreaterEqual(len(shots), 6)
+        for name in shots:
+            web_png = b.file("/run/" + name)
+            with open(os.path.join(self.tmp, "web-" + name), "wb") as f:
+                f.write(web_png)
+            with open(os.path.join(native_shots, name), "rb") as f:
+                self.assertPicturesMatch(f.read(), web_png, name)
+
+        saved = sorted(n for n in os.listdir(os.path.join(self.tmp, "save")) if n.endswith(".png"))
+        self.assertEqual(saved, sorted(n for n in b.evaluate("Module.FS.readdir('/save')") if n.endswith(".png")))
+        for name in saved:
+            with open(os.path.join(self.tmp, "save", name), "rb") as f:
+                self.assertPicturesMatch(f.read(), b.file("/save/" + name), name)
+        # What the browser keeps is what the game wrote.
+        kept = b.evaluate("""new Promise(r => { const q = indexedDB.open('garagepals');
+            q.onsuccess = () => { const k = q.result.transaction('files').objectStore('files').getAllKeys();
+            k.onsuccess = () => r(k.result); }; })""")
+        self.assertIn("/save/settings.ini", kept)
+        for name in saved:
+            self.assertIn("/save/" + name, kept)
+
+    def test_settings_survive_a_reload(self):
+        b = self.browser()
+        status, events = run_script(b, self.site, "sound_off.txt", SOUND_OFF_SCRIPT)
+        self.assertEqual(status, 0)
+        self.assertIn({"key": "isMusicOn", "value": False},
+                      [{"key": e["key"], "value": e["value"]} for e in events if e["type"] == "setting"])
+        status, events = run_script(b, self.site, "menu.txt", MENU_SCRIPT)
+        self.assertEqual(status, 0)
+        first = next(e for e in events if e["type"] == "setting" and e["key"] == "isMusicOn")
+        self.assertIs(first["value"], False, "the switch read back after the reload")
+        volumes = [e for e in events if e["type"] == "volume"]
+        self.assertEqual(volumes[-1]["music"], 0)
+
+    def test_starts_from_the_service_worker_with_the_server_gone(self):
+        b = self.browser()
+        b.open(self.site.page())
+        b.wait_for("window.garagePalsFirstFrameMs")
+        b.wait_for("navigator.serviceWorker.controller !== null", timeout=60)
+        # Every file of the page is kept.
+        files = sorted(n for n in os.listdir(WEB) if n != "sw.js")
+        kept = b.wait_for(f"""caches.keys().then(names => names.length ? caches.open(names[0]) : null)
+            .then(c => c ? c.keys() : []).then(reqs => reqs.length >= {len(files) + 1} &&
+              reqs.map(r => new URL(r.url).pathname.slice(1)).sort())""", timeout=60)
+        for name in files:
+            self.assertIn(name, kept)
+        self.site.server.stop()
+        b.reload()
+        b.wait_for("window.garagePalsFirstFrameMs !== undefined", timeout=30)
+        time.sleep(1)
+        self.assertEqual(b.evaluate("window.garagePalsMessages"), [])
+
+    def test_bad_input_gets_one_message_and_the_game_goes_on(self):
+        cases = [
+            # (what, script run or not, JavaScript run before the page's own, expected message part)
+            ("storage refused", False,
+             "indexedDB.open = () => { throw new DOMException('no', 'SecurityError'); };", "keeps nothing"),
+            ("storage full", True,
+             "IDBObjectStore.prototype.put = function () { throw new DOMException('full', 'QuotaExceededError'); };",
+             "storage is full"),
+            ("no audio", False, "window.AudioContext = undefined; window.webkitAudioContext = undefined;",
+             "no sound"),
+        ]
+        for what, scripted, hook, expected in cases:
+            with self.subTest(what):
+                b = Browser(1136, 640)
+                try:
+                    b.open("about:blank", before_load=hook)
+                    if scripted:
+                        status, _ = run_script(b, self.site, "sound_off.txt", SOUND_OFF_SCRIPT)
+                        self.assertEqual(status, 0)
+                    else:
+                        b.open(self.site.page())
+                        b.wait_for("window.garagePalsFirstFrameMs")
+                        b.click(568, 320)
+                        time.sleep(0.5)
+                        # Frames go on after the message.
+                        before = b.evaluate("performance.now()")
+                        b.wait_for(f"document.getElementById('game').width > 0 && performance.now() > {before + 300}")
+                    messages = b.evaluate("window.garagePalsMessages")
+                    self.assertEqual(len(messages), 1, messages)
+                    self.assertIn(expected, messages[0])
+                finally:
+                    b.close()
+
+    def test_a_missing_and_a_damaged_picture_are_named_and_the_game_goes_on(self):
+        b = self.browser()
+        b.open("about:blank", before_load="""window.garagePalsBeforeStart = FS => {
+            FS.unlink('/assets/MS_Title.png'); FS.writeFile('/assets/MS_Car.png', 'not a picture'); };""")
+        status, events = run_script(b, self.site, "menu.txt", MENU_SCRIPT)
+        self.assertEqual(status, 0)
+        errors = [e["message"] for e in events if e["type"] == "error"]
+        # Each is named, and nothing else goes wrong.
+        names = ("MS_Title.png", "MS_Car.png")
+        for name in names:
+            self.assertTrue(any(name in m for m in errors), errors)
+        self.assertTrue(all(any(name in m for name in names) for m in errors), errors)
+        self.assertTrue(any(e["type"] == "scene" and e["name"] == "Main_Scrren" for e in events), events)
+
+    def test_a_page_opened_from_a_file_says_how_to_serve_it(self):
+        b = self.browser()
+        b.open("file://" + os.path.join(WEB, "index.html"))
+        messages = b.wait_for("window.garagePalsMessages && window.garagePalsMessages.length && window.garagePalsMessages")
+        self.assertEqual(len(messages), 1)
+        self.assertIn("http.server", messages[0])
+
+
+class Counting(unittest.TextTestResult):
+    pass
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    WEB, NATIVE = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    runner = unittest.TextTestRunner(verbosity=2, resultclass=Counting)
+    result = runner.run(unittest.defaultTestLoader.loadTestsFromTestCase(WebTest))
+    failed = len(result.failures) + len(result.errors)
+    print(f"web: {result.testsRun - failed} passed, {failed} failed")
+    sys.exit(0 if failed == 0 else 1)
