@@ -60,11 +60,14 @@ cp "$work"/garagepals.js "$work"/garagepals.wasm "$work"/garagepals.data "$out/"
 cp "$top"/web/index.html "$top"/web/page.js "$top"/web/audio.js "$top"/web/storage.js \
    "$top"/web/manifest.webmanifest "$out/"
 
-# Icons: the generator's web-app icons when it draws them, else one of its car pictures on the
-# game's blue.
+# Icons: the generator's application icon at the sizes a web app names (scaled from its largest
+# when it has not that size), else one of its car pictures on the game's blue.
+icons="$top/build/assets/icons/hicolor"
 for size in 192 512; do
-  if [ -f "$top/build/assets/web/icon-$size.png" ]; then
-    cp "$top/build/assets/web/icon-$size.png" "$out/icon-$size.png"
+  if [ -f "$icons/${size}x${size}/apps/garagepals.png" ]; then
+    cp "$icons/${size}x${size}/apps/garagepals.png" "$out/icon-$size.png"
+  elif [ -f "$icons/512x512/apps/garagepals.png" ]; then
+    convert "$icons/512x512/apps/garagepals.png" -resize "${size}x${size}" "PNG32:$out/icon-$size.png"
   else
     convert -size "${size}x${size}" xc:'#1d6fd6' \
       \( "$stage/MS_Car.png" -resize "$((size * 80 / 100))x$((size * 80 / 100))" \) \

@@ -245,6 +245,13 @@ bool flushFolder(const std::string& dir, std::string* reason) {
 
 // Moves tmp to path unless path exists. 0, or the errno (EEXIST when path is taken).
 int renameNoReplace(const std::string& tmp, const std::string& path) {
+#ifdef __EMSCRIPTEN__
+  // The browser's file system belongs to this one page, whose code runs on one thread: nothing
+  // can take the name between the look and the move.
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0) return EEXIST;
+  return ::rename(tmp.c_str(), path.c_str()) == 0 ? 0 : errno;
+#else
   if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return 0;
   int err = errno;
   if (err != EINVAL && err != ENOSYS) return err;
@@ -252,6 +259,7 @@ int renameNoReplace(const std::string& tmp, const std::string& path) {
   if (::link(tmp.c_str(), path.c_str()) != 0) return errno;
   ::unlink(tmp.c_str());
   return 0;
+#endif
 }
 
 }  // namespace

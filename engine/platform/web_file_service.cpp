@@ -19,6 +19,13 @@ bool WebFileService::writeAtomic(const std::string& path, std::span<const std::u
   return true;
 }
 
+std::string WebFileService::writeNew(const std::function<std::string(int)>& candidate,
+                                     std::span<const std::uint8_t> bytes, std::string* reason, int maxTries) {
+  std::string path = PosixFileService::writeNew(candidate, bytes, reason, maxTries);
+  if (!path.empty() && kept(path)) gp_store_put(path.c_str(), bytes.data(), bytes.size());
+  return path;
+}
+
 bool WebFileService::rename(const std::string& from, const std::string& to, std::string* reason) {
   if (!PosixFileService::rename(from, to, reason)) return false;
   if (kept(from) || kept(to)) gp_store_rename(from.c_str(), kept(to) ? to.c_str() : "");

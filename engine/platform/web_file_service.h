@@ -22,6 +22,8 @@ class WebFileService : public PosixFileService {
 
   using FileService::writeAtomic;
   bool writeAtomic(const std::string& path, std::span<const std::uint8_t> bytes, std::string* reason = nullptr) override;
+  std::string writeNew(const std::function<std::string(int)>& candidate, std::span<const std::uint8_t> bytes,
+                       std::string* reason = nullptr, int maxTries = 1000) override;
   bool rename(const std::string& from, const std::string& to, std::string* reason = nullptr) override;
 
  private:
