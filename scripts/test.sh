@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the unit and end-to-end tests, the install, the
-# reproducibility and the Debian package checks, then the long run of fifty visits against a build
-# of the game with the address, leak and undefined-behaviour sanitizers, then every fuzz target
-# for 20 s (scripts/fuzz.sh; any finding fails the run).
+# reproducibility and the Debian package checks, the browser build in headless Chromium, then the
+# long run of fifty visits against a build of the game with the address, leak and
+# undefined-behaviour sanitizers, then every fuzz target for 20 s (scripts/fuzz.sh; any finding
+# fails the run).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/build.sh"
