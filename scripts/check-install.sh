@@ -34,11 +34,17 @@ desktop-file-validate "$usr"/share/applications/*.desktop
 appstreamcli validate --no-net "$usr"/share/metainfo/*.metainfo.xml
 [ "$("$usr/bin/garagepals" --version)" = "garagepals $(sed -n 's/^project(GaragePals VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")" ] \
   || fail "--version does not print the project's version"
+# The manual page names every option that --help lists.
+man=$(sed 's/\\-/-/g' "$usr/share/man/man6/garagepals.6")
+for option in $("$usr/bin/garagepals" --help | grep -o -- '--[a-z-]*' | sort -u); do
+  grep -q -- "$option" <<<"$man" || fail "the manual page does not describe $option"
+done
 if grep -q -F "$build" "$usr/bin/garagepals"; then fail "the build folder $build is compiled into the game"; fi
 
 # The visit's script comes from the build; then the build goes away for the run.
 "$build/tests/e2e/print_visit_script" 3 "$build/assets" > "$work/visit.txt"
 mv "$build" "$moved"
+cd "$work"
 "$usr/bin/garagepals" --headless --seed 3 --save-dir "$work/save" --script "$work/visit.txt" \
   --events "$work/events.jsonl"
 grep -q '"name":"Level_5"' "$work/events.jsonl" || fail "the staged game did not reach station 5"
