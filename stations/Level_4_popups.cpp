@@ -31,12 +31,17 @@ void Level_4::buildPopup(PopupKind kind) {
   p.frame = p.layer->addChild(Sprite::create("View_4_Popup.png"));
   p.frame->setPosition(kPopupLayout.frame);
 
+  // Paint colours are tinted squares, rim colours tinted wheels: a picture under the tint and one
+  // over it, untinted.
   const bool swatches = kind != PopupKind::sticker;
+  const bool rims = kind == PopupKind::rim;
+  const char* under = rims ? "view_4_Panel_Back_Rim.png" : "view_4_Panel_Back_Color.png";
+  const char* over = rims ? "view_4_Panel_Front_Rim.png" : "view_4_Panel_Front_Color.png";
   for (int k = 1; k <= kChoiceCount; ++k) {
     const std::size_t i = static_cast<std::size_t>(k - 1);
     Sprite* choice = nullptr;
     if (swatches) {
-      choice = p.layer->addChild(Sprite::create("view_4_Panel_Back_Color.png"));
+      choice = p.layer->addChild(Sprite::create(under));
       choice->setColor(game::colourAt(Common_Color_Code, k - 1));
     } else {
       choice = p.layer->addChild(Sprite::create("View_4_Panel_2_" + std::to_string(k) + ".png"));
@@ -46,7 +51,7 @@ void Level_4::buildPopup(PopupKind kind) {
     choice->runAction(eng::seq(eng::delayTime(kChoiceFirstDelay + kChoiceDelayStep * static_cast<float>(k - 1)),
                                eng::easeBackInOut(eng::scaleTo(kChoicePopTime, 1.0f))));
     if (swatches) {
-      Sprite* overlay = choice->addChild(Sprite::create("view_4_Panel_Front_Color.png"));
+      Sprite* overlay = choice->addChild(Sprite::create(over));
       overlay->setPosition(game::centreOf(choice));
       p.overlays[i] = overlay;
     }

@@ -21,7 +21,7 @@ bool endsWith(const std::string& s, const char* suffix) {
 
 TEST(AssetFiles, EveryListedFileIsThereAndDecodes) {
   std::vector<std::string> names = assetList();
-  ASSERT_EQ(names.size(), 318u) << "the asset list should name 318 files";
+  ASSERT_EQ(names.size(), 320u) << "the asset list should name 320 files";
   for (const std::string& n : names) {
     std::string path = assetPath(n), err;
     ASSERT_TRUE(std::filesystem::exists(path)) << "missing " << n;
@@ -80,7 +80,7 @@ TEST(AssetFiles, Every2xPictureIsTheSamePictureAtTwiceThePixels) {
       }
     EXPECT_LT(diff / (4.0 * one.width() * one.height()), 0.02) << "the 2x picture does not halve to the 1x one";
   }
-  EXPECT_EQ(pictures, 304);
+  EXPECT_EQ(pictures, 306);
 }
 
 // The application icons: the desktop's hicolor sizes and SVG, the web app's icons.
@@ -137,7 +137,7 @@ TEST(AssetFiles, GenerationIsRepeatable) {
   for (const char* icon : {"icons/hicolor/48x48/apps/garagepals.png", "icons/hicolor/scalable/apps/garagepals.svg",
                            "icons/web/icon-maskable-512.png"})
     EXPECT_TRUE(slurp(dir / icon) == slurp(fs::path(GP_TEST_ASSET_DIR) / icon)) << icon << " differs between two runs";
-  EXPECT_EQ(compared, 318 + 300);
+  EXPECT_EQ(compared, 320 + 302);
   fs::remove_all(dir);
 }
 

@@ -12,13 +12,13 @@ namespace {
 struct PopupCase {
   Kind kind;
   int tag;
-  const char* choiceImage;  // choice 1's picture
-  bool overlays;
+  const char* choiceImage;   // choice 1's picture
+  const char* overlayImage;  // over each tinted choice; none for stickers
 };
 const PopupCase kPopups[] = {
-    {Kind::colour, 6470, "view_4_Panel_Back_Color.png", true},
-    {Kind::sticker, 6471, "View_4_Panel_2_1.png", false},
-    {Kind::rim, 6472, "view_4_Panel_Back_Color.png", true},
+    {Kind::colour, 6470, "view_4_Panel_Back_Color.png", "view_4_Panel_Front_Color.png"},
+    {Kind::sticker, 6471, "View_4_Panel_2_1.png", nullptr},
+    {Kind::rim, 6472, "view_4_Panel_Back_Rim.png", "view_4_Panel_Front_Rim.png"},
 };
 
 TEST(Station4Popups, EachPanelOpensItsPopupWithTheSharedLayoutPoppingIn) {
@@ -46,11 +46,11 @@ TEST(Station4Popups, EachPanelOpensItsPopupWithTheSharedLayoutPoppingIn) {
     EXPECT_EQ(p.choices[9]->getPosition(), (Vec2{834, 257}));
     for (int k = 1; k <= 10; ++k) {
       const eng::Sprite* choice = p.choices[k - 1];
-      if (c.overlays) {
+      if (c.overlayImage) {
         EXPECT_EQ(choice->getColor(), Common_Color_Code[static_cast<std::size_t>(k - 1)]);
         ASSERT_NE(p.overlays[k - 1], nullptr);
         EXPECT_EQ(p.overlays[k - 1]->getParent(), choice);
-        expectPicture(p.overlays[k - 1], "view_4_Panel_Front_Color.png");
+        expectPicture(p.overlays[k - 1], c.overlayImage);
         EXPECT_EQ(p.overlays[k - 1]->getColor(), eng::Color3B::white());
       } else {
         expectPicture(choice, "View_4_Panel_2_" + std::to_string(k) + ".png");

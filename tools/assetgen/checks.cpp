@@ -419,8 +419,23 @@ std::vector<std::string> checkOthers(PictureSource& src) {
     Picture p = need(src, nm, f);
     if (p.valid() && (p.width() > 128 || p.height() > 128)) f.push_back(nm + ": too big for the popup grid");
   }
-  if (Picture p = need(src, "view_4_Panel_Back_Color.png", f); p.valid() && (p.width() > 128 || p.height() > 128))
-    f.push_back("view_4_Panel_Back_Color.png: too big for the popup grid");
+  for (const char* nm : {"view_4_Panel_Back_Color.png", "view_4_Panel_Back_Rim.png", "view_4_Panel_Front_Rim.png"})
+    if (Picture p = need(src, nm, f); p.valid() && (p.width() > 128 || p.height() > 128))
+      f.push_back(std::string(nm) + ": too big for the popup grid");
+  // The rim choice is light, so the tint shows each rim colour; the tyre over it leaves it seen.
+  if (Picture back = need(src, "view_4_Panel_Back_Rim.png", f), front = need(src, "view_4_Panel_Front_Rim.png", f);
+      back.valid() && front.valid()) {
+    double sum = 0, cnt = 0, seen = 0;
+    for (int y = 0; y < back.height(); ++y)
+      for (int x = 0; x < back.width(); ++x)
+        if (Rgba c = back.px(x, y); c.a > 0.5) {
+          sum += lum(c);
+          cnt += 1;
+          if (front.alpha(x, y) < 0.2) seen += 1;
+        }
+    if (cnt == 0 || sum / cnt < 0.75) f.push_back("view_4_Panel_Back_Rim.png: the rim must be light to be tinted");
+    if (seen < 0.7 * cnt) f.push_back("view_4_Panel_Front_Rim.png: the tyre hides the tinted rim");
+  }
   return f;
 }
 

@@ -113,6 +113,48 @@ Picture swatchFront() {
   return cv.finish();
 }
 
+// The rim popup's choices are wheels: a light rim the tint colours (under), and the dark tyre
+// around it with its shine (over, untinted).
+Picture rimChoiceBack() {
+  Canvas cv(kChoice, kChoice, true);
+  cairo_t* cr = cv.cr();
+  double c = kChoice / 2.0, R = kChoice * 0.3;
+  circle(cr, c, c, R + 1);
+  fillInkPattern(cr, radial(c - 8, c + 10, 4, R, {{0, hex(0xFFFFFF)}, {1, hex(0xE6EAF2)}}), 3);
+  for (int i = 0; i < 5; ++i) {
+    double a = M_PI / 2 + i * 2 * M_PI / 5 + M_PI / 5;
+    circle(cr, c + std::cos(a) * R * 0.56, c + std::sin(a) * R * 0.56, R * 0.2);
+    setCol(cr, hex(0xBEC6D4));
+    cairo_fill(cr);
+  }
+  circle(cr, c, c, R * 0.28);
+  fillInk(cr, pal::white, 3);
+  return cv.finish();
+}
+
+Picture rimChoiceFront() {
+  Canvas cv(kChoice, kChoice, true);
+  cairo_t* cr = cv.cr();
+  double c = kChoice / 2.0, outer = kChoice / 2.0 - 8, inner = kChoice * 0.3 + 3;
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, c, c, outer, 0, 2 * M_PI);
+  cairo_new_sub_path(cr);
+  cairo_arc_negative(cr, c, c, inner, 2 * M_PI, 0);
+  fillInkPattern(cr, radial(c, c, inner, outer, {{0, hex(0x3A3547)}, {1, hex(0x1C1924)}}), kLineMid);
+  for (int i = 0; i < 12; ++i) {  // tread
+    double a = i * M_PI / 6;
+    cairo_save(cr);
+    cairo_translate(cr, c + std::cos(a) * (outer - 8), c + std::sin(a) * (outer - 8));
+    cairo_rotate(cr, a);
+    roundRect(cr, -3, -6, 6, 12, 2.5);
+    setCol(cr, hex(0x4A4558));
+    cairo_fill(cr);
+    cairo_restore(cr);
+  }
+  gloss(cr, c - inner * 0.5, c + inner * 0.6, inner * 0.4, inner * 0.16, 0.6, 25);
+  return cv.finish();
+}
+
 }  // namespace
 
 void paintshopJobs(Jobs& jobs) {
@@ -121,6 +163,8 @@ void paintshopJobs(Jobs& jobs) {
                     out.picture("View_4_Popup.png", popupFrame());
                     out.picture("view_4_Panel_Back_Color.png", swatchBack());
                     out.picture("view_4_Panel_Front_Color.png", swatchFront());
+                    out.picture("view_4_Panel_Back_Rim.png", rimChoiceBack());
+                    out.picture("view_4_Panel_Front_Rim.png", rimChoiceFront());
                     for (int k = 1; k <= 10; ++k) out.picture("View_4_Panel_2_" + std::to_string(k) + ".png", drawStickerThumb(k, kChoice));
                   }});
 }

@@ -81,26 +81,63 @@ Picture lampOverlay() {
 
 // ---------------------------------------------------------------- the car part (y up)
 
+// The car part: a car battery, its cover held by four screws. Both pictures share the rounded
+// outline, since the x-ray view (the hidden part) shows through wherever the part is clear.
+void batteryOutline(cairo_t* cr) { roundRect(cr, 8, 8, kPartW - 16, kPartH - 16, 48); }
+
+void terminal(cairo_t* cr, double x, Col cap, bool plus) {
+  roundRect(cr, x - 44, 330, 88, 40, 10);
+  fillInkShaded(cr, hex(0x9AA6BC), 370, 330, 4);
+  roundRect(cr, x - 30, 352, 60, 30, 12);
+  fillInkPattern(cr, linear(0, 382, 0, 352, {{0, lighter(cap, 0.3)}, {1, cap}}), 4);
+  cairo_move_to(cr, x - 10, 367);
+  cairo_line_to(cr, x + 10, 367);
+  if (plus) {
+    cairo_move_to(cr, x, 357);
+    cairo_line_to(cr, x, 377);
+  }
+  strokeInk(cr, 5, pal::white);
+}
+
 Picture carPart() {
   Canvas cv(kPartW, kPartH, true);
   cairo_t* cr = cv.cr();
-  // a car's bonnet panel seen from the front, held by four corner screws
-  roundRect(cr, 8, 8, kPartW - 16, kPartH - 16, 60);
-  fillInkPattern(cr, linear(0, 0, 0, kPartH, {{0, hex(0x2E7BE8)}, {0.6, hex(0x5EA8FF)}, {1, hex(0x9FD0FF)}}), kLine);
-  roundRect(cr, 40, 40, kPartW - 80, kPartH - 80, 40);
-  strokeInk(cr, 3.5, {0.16, 0.12, 0.24, 0.5});
-  // vents and a centre ridge
-  for (int i = 0; i < 5; ++i) {
-    roundRect(cr, 300 + i * 44, 130, 26, 110, 13);
-    fillInk(cr, hex(0x1E4F9E), 3.5);
+  batteryOutline(cr);
+  fillInkPattern(cr, linear(0, 0, 0, kPartH, {{0, hex(0x6F7E9E)}, {0.7, hex(0x8E9CBC)}, {1, hex(0xA3B0CE)}}), kLine);
+  // the lid along the top with the two terminals
+  cairo_save(cr);
+  batteryOutline(cr);
+  cairo_clip(cr);
+  cairo_rectangle(cr, 0, 318, kPartW, 80);
+  fillInkShaded(cr, hex(0x4E5A7A), 398, 318, 4);
+  cairo_restore(cr);
+  terminal(cr, 250, pal::red, true);
+  terminal(cr, 550, hex(0x2A2440), false);
+  // ribs down the sides
+  for (int i = 0; i < 4; ++i)
+    for (double x : {40.0 + i * 18, kPartW - 52.0 - i * 18}) {
+      roundRect(cr, x, 130, 8, 120, 4);
+      setCol(cr, {1, 1, 1, 0.12});
+      cairo_fill(cr);
+    }
+  // the label: a charge gauge and a lightning bolt
+  roundRect(cr, 190, 110, 420, 150, 22);
+  fillInkPattern(cr, linear(0, 260, 0, 110, {{0, hex(0xFFE45C)}, {1, hex(0xFFB627)}}), kLineMid);
+  std::vector<Corner> bolt = {{420, 240, 3}, {366, 176, 3}, {398, 176, 2}, {380, 124, 3}, {440, 194, 3}, {406, 194, 2}};
+  roundPoly(cr, bolt);
+  fillInk(cr, pal::white, kLineMid);
+  for (int i = 0; i < 4; ++i) {  // charge bars
+    roundRect(cr, 470 + i * 30, 150, 20, 30 + i * 18, 6);
+    fillInk(cr, i < 3 ? hex(0x4CD137) : hex(0xFFFFFF), 3);
   }
-  cairo_move_to(cr, 400, 300);
-  cairo_line_to(cr, 400, 340);
-  strokeInk(cr, 3);
-  star(cr, 400, 300, 5, 22, 10, 90, 0.1);
-  fillInk(cr, pal::sun, 3.5);
-  gloss(cr, 260, 340, 200, 18, 0.45, -2);
-  gloss(cr, 640, 80, 110, 10, 0.3);
+  circle(cr, 270, 185, 34);
+  fillInk(cr, pal::red, 4);
+  cairo_move_to(cr, 254, 185);
+  cairo_line_to(cr, 286, 185);
+  cairo_move_to(cr, 270, 169);
+  cairo_line_to(cr, 270, 201);
+  strokeInk(cr, 6, pal::white);
+  gloss(cr, 300, 300, 200, 10, 0.3, -1);
   // washers where the screws sit
   for (auto& p : kScrews) {
     circle(cr, p.x, p.y, 24);
@@ -112,43 +149,64 @@ Picture carPart() {
   return cv.finish();
 }
 
+// The x-ray view of the battery: its cells, the straps between them, and the junction box where a
+// wire has come loose (under the x-ray target).
 Picture hiddenPart() {
   Canvas cv(kPartW, kPartH, true);
   cairo_t* cr = cv.cr();
-  roundRect(cr, 8, 8, kPartW - 16, kPartH - 16, 60);
-  fillInkPattern(cr, linear(0, 0, 0, kPartH, {{0, hex(0x1B2348)}, {1, hex(0x34407A)}}), kLine);
-  // engine block and gears
-  roundRect(cr, 430, 90, 250, 200, 24);
-  fillInkShaded(cr, hex(0x8E99AE), 290, 90);
-  for (int i = 0; i < 4; ++i) {
-    roundRect(cr, 450 + i * 56, 260, 40, 50, 10);
-    fillInk(cr, hex(0xB8C4D6), 4);
+  const Col glow = hex(0x8FF3FF), dim = hex(0x4FB8E0);
+  batteryOutline(cr);
+  fillInkPattern(cr, linear(0, 0, 0, kPartH, {{0, hex(0x0E1838)}, {1, hex(0x1D2D63)}}), kLine);
+  auto ghost = [&](double w, Col c) {
+    cairo_set_line_width(cr, w);
+    setCol(cr, c);
+    cairo_stroke(cr);
+  };
+  batteryOutline(cr);
+  ghost(4, dim);
+  // six cells with their plates
+  for (int i = 0; i < 6; ++i) {
+    double x = 200 + i * 92;
+    roundRect(cr, x, 60, 76, 230, 12);
+    ghost(4, glow);
+    for (int k = 0; k < 6; ++k) {
+      cairo_move_to(cr, x + 12 + k * 10.5, 76);
+      cairo_line_to(cr, x + 12 + k * 10.5, 274);
+    }
+    ghost(2, {dim.r, dim.g, dim.b, 0.8});
+    if (i < 5) {  // straps over the top joining the cells
+      roundRect(cr, x + 50, 296, 68, 16, 6);
+      ghost(4, glow);
+    }
   }
-  star(cr, 560, 180, 10, 52, 40, 0, 0.1);
-  fillInk(cr, hex(0xFFC533), kLineMid);
-  circle(cr, 560, 180, 18);
-  fillInk(cr, hex(0x6C7A93), 4);
-  // battery
-  roundRect(cr, 230, 230, 150, 100, 14);
-  fillInkShaded(cr, hex(0x4CD137), 330, 230);
-  roundRect(cr, 250, 322, 24, 18, 4);
-  fillInk(cr, pal::red, 3);
-  roundRect(cr, 336, 322, 24, 18, 4);
-  fillInk(cr, hex(0x2A2440), 3);
-  // colourful wires, one of them loose at the junction box near (113, 148)
-  Col wc[] = {hex(0xFF4D5E), hex(0xFFD93B), hex(0x3A86FF), hex(0x7ED957)};
-  for (int i = 0; i < 4; ++i) {
-    cairo_move_to(cr, 140, 130 + i * 12);
-    cairo_curve_to(cr, 250, 80 + i * 20, 330, 200 - i * 10, 440 + i * 4, 150 + i * 26);
-    cairo_set_line_width(cr, 12);
+  // the terminals
+  for (double x : {250.0, 550.0}) {
+    roundRect(cr, x - 30, 330, 60, 40, 10);
+    ghost(4, glow);
+  }
+  // wires from the junction box to the first cell, one of them loose
+  Col wc[] = {hex(0xFF4D5E), hex(0xFFD93B), hex(0x7ED957)};
+  for (int i = 0; i < 3; ++i) {
+    cairo_move_to(cr, 150, 136 + i * 12);
+    cairo_curve_to(cr, 170, 130 + i * 12, 180, 120 + i * 40, 206, 110 + i * 60);
+    cairo_set_line_width(cr, 11);
     setCol(cr, pal::ink);
     cairo_stroke_preserve(cr);
-    cairo_set_line_width(cr, 7);
+    cairo_set_line_width(cr, 6);
     setCol(cr, wc[i]);
     cairo_stroke(cr);
   }
   roundRect(cr, 70, 105, 86, 86, 14);
   fillInkShaded(cr, hex(0xFFF4D6), 191, 105);
+  // the loose wire and its spark
+  cairo_move_to(cr, 86, 120);
+  cairo_curve_to(cr, 60, 90, 40, 110, 46, 70);
+  cairo_set_line_width(cr, 11);
+  setCol(cr, pal::ink);
+  cairo_stroke_preserve(cr);
+  cairo_set_line_width(cr, 6);
+  setCol(cr, hex(0x3A86FF));
+  cairo_stroke(cr);
   circle(cr, 113, 148, 26);
   setPattern(cr, radial(113, 148, 2, 40, {{0, {1, 0.95, 0.4, 0.9}}, {1, {1, 0.5, 0.2, 0}}}));
   cairo_fill(cr);
@@ -157,15 +215,6 @@ Picture hiddenPart() {
   cairo_move_to(cr, 126, 160);
   cairo_line_to(cr, 118, 144);
   strokeInk(cr, 6);
-  // pipes along the top
-  cairo_move_to(cr, 60, 330);
-  cairo_curve_to(cr, 200, 360, 600, 360, 740, 320);
-  cairo_set_line_width(cr, 20);
-  setCol(cr, pal::ink);
-  cairo_stroke_preserve(cr);
-  cairo_set_line_width(cr, 13);
-  setCol(cr, hex(0xFF9F43));
-  cairo_stroke(cr);
   return cv.finish();
 }
 
