@@ -184,8 +184,9 @@ void Level_2::tyreEnd(bool front) {
     game::park(backTyreCover);
     hintHelpers[0]->hide_hint();
   }
-  if (carLayers.frontWheel->getOpacity() == game::opacity::treated && carLayers.backWheel->getOpacity() == game::opacity::treated &&
-      panelDiscs[kPump - 1]->getOpacity() != game::opacity::taskDone) {
+  const bool bothPumped = carLayers.frontWheel->getOpacity() == game::opacity::treated &&
+                          carLayers.backWheel->getOpacity() == game::opacity::treated;
+  if (bothPumped && panelDiscs[kPump - 1]->getOpacity() != game::opacity::taskDone) {
     completeTask();
     panelIcons[kPump - 1]->setVisible(true);
     panelIcons[kPump - 1]->setOpacity(game::opacity::taskDone);

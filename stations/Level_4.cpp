@@ -78,28 +78,28 @@ void Level_4::buildCar() {
   const int n = car_;
   const Vec2 at = Body_Position[n];
 
-  carBack = gameLayer->addChild(Sprite::create(game::backImage(n)), kBackLayerZ);
-  carBack->setPosition(at);
+  carLayers.back = gameLayer->addChild(Sprite::create(game::backImage(n)), kBackLayerZ);
+  carLayers.back->setPosition(at);
 
-  carBody = gameLayer->addChild(Sprite::create(game::bodyImage(n)), kBodyZ);
-  carBody->setAnchorPoint({0.5f, 0.5f});
-  carBody->setPosition(at);
-  carBody->setColor(game::colourAt(Color_Code, n - 1));
+  carLayers.body = gameLayer->addChild(Sprite::create(game::bodyImage(n)), kBodyZ);
+  carLayers.body->setAnchorPoint({0.5f, 0.5f});
+  carLayers.body->setPosition(at);
+  carLayers.body->setColor(game::colourAt(Color_Code, n - 1));
   set_Imgaes();
 
-  carCut = gameLayer->addChild(Sprite::create(game::cutImage(n)), kCutZ);
-  carCut->setPosition(at);
-  carSticker = gameLayer->addChild(Sprite::create(game::stickerImage(n, Car_Texture)), kStickerZ);
-  carSticker->setPosition(at);
+  carLayers.cut = gameLayer->addChild(Sprite::create(game::cutImage(n)), kCutZ);
+  carLayers.cut->setPosition(at);
+  carLayers.sticker = gameLayer->addChild(Sprite::create(game::stickerImage(n, Car_Texture)), kStickerZ);
+  carLayers.sticker->setPosition(at);
 
-  frontWheel = gameLayer->addChild(Sprite::create(game::kWheelImage), kWheelZ);
-  frontWheel->setPosition(Front_Wheel_Position[n]);
-  frontRim = frontWheel->addChild(Sprite::create(game::kRimImage), 0);
-  frontRim->setPosition(game::centreOf(frontWheel));
-  backWheel = gameLayer->addChild(Sprite::create(game::kWheelImage), kWheelZ);
-  backWheel->setPosition(Back_Wheel_Position[n]);
-  backRim = backWheel->addChild(Sprite::create(game::kRimImage), 0);
-  backRim->setPosition(game::centreOf(backWheel));
+  carLayers.frontWheel = gameLayer->addChild(Sprite::create(game::kWheelImage), kWheelZ);
+  carLayers.frontWheel->setPosition(Front_Wheel_Position[n]);
+  carLayers.frontRim = carLayers.frontWheel->addChild(Sprite::create(game::kRimImage), 0);
+  carLayers.frontRim->setPosition(game::centreOf(carLayers.frontWheel));
+  carLayers.backWheel = gameLayer->addChild(Sprite::create(game::kWheelImage), kWheelZ);
+  carLayers.backWheel->setPosition(Back_Wheel_Position[n]);
+  carLayers.backRim = carLayers.backWheel->addChild(Sprite::create(game::kRimImage), 0);
+  carLayers.backRim->setPosition(game::centreOf(carLayers.backWheel));
 }
 
 void Level_4::buildPanelsAndButtons() {
@@ -136,12 +136,12 @@ eng::ClippingNode* Level_4::Mask_Sprite(std::string shapeImage, std::string pict
 
 void Level_4::Images_Set() {
   // Without a body picture (the texture cache has named it) there is nothing to paint on.
-  const eng::Size body = carBody->getContentSize();
+  const eng::Size body = carLayers.body->getContentSize();
   const int w = static_cast<int>(body.width), h = static_cast<int>(body.height);
   if (w > 0 && h > 0) {
     if (auto canvas = eng::RenderTexture::create(w, h)) {
-      canvas->setPosition(game::centreOf(carBody));
-      Paint_Canvas = carBody->addChild(std::move(canvas), kPaintCanvasZ);
+      canvas->setPosition(game::centreOf(carLayers.body));
+      Paint_Canvas = carLayers.body->addChild(std::move(canvas), kPaintCanvasZ);
     }
   }
 
@@ -279,9 +279,10 @@ void Level_4::Take_photo() {
 
     // Only the back layer and the painted body are taken: not the bursts still running from a
     // sticker or a rim choice, which would stay in the paint for good.
-    eng::Node* hidden[] = {background, frontWheel, backWheel, buttons.back, buttons.next, maskNode, carCut};
+    eng::Node* hidden[] = {background,   carLayers.frontWheel, carLayers.backWheel, buttons.back,
+                           buttons.next, maskNode,             carLayers.cut};
     for (eng::Node* node : hidden) node->setVisible(false);
-    game::park(carSticker);
+    game::park(carLayers.sticker);
     for (Sprite* panel : {colourPanel, stickerPanel, rimPanel}) panel->setVisible(false);
     const bool effectsShown = mainHelper && mainHelper->isVisible();
     if (mainHelper) mainHelper->setVisible(false);
@@ -289,7 +290,7 @@ void Level_4::Take_photo() {
     canvas->drawNode(this);
 
     for (eng::Node* node : hidden) node->setVisible(true);
-    carSticker->setPosition(Body_Position[car_]);
+    carLayers.sticker->setPosition(Body_Position[car_]);
     for (Sprite* panel : {colourPanel, stickerPanel, rimPanel}) panel->setVisible(true);
     if (mainHelper) mainHelper->setVisible(effectsShown);
 

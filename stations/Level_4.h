@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/car_assembly.h"
 #include "app/screen_scaffold.h"
 #include "stations/Level_4_tables.h"
 #include "stations/station_buttons.h"
@@ -67,14 +68,9 @@ class Level_4 : public ScreenLayer {
   eng::Sprite* background = nullptr;
   eng::Layer* gameLayer = nullptr;
   helper_class* mainHelper = nullptr;
-  eng::Sprite* carBack = nullptr;
-  eng::Sprite* carBody = nullptr;
-  eng::Sprite* carCut = nullptr;
-  eng::Sprite* carSticker = nullptr;
-  eng::Sprite* frontWheel = nullptr;
-  eng::Sprite* backWheel = nullptr;
-  eng::Sprite* frontRim = nullptr;
-  eng::Sprite* backRim = nullptr;
+  // The station-4 layout: every layer on the game layer, the rims on their wheels; no painted
+  // body (the paint is Paint_Canvas, on the body).
+  game::CarLayers carLayers;
   eng::ClippingNode* maskNode = nullptr;
   eng::Node* shapeNode = nullptr;
   eng::RenderTexture* Paint_Canvas = nullptr;  // null when the body picture is missing

@@ -97,16 +97,16 @@ void Level_4::choose(PopupKind kind, int k) {
       break;
     case PopupKind::sticker:
       Car_Texture = k;
-      carSticker->setTexture(game::stickerImage(n, k));
-      carSticker->setVisible(true);
+      carLayers.sticker->setTexture(game::stickerImage(n, k));
+      carLayers.sticker->setVisible(true);
       mainHelper->parti_main(Body_Position[n], kBurstDelay);
       break;
     case PopupKind::rim:
       Car_Rymes_Color = k;
-      frontRim->setColor(game::colourAt(Common_Color_Code, k - 1));
-      backRim->setColor(game::colourAt(Common_Color_Code, Car_Rymes_Color - 1));
-      mainHelper->parti_main(frontWheel->getPosition(), kBurstDelay);
-      mainHelper->parti_main_two(backWheel->getPosition(), kBurstDelay);
+      carLayers.frontRim->setColor(game::colourAt(Common_Color_Code, k - 1));
+      carLayers.backRim->setColor(game::colourAt(Common_Color_Code, Car_Rymes_Color - 1));
+      mainHelper->parti_main(carLayers.frontWheel->getPosition(), kBurstDelay);
+      mainHelper->parti_main_two(carLayers.backWheel->getPosition(), kBurstDelay);
       break;
   }
 }

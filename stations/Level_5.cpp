@@ -59,8 +59,9 @@ bool Level_5::init() {
 
   const int n = Which_Car;
   const Vec2 stop = carStops[static_cast<std::size_t>(n)];
-  carLayers = game::addFinishedCar(
-      gameLayer, 0, n, {1, 0}, {freshPaintedBody(), Car_Texture, game::colourAt(Common_Color_Code, Car_Rymes_Color - 1)});
+  const game::FinishedCar finish{freshPaintedBody(), Car_Texture,
+                                 game::colourAt(Common_Color_Code, Car_Rymes_Color - 1)};
+  carLayers = game::addFinishedCar(gameLayer, 0, n, {1, 0}, finish);
 
   game::startDrive(carLayers, stop, kDrive);
   game::keepFinishedCar(carLayers.body, n);  // a picture for the family, when the run keeps them

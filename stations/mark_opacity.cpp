@@ -9,7 +9,8 @@ namespace game {
 void fadeMark(eng::Node* node, int step) {
   if (!node) return;
   const int now = node->getOpacity();
-  node->setOpacity(static_cast<std::uint8_t>(std::clamp(now - std::max(step, 0), static_cast<int>(opacity::removed), now)));
+  const int lowered = std::max(now - std::max(step, 0), static_cast<int>(opacity::removed));
+  node->setOpacity(static_cast<std::uint8_t>(lowered));
 }
 
 }  // namespace game

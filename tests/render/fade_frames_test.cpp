@@ -45,7 +45,8 @@ class FadeFrames : public EngineFixture, public testing::WithParamInterface<floa
  protected:
   std::shared_ptr<eng::Scene> solidScene(Px colour) {
     auto scene = eng::Scene::create();
-    auto sprite = eng::Sprite::createWithTexture(std::make_shared<eng::Texture>(render_test::solid(kW, kH, colour), "solid"));
+    auto picture = std::make_shared<eng::Texture>(render_test::solid(kW, kH, colour), "solid");
+    auto sprite = eng::Sprite::createWithTexture(picture);
     sprite->setAnchorPoint({0, 0});
     scene->addChild(sprite, 0);
     return scene;
@@ -107,7 +108,7 @@ TEST_P(FadeFrames, HalfOutHalfInThroughBlackOnTheFramesDrawn) {
   EXPECT_FALSE(director.isInTransition());
   EXPECT_EQ(seen.back().which, Seen::fresh);
   EXPECT_NEAR(seen.back().level, 1.0, 0.01);
-  const int inFade = static_cast<int>(std::count_if(seen.begin(), seen.end(), [](const Seen& s) { return s.level < 0.99; }));
+  const auto inFade = std::count_if(seen.begin(), seen.end(), [](const Seen& s) { return s.level < 0.99; });
   EXPECT_NEAR(inFade, d * 60 - 1, 1) << "the fade takes d seconds of frames";
 }
 

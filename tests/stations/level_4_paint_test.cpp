@@ -19,27 +19,27 @@ Vec2 bodyCentre(int car) { return level4::kBodyPosition[static_cast<std::size_t>
 TEST(Station4Layout, Car9StandsWhereItsTablesSayWithItsLayersInOrder) {
   Visit v(9);
   Level_4& s = *v.s;
-  EXPECT_EQ(s.carBody->getPosition(), (Vec2{577, 273}));
-  EXPECT_EQ(s.carBody->getColor(), (eng::Color3B{7, 7, 7}));
-  EXPECT_EQ(s.carBody->getAnchorPoint(), (Vec2{0.5f, 0.5f}));
-  EXPECT_EQ(s.frontWheel->getPosition(), (Vec2{765, 145}));
-  EXPECT_EQ(s.backWheel->getPosition(), (Vec2{393, 152}));
-  for (eng::Node* layer : {static_cast<eng::Node*>(s.carBack), static_cast<eng::Node*>(s.carCut),
-                           static_cast<eng::Node*>(s.carSticker)})
+  EXPECT_EQ(s.carLayers.body->getPosition(), (Vec2{577, 273}));
+  EXPECT_EQ(s.carLayers.body->getColor(), (eng::Color3B{7, 7, 7}));
+  EXPECT_EQ(s.carLayers.body->getAnchorPoint(), (Vec2{0.5f, 0.5f}));
+  EXPECT_EQ(s.carLayers.frontWheel->getPosition(), (Vec2{765, 145}));
+  EXPECT_EQ(s.carLayers.backWheel->getPosition(), (Vec2{393, 152}));
+  for (eng::Node* layer : {static_cast<eng::Node*>(s.carLayers.back), static_cast<eng::Node*>(s.carLayers.cut),
+                           static_cast<eng::Node*>(s.carLayers.sticker)})
     EXPECT_EQ(layer->getPosition(), (Vec2{577, 273}));
-  expectPicture(s.carSticker, "View_4_strickers_9_0.png");
+  expectPicture(s.carLayers.sticker, "View_4_strickers_9_0.png");
   // Rims are untinted until a rim colour is picked, and turn with their wheels.
-  EXPECT_EQ(s.frontRim->getParent(), s.frontWheel);
-  EXPECT_EQ(s.backRim->getParent(), s.backWheel);
-  EXPECT_EQ(s.frontRim->getColor(), eng::Color3B::white());
-  EXPECT_EQ(s.backRim->getColor(), eng::Color3B::white());
+  EXPECT_EQ(s.carLayers.frontRim->getParent(), s.carLayers.frontWheel);
+  EXPECT_EQ(s.carLayers.backRim->getParent(), s.carLayers.backWheel);
+  EXPECT_EQ(s.carLayers.frontRim->getColor(), eng::Color3B::white());
+  EXPECT_EQ(s.carLayers.backRim->getColor(), eng::Color3B::white());
 
   // Drawing order on the game layer: back, body, mask, sticker, cut-out, front wheel, back wheel.
   std::vector<eng::Node*> order;
   for (auto& child : s.gameLayer->sortedChildren()) order.push_back(child.get());
   auto pos = [&](const eng::Node* n) { return std::find(order.begin(), order.end(), n) - order.begin(); };
-  std::vector<const eng::Node*> expected = {s.carBack, s.carBody, s.maskNode, s.carSticker,
-                                            s.carCut, s.frontWheel, s.backWheel};
+  std::vector<const eng::Node*> expected = {s.carLayers.back, s.carLayers.body, s.maskNode, s.carLayers.sticker,
+                                            s.carLayers.cut, s.carLayers.frontWheel, s.carLayers.backWheel};
   for (std::size_t i = 1; i < expected.size(); ++i) EXPECT_LT(pos(expected[i - 1]), pos(expected[i])) << i;
   EXPECT_EQ(s.maskNode->getLocalZOrder(), 2);
   EXPECT_TRUE(s.maskNode->getChildrenCount() == 1 && s.maskNode->getParent() == s.gameLayer);
@@ -66,7 +66,7 @@ TEST(Station4Layout, TheCanvasCoversTheBodyExactly) {
   Visit v(4);
   Level_4& s = *v.s;
   ASSERT_NE(s.Paint_Canvas, nullptr);
-  EXPECT_EQ(s.Paint_Canvas->getParent(), s.carBody);
+  EXPECT_EQ(s.Paint_Canvas->getParent(), s.carLayers.body);
   EXPECT_EQ(s.Paint_Canvas->getLocalZOrder(), 1);
   EXPECT_EQ(s.Paint_Canvas->pixelWidth(), 706);
   EXPECT_EQ(s.Paint_Canvas->pixelHeight(), 252);
@@ -324,8 +324,8 @@ TEST(Station4Painting, AStrokeAcrossTheBodysEdgeShowsOnlyInsideTheSilhouette) {
   v.pickColour(3);
   const eng::Color3B paint{255, 0, 153};
   // The layers over the body play no part in the mask; out of the way, the body shows plainly.
-  for (eng::Node* n : {static_cast<eng::Node*>(v.s->carCut), static_cast<eng::Node*>(v.s->carSticker),
-                       static_cast<eng::Node*>(v.s->frontWheel), static_cast<eng::Node*>(v.s->backWheel)})
+  for (eng::Node* n : {static_cast<eng::Node*>(v.s->carLayers.cut), static_cast<eng::Node*>(v.s->carLayers.sticker),
+                       static_cast<eng::Node*>(v.s->carLayers.frontWheel), static_cast<eng::Node*>(v.s->carLayers.backWheel)})
     n->setVisible(false);
   const eng::Image before = v.screenshot();
 

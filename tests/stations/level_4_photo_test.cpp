@@ -95,7 +95,7 @@ TEST(Station4Photo, TheStickerCutOutLayerAndWheelsAreInNeitherPicture) {
   v.openPopup(Kind::sticker);
   v.tapChoice(3);
   v.settle();
-  for (eng::Sprite* s : {v.s->carSticker, v.s->carCut, v.s->frontWheel, v.s->backWheel, v.s->frontRim, v.s->backRim})
+  for (eng::Sprite* s : {v.s->carLayers.sticker, v.s->carLayers.cut, v.s->carLayers.frontWheel, v.s->carLayers.backWheel, v.s->carLayers.frontRim, v.s->carLayers.backRim})
     markMagenta(s);
   v.s->mainHelper->setVisible(false);  // the sticker's burst moves from frame to frame
   const eng::Image shown = v.screenshot();
@@ -122,7 +122,7 @@ TEST(Station4Photo, TheStickerCutOutLayerAndWheelsAreInNeitherPicture) {
       if (!button.containsPoint(p) && after.at(x, y) != shown.at(x, y)) ++changed;
     }
   EXPECT_EQ(changed, 0);
-  EXPECT_EQ(v.s->carSticker->getPosition(), (Vec2{585, 295}));
+  EXPECT_EQ(v.s->carLayers.sticker->getPosition(), (Vec2{585, 295}));
 
   v.h.wait(0.55);
   auto body = v.savedPicture("Main_Item_Car.png");

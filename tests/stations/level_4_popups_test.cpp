@@ -107,7 +107,7 @@ TEST(Station4Popups, CloseButtonClosesAfterPointThreeSecondsAndChangesNothing) {
   v.h.wait(0.15);
   EXPECT_EQ(v.s->getChildByTag(6472), nullptr);
   EXPECT_EQ(v.s->Paint_Mode, 3);
-  EXPECT_EQ(v.s->frontRim->getColor(), eng::Color3B::white());
+  EXPECT_EQ(v.s->carLayers.frontRim->getColor(), eng::Color3B::white());
   EXPECT_EQ(Car_Rymes_Color, 1);
 }
 
@@ -128,13 +128,13 @@ TEST(Station4Popups, ATapOutsideEveryChoiceAndTheCloseButtonDoesNothing) {
 
 TEST(Station4Popups, Sticker7OfCar3ShowsItsPictureAndBurstsAtTheBody) {
   Visit v(3);
-  v.s->carSticker->setVisible(false);
+  v.s->carLayers.sticker->setVisible(false);
   v.openPopup(Kind::sticker);
   v.tapChoice(7);
   EXPECT_EQ(Car_Texture, 7);
-  expectPicture(v.s->carSticker, "View_4_strickers_3_7.png");
-  EXPECT_TRUE(v.s->carSticker->isVisible());
-  EXPECT_EQ(v.s->carSticker->getPosition(), (Vec2{556, 295}));
+  expectPicture(v.s->carLayers.sticker, "View_4_strickers_3_7.png");
+  EXPECT_TRUE(v.s->carLayers.sticker->isVisible());
+  EXPECT_EQ(v.s->carLayers.sticker->getPosition(), (Vec2{556, 295}));
   EXPECT_GT(v.s->stickerPopup.choices[6]->getNumberOfRunningActions(), 0) << "the chosen thumbnail pulses";
   ASSERT_NE(v.s->mainHelper->partiOne, nullptr);
   EXPECT_EQ(v.s->mainHelper->partiOne->getPosition(), (Vec2{556, 295}));
@@ -149,15 +149,15 @@ TEST(Station4Popups, RimColour4TintsBothRimsAndBurstsAtBothWheels) {
   v.openPopup(Kind::rim);
   v.tapChoice(4);
   EXPECT_EQ(Car_Rymes_Color, 4);
-  EXPECT_EQ(v.s->frontRim->getColor(), (eng::Color3B{0, 63, 196}));
-  EXPECT_EQ(v.s->backRim->getColor(), (eng::Color3B{0, 63, 196}));
+  EXPECT_EQ(v.s->carLayers.frontRim->getColor(), (eng::Color3B{0, 63, 196}));
+  EXPECT_EQ(v.s->carLayers.backRim->getColor(), (eng::Color3B{0, 63, 196}));
   ASSERT_NE(v.s->mainHelper->partiOne, nullptr);
   ASSERT_NE(v.s->mainHelper->partiTwo, nullptr);
   EXPECT_EQ(v.s->mainHelper->partiOne->getPosition(), (Vec2{784, 157}));
   EXPECT_EQ(v.s->mainHelper->partiTwo->getPosition(), (Vec2{377, 160}));
   // The brush keeps its colour; the body its tint.
   EXPECT_EQ(v.s->Paint_Brush->getColor(), (eng::Color3B{0, 0, 255}));
-  EXPECT_EQ(v.s->carBody->getColor(), Color_Code[1]);
+  EXPECT_EQ(v.s->carLayers.body->getColor(), Color_Code[1]);
 }
 
 TEST(Station4Popups, AChoiceIsTakenOnceThoughTheFingerTapsAgain) {
