@@ -157,8 +157,8 @@ std::unique_ptr<FolderLock> Paths::claimWritableDir(const std::string& dir, bool
   if (lock) {
     files().removeLeftoverTemporaries(folder);
   } else if (elsewhere) {
-    log::error("the save folder " + folder + " is in use: " + reason +
-               "; only one game at a time can use a save folder (another one can be given with --save-dir DIR)");
+    log::error("cannot use the save folder " + folder + ": " + reason +
+               "; one game at a time can use a save folder (give another one with --save-dir DIR)");
   }
   return lock;
 }
