@@ -232,10 +232,9 @@ void Main_Scrren::onTouchesBegan(const Touches& touches) {
   if (busy) return;
 
   if (hit(playButton, c)) {
-    busy = true;  // for good: the menu is left
     game::playEffect(kTapSound);
     press(playButton);
-    gotoScreen("Loading_Screen", 0.5f);
+    gotoScreen("Loading_Screen", 0.5f);  // the menu is left: it hears nothing more
     return;
   }
   if (hit(titleSprite, p)) {

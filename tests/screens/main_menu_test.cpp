@@ -201,7 +201,8 @@ TEST_F(MainMenuTest, PlayLeavesAtOnceThroughAHalfSecondFade) {
   EXPECT_FLOAT_EQ(requests->list[0].fade, 0.5f);
   EXPECT_LE(requests->list[0].at, tapped + 1.0 / 60);
   EXPECT_EQ(h.countEffect("tap button.mp3"), 1);
-  EXPECT_TRUE(menu->busy);
+  EXPECT_TRUE(menu->isLeaving());
+  EXPECT_FALSE(menu->touchListener()->isEnabled()) << "a second tap could ask again";
 }
 
 TEST_F(MainMenuTest, BackKeyAsksForTheExitDialogAndStays) {
