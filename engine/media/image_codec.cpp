@@ -2,6 +2,10 @@
 
 #include <spng.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -63,7 +67,8 @@ unsigned long long fileRowBytes(const spng_ihdr& h) {
 
 }  // namespace
 
-void premultiplyAlpha(uint8_t* p, std::size_t pixels) {
+namespace {
+void premultiplyPixels(uint8_t* p, std::size_t pixels) {
   for (std::size_t i = 0; i < pixels; ++i, p += 4) {
     unsigned a = p[3];
     if (a == 255) continue;
@@ -75,6 +80,27 @@ void premultiplyAlpha(uint8_t* p, std::size_t pixels) {
     p[1] = mulDiv255(p[1], a);
     p[2] = mulDiv255(p[2], a);
   }
+}
+}  // namespace
+
+void premultiplyAlpha(uint8_t* p, std::size_t pixels) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Our art is mostly wholly opaque or wholly clear: four such pixels at a time are kept as they
+  // are or cleared without looking at each.
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xff000000u)), zero = _mm_setzero_si128();
+  for (; i + 4 <= pixels; i += 4) {
+    auto* at = reinterpret_cast<__m128i*>(p + i * 4);
+    __m128i a = _mm_and_si128(_mm_loadu_si128(at), alpha);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, alpha)) == 0xffff) continue;
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xffff) {
+      _mm_storeu_si128(at, zero);
+      continue;
+    }
+    premultiplyPixels(p + i * 4, 4);
+  }
+#endif
+  premultiplyPixels(p + i * 4, pixels - i);
 }
 
 void unpremultiplyAlpha(const uint8_t* in, uint8_t* out, std::size_t pixels) {
