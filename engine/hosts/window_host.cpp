@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/core/log.h"
+#include "engine/media/texture_cache.h"
 
 namespace eng {
 
@@ -97,6 +98,7 @@ bool WindowHost::openGpu(const WindowOptions& options, Uint32 flags, std::string
         why = "the GL library has no " + api.missing;
       } else if (gl_.init(api, a.dialect, options.gl)) {
         engine_->canvasDevice = &gl_;
+        engine_->textures().setPixelsPerUnit([this] { return pixelsPerUnit(); });
         return true;
       } else {
         why = gl_.failure();
@@ -136,6 +138,7 @@ void WindowHost::closeRequested() {
 void WindowHost::closeGpu() {
   if (!glContext_) return;
   engine_->canvasDevice = nullptr;
+  engine_->textures().setPixelsPerUnit(nullptr);  // one pixel a unit: the 1x set
   SDL_GL_MakeCurrent(window_, glContext_);
   gl_.release();  // canvases come home into their textures
   SDL_GL_MakeCurrent(window_, nullptr);

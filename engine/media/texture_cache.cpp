@@ -1,6 +1,7 @@
 #include "engine/media/texture_cache.h"
 
 #include "engine/core/log.h"
+#include "engine/platform/file_service.h"
 
 namespace eng {
 
@@ -54,7 +55,26 @@ std::shared_ptr<Texture> TextureCache::decode(const std::string& key, const std:
   return tex;
 }
 
+bool TextureCache::wantsDoubleDensity() const {
+  return pixelsPerUnit_ && pixelsPerUnit_() >= kDoubleDensityFrom;
+}
+
+std::string TextureCache::doubleDensityPath(const std::string& name) const {
+  if (!wantsDoubleDensity() || name.empty() || name.find('/') != std::string::npos) return {};
+  std::string path = resolve_("2x/" + name);
+  if (textures_.count(path) || files().isRegularFile(path)) return path;
+  return {};
+}
+
 std::shared_ptr<Texture> TextureCache::addImage(const std::string& fileOrPath) {
+  if (std::string path2 = doubleDensityPath(fileOrPath); !path2.empty()) {
+    if (auto it = textures_.find(path2); it != textures_.end()) return it->second;
+    auto tex = decode(path2, path2, [&](const PictureAdmission& admit) { return loadPng(path2, admit); }, fileOrPath);
+    if (tex) {
+      tex->density = 2;
+      return tex;
+    }
+  }
   std::string path = resolve_(fileOrPath);
   if (auto it = textures_.find(path); it != textures_.end()) return it->second;
   return decode(path, path, [&](const PictureAdmission& admit) { return loadPng(path, admit); }, fileOrPath);
@@ -68,6 +88,8 @@ std::shared_ptr<Texture> TextureCache::addImageFromMemory(std::span<const std::u
 }
 
 std::shared_ptr<Texture> TextureCache::getTextureForKey(const std::string& fileOrPath) const {
+  if (std::string path2 = doubleDensityPath(fileOrPath); !path2.empty())
+    if (auto it = textures_.find(path2); it != textures_.end()) return it->second;
   auto it = textures_.find(resolve_(fileOrPath));
   return it == textures_.end() ? nullptr : it->second;
 }

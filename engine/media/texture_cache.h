@@ -7,6 +7,11 @@
 // from its header before its pixels are set aside: a picture that would take the live pictures
 // past the budget first lets go of cached pictures nothing else uses, and if that is not enough it
 // is refused with one message and stays missing (as a picture that cannot be read).
+//
+// Two densities: the generator draws every picture also at twice the pixels, as 2x/NAME beside
+// NAME. Where the output shows at least 1.5 pixels per design unit (the host says how many it
+// shows), a bare name loads the 2x picture when there is one; its texture says density 2, so
+// sprites keep measuring it in design units. Without a host's word (headless runs) it is 1x.
 
 #include <functional>
 #include <memory>
@@ -48,13 +53,23 @@ class TextureCache {
   std::size_t liveBytes();
   std::size_t peakBytes() const { return peak_; }
 
+  // How many output pixels a design unit covers now; asked at each first load.
+  void setPixelsPerUnit(std::function<double()> pixelsPerUnit) { pixelsPerUnit_ = std::move(pixelsPerUnit); }
+  // Whether a first load now takes the 2x picture.
+  bool wantsDoubleDensity() const;
+  static constexpr double kDoubleDensityFrom = 1.5;
+
  private:
   std::shared_ptr<Texture> decode(const std::string& key, const std::string& messageName,
                                   const std::function<std::optional<Image>(const PictureAdmission&)>& load,
                                   const std::string& name);
   bool admit(const std::string& messageName, const PictureSize& size);
 
+  // The 2x picture's path for a bare name, when the output wants it and the file is there.
+  std::string doubleDensityPath(const std::string& name) const;
+
   std::function<std::string(const std::string&)> resolve_;
+  std::function<double()> pixelsPerUnit_;
   std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
   std::vector<std::weak_ptr<Texture>> made_;  // every texture made here, to weigh the live ones
   std::size_t budget_;
