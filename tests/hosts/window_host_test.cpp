@@ -23,6 +23,7 @@
 #include "engine/platform/dialogs.h"
 #include "engine/render/clipping_node.h"
 #include "engine/render/sprite.h"
+#include "support/gl_test_context.h"
 #include "support/virtual_display.h"
 
 extern char** environ;
@@ -52,27 +53,55 @@ struct WindowTest : ::testing::Test {
   std::unique_ptr<WindowHost> host;
   static constexpr int W = 320, H = 180;
 
+  std::vector<std::pair<log::Level, std::string>> messages;
+  int sink = -1;
+
+  // The software renderer by default: the pixels we compare, whatever GL the machine has.
+  virtual WindowOptions options() {
+    WindowOptions wo;
+    wo.width = W;
+    wo.height = H;
+    wo.renderDriver = "software";
+    return wo;
+  }
   void SetUp() override {
     if (findProgram("Xvfb").empty()) GTEST_SKIP() << "no Xvfb on this machine";
     if (findProgram("import").empty()) GTEST_SKIP() << "no ImageMagick import to take screenshots";
     ASSERT_TRUE(display.start()) << "Xvfb did not start";
     dir = (std::filesystem::temp_directory_path() / ("gp-window-" + std::to_string(getpid()))).string() + "/";
     std::filesystem::create_directories(dir);
+    sink = log::addSink([this](log::Level l, const std::string& m) { messages.push_back({l, m}); });
+    reopen(options());
+  }
+  void reopen(const WindowOptions& wo) {
+    host.reset();
+    messages.clear();
     EngineOptions o;
     o.assetDir = dir;
     o.writableDir = dir + "save/";
     o.seed = 1;
     o.seeded = true;
     host = std::make_unique<WindowHost>(std::move(o));
-    WindowOptions wo;
-    wo.width = W;
-    wo.height = H;
-    wo.renderDriver = "software";  // the pixels we compare, whatever GL the machine has
     ASSERT_TRUE(host->open(wo));
   }
   void TearDown() override {
     host.reset();
+    if (sink >= 0) log::removeSink(sink);
     if (!dir.empty()) std::filesystem::remove_all(dir);
+  }
+  int countMessages(log::Level level, const std::string& part) const {
+    int n = 0;
+    for (auto& [l, m] : messages) n += l == level && m.find(part) != std::string::npos;
+    return n;
+  }
+  // The scene on a view of W x H design units over the frame.
+  void show(std::shared_ptr<Scene> scene) {
+    auto& director = host->engine().director();
+    auto view = std::make_unique<View>("window", host->frameSize());
+    view->setDesignResolutionSize(W, H, ResolutionPolicy::FIXED_HEIGHT);
+    director.setOpenGLView(std::move(view));
+    director.runWithScene(std::move(scene));
+    director.mainLoop();
   }
 
   // A frame with a gradient, a turned and tinted sprite, and a clipped one.
@@ -280,6 +309,95 @@ TEST_F(WindowTest, AKioskStaysFullScreenAndClosesOnlyWhenItsQuestionSaysYes) {
 }
 
 // The window's options come from the game's one command-line parser.
+// The GPU's window: the same frame within the GPU tests' tolerance, drawn only when it changed,
+// and the software renderer taking over when the GPU cannot serve.
+struct GpuWindowTest : WindowTest {
+  WindowOptions options() override {
+    WindowOptions wo;
+    wo.width = W;
+    wo.height = H;
+    return wo;
+  }
+  void SetUp() override {
+    WindowTest::SetUp();
+    if (host && !host->drawsWithGpu()) GTEST_SKIP() << "no GL ES 2 or GL 2.1 context on this display";
+  }
+};
+
+TEST_F(GpuWindowTest, TheGpuDrawsTheSameFrameAndOneMessageSaysSo) {
+  EXPECT_EQ(countMessages(log::Level::info, "drawing with the GPU"), 1);
+  EXPECT_EQ(countMessages(log::Level::info, "software"), 0);
+  show(testScene());
+  host->present();
+  Image gpu;
+  ASSERT_TRUE(host->readWindowPixels(gpu));
+  Image soft;
+  SceneRenderer().render(host->engine().director(), soft);
+  auto a = testing_support::compare(gpu, soft);
+  EXPECT_GE(a.within, 0.99) << a.describe();
+  EXPECT_DOUBLE_EQ(host->pixelsPerUnit(), 1);
+}
+
+TEST_F(GpuWindowTest, AFrameLikeTheLastIsNotDrawnAgainNorPresented) {
+  auto scene = testScene();
+  show(scene);
+  for (int i = 0; i < 3; ++i) host->present();
+  EXPECT_EQ(host->framesPresented(), 1u);
+  EXPECT_EQ(host->framesUnchanged(), 2u);
+  scene->getChildren().back()->setPositionX(241);
+  host->present();
+  EXPECT_EQ(host->framesPresented(), 2u) << "a moved node is a new frame";
+}
+
+TEST_F(GpuWindowTest, AOnePixelWindowDrawsNothingAndTheNextSizeDrawsAgain) {
+  show(testScene());
+  host->present();
+  const auto drawn = host->framesDrawn();
+  auto resize = [&](int w, int h) {
+    SDL_SetWindowSize(host->window(), w, h);
+    for (int i = 0; i < 20; ++i) {
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) host->handleEvent(e);
+      int cw = 0, ch = 0;
+      SDL_GL_GetDrawableSize(host->window(), &cw, &ch);
+      if (cw == w && ch == h) return true;
+      SDL_Delay(10);
+    }
+    return false;
+  };
+  if (!resize(1, 1)) GTEST_SKIP() << "the display did not make the window 1 x 1";
+  host->present();
+  EXPECT_EQ(host->framesDrawn(), drawn);
+  ASSERT_TRUE(resize(W, H));
+  host->present();
+  EXPECT_EQ(host->framesDrawn(), drawn + 1);
+}
+
+TEST_F(GpuWindowTest, WhenTheGpuCannotServeTheSoftwareRendererDrawsAndOneMessageSaysWhy) {
+  struct Case {
+    const char* what;
+    GlOptions gl;
+    const char* said;
+  } cases[] = {{"a program that does not link", {0, true}, "did not link"},
+               {"a picture larger than the GPU takes", {64, false}, "larger than the GPU"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WindowOptions wo = options();
+    wo.gl = c.gl;
+    log::setEchoToStderr(false);
+    reopen(wo);
+    show(testScene());
+    host->present();
+    log::setEchoToStderr(true);
+    EXPECT_FALSE(host->drawsWithGpu());
+    EXPECT_EQ(countMessages(log::Level::error, c.said) + countMessages(log::Level::info, c.said), 1);
+    EXPECT_EQ(host->framesPresented(), 1u) << "the frame is drawn, in software";
+    int lit = 0;
+    for (std::size_t i = 0; i < host->lastFrame().rgba.size(); i += 4) lit += host->lastFrame().rgba[i] > 0;
+    EXPECT_GT(lit, W * H / 2) << "never a black window";
+  }
+}
+
 TEST(WindowArgs, SizeAndFullScreenComeFromTheCommandLine) {
   auto ok = game::parseCommandLine({"--window", "1024x600", "--fullscreen"});
   ASSERT_EQ(ok.error, "");
