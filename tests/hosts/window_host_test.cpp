@@ -71,18 +71,19 @@ struct WindowTest : ::testing::Test {
     dir = (std::filesystem::temp_directory_path() / ("gp-window-" + std::to_string(getpid()))).string() + "/";
     std::filesystem::create_directories(dir);
     sink = log::addSink([this](log::Level l, const std::string& m) { messages.push_back({l, m}); });
-    reopen(options());
+    open(options());
   }
-  void reopen(const WindowOptions& wo) {
-    host.reset();
-    messages.clear();
+  void open(const WindowOptions& wo) {
     EngineOptions o;
     o.assetDir = dir;
     o.writableDir = dir + "save/";
     o.seed = 1;
     o.seeded = true;
     host = std::make_unique<WindowHost>(std::move(o));
-    ASSERT_TRUE(host->open(wo));
+    bool opened = host->open(wo);
+    std::string said;
+    for (auto& m : messages) said += m.second + "\n";
+    ASSERT_TRUE(opened) << said;
   }
   void TearDown() override {
     host.reset();
@@ -373,30 +374,43 @@ TEST_F(GpuWindowTest, AOnePixelWindowDrawsNothingAndTheNextSizeDrawsAgain) {
   EXPECT_EQ(host->framesDrawn(), drawn + 1);
 }
 
-TEST_F(GpuWindowTest, WhenTheGpuCannotServeTheSoftwareRendererDrawsAndOneMessageSaysWhy) {
-  struct Case {
-    const char* what;
-    GlOptions gl;
-    const char* said;
-  } cases[] = {{"a program that does not link", {0, true}, "did not link"},
-               {"a picture larger than the GPU takes", {64, false}, "larger than the GPU"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    WindowOptions wo = options();
-    wo.gl = c.gl;
-    log::setEchoToStderr(false);
-    reopen(wo);
-    show(testScene());
-    host->present();
-    log::setEchoToStderr(true);
-    EXPECT_FALSE(host->drawsWithGpu());
-    EXPECT_EQ(countMessages(log::Level::error, c.said) + countMessages(log::Level::info, c.said), 1);
-    EXPECT_EQ(host->framesPresented(), 1u) << "the frame is drawn, in software";
-    int lit = 0;
-    for (std::size_t i = 0; i < host->lastFrame().rgba.size(); i += 4) lit += host->lastFrame().rgba[i] > 0;
-    EXPECT_GT(lit, W * H / 2) << "never a black window";
+// A GPU that cannot serve: a program that does not link (at start), or a picture larger than it
+// takes (in the first frame). Either way one message and the software renderer draws.
+struct FailingGpuWindowTest : WindowTest, ::testing::WithParamInterface<std::tuple<GlOptions, const char*>> {
+  WindowOptions options() override {
+    WindowOptions wo;
+    wo.width = W;
+    wo.height = H;
+    wo.gl = std::get<0>(GetParam());
+    return wo;
   }
+  void SetUp() override {
+    log::setEchoToStderr(false);
+    WindowTest::SetUp();
+  }
+  void TearDown() override {
+    log::setEchoToStderr(true);
+    WindowTest::TearDown();
+  }
+};
+
+TEST_P(FailingGpuWindowTest, TheSoftwareRendererDrawsAndOneMessageSaysWhy) {
+  const std::string said = std::get<1>(GetParam());
+  show(testScene());
+  host->present();
+  if (countMessages(log::Level::info, "no GL") > 0) GTEST_SKIP() << "no GL ES 2 or GL 2.1 context on this display";
+  EXPECT_FALSE(host->drawsWithGpu());
+  EXPECT_EQ(countMessages(log::Level::error, said) + countMessages(log::Level::info, said), 1);
+  EXPECT_EQ(host->framesPresented(), 1u) << "the frame is drawn, in software";
+  int lit = 0;
+  for (std::size_t i = 0; i < host->lastFrame().rgba.size(); i += 4) lit += host->lastFrame().rgba[i] > 0;
+  EXPECT_GT(lit, W * H / 2) << "never a black window";
 }
+
+INSTANTIATE_TEST_SUITE_P(Gpu, FailingGpuWindowTest,
+                         ::testing::Values(std::make_tuple(GlOptions{0, true}, "did not link"),
+                                           std::make_tuple(GlOptions{64, false}, "larger than the GPU")),
+                         [](const auto& info) { return info.index == 0 ? "ShaderThatDoesNotLink" : "PictureTooLarge"; });
 
 TEST(WindowArgs, SizeAndFullScreenComeFromTheCommandLine) {
   auto ok = game::parseCommandLine({"--window", "1024x600", "--fullscreen"});
