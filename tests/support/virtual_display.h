@@ -51,7 +51,8 @@ class VirtualDisplay {
     if (pipe(fds) != 0) return false;
     std::string fd = std::to_string(fds[1]);
     std::vector<std::string> args = {xvfb, "-displayfd", fd, "-screen", "0",
-                                     std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp"};
+                                     std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp",
+                                     "-noreset"};  // a test that opens a second window finds the server up
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
