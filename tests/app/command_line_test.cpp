@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,7 @@ using game::parseCommandLine;
 TEST(CommandLine, HelpListsEveryOptionAndTheParserTakesEach) {
   // Each option with a value it accepts; the lone switches with none.
   const std::vector<std::vector<std::string>> options = {
-      {"--window", "1280x720"}, {"--fullscreen"}, {"--kiosk"}, {"--mute"}, {"--no-links"},
+      {"--window", "1280x720"}, {"--fullscreen"}, {"--renderer", "software"}, {"--kiosk"}, {"--mute"}, {"--no-links"},
       {"--pictures", "/tmp/p"}, {"--no-pictures"}, {"--data", "/tmp/d"}, {"--save-dir", "/tmp/s"},
       {"--seed", "7"}, {"--start", "Level_4", "--car", "9"}, {"--headless"}, {"--frame", "1136x640"},
       {"--script", "s.txt"}, {"--until", "3"}, {"--events", "e.jsonl"}, {"--record", "out", "--every", "4"},
@@ -23,12 +25,22 @@ TEST(CommandLine, HelpListsEveryOptionAndTheParserTakesEach) {
   };
   const std::string help = game::usageText();
   for (auto args : options) {
-    for (const auto& a : args)
-      if (a.rfind("--", 0) == 0) EXPECT_NE(help.find(a + " "), std::string::npos) << a << " is not in --help";
+    for (const auto& a : args) {
+      if (a.rfind("--", 0) == 0) {
+        EXPECT_NE(help.find(a + " "), std::string::npos) << a << " is not in --help";
+      }
+    }
     args.insert(args.begin(), "--headless");
     auto r = parseCommandLine(args);
     EXPECT_EQ(r.error, "") << args[1];
   }
+  // And the other way: every option --help names has a case above.
+  std::set<std::string> covered;
+  for (const auto& args : options)
+    for (const auto& a : args) covered.insert(a);
+  const std::regex option("--[a-z][a-z-]*");
+  for (auto it = std::sregex_iterator(help.begin(), help.end(), option); it != std::sregex_iterator(); ++it)
+    EXPECT_TRUE(covered.count(it->str())) << it->str() << " is in --help but not in this test";
   auto v = parseCommandLine({"--version"});
   EXPECT_TRUE(v.options.version);
   EXPECT_EQ(v.error, "");
