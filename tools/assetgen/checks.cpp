@@ -376,6 +376,14 @@ std::vector<std::string> checkOthers(PictureSource& src) {
     checkArch(p, "MS_Car.png", kMenuWheelBack, kMenuWheelRadius, kMenuWheelRadius + 22, f);
     if (p.alphaAt(kMenuBoy.x, kMenuBoy.y - 70) < 0.5) f.push_back("MS_Car.png: no car body below the boy's seat");
   }
+  // The turning rays fade out within their reach, so nothing of them lies over the mascot's face.
+  if (Picture p = need(src, "MS_Rays.png", f); p.valid()) {
+    double c = p.width() / 2.0, worst = 0;
+    for (int y = 0; y < p.height(); ++y)
+      for (int x = 0; x < p.width(); ++x)
+        if (std::hypot(x + 0.5 - c, y + 0.5 - c) > kMenuRaysReach - 4) worst = std::max(worst, p.alpha(x, y));
+    if (worst > 0.05) f.push_back(fmt("MS_Rays.png: the rays still show (alpha %.2f) beyond %g units", worst, kMenuRaysReach - 4));
+  }
   if (Picture p = need(src, "MS_Car_Wheel.png", f); p.valid()) {
     double c = p.width() / 2.0;
     if (p.alphaAt(c + kMenuWheelRadius - 3, c) < 0.9 || p.alphaAt(c + kMenuWheelRadius + 2, c) > 0.1)

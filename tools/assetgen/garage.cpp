@@ -487,40 +487,88 @@ Picture panelIcon(int k) {
     case 2:
       spongeShape(cr, 46, 44, 76, 52);
       break;
-    case 3:
-      torchShape(cr, 0.42, 4, 18);
+    case 3: {  // the torch pointing up-left with a big flame and sparks
+      cairo_move_to(cr, 80, 12);
+      cairo_curve_to(cr, 90, 20, 88, 30, 78, 32);
+      cairo_set_line_width(cr, 8);
+      setCol(cr, pal::ink);
+      cairo_stroke_preserve(cr);
+      cairo_set_line_width(cr, 4);
+      setCol(cr, hex(0x3A86FF));
+      cairo_stroke(cr);
       cairo_save(cr);
-      cairo_translate(cr, 4 + 60 * 0.42 - 14, 18 + 66 * 0.42);
-      cairo_move_to(cr, 0, -7);
-      cairo_curve_to(cr, -10, -5, -16, 0, -18, 0);
-      cairo_curve_to(cr, -16, 0, -10, 5, 0, 7);
+      cairo_translate(cr, 58, 38);
+      cairo_rotate(cr, M_PI * 0.78);
+      roundRect(cr, -26, -9, 30, 18, 8);  // handle
+      fillInkShaded(cr, hex(0x5C6B8A), 9, -9, 3);
+      roundRect(cr, 2, -5, 22, 10, 4);  // brass neck
+      fillInk(cr, hex(0xFFB347), 2.5);
+      // a big flame out of the tip, along the torch
+      circle(cr, 40, 0, 20);
+      setPattern(cr, radial(40, 0, 2, 20, {{0, {1, 0.95, 0.5, 0.9}}, {1, {1, 0.6, 0.1, 0}}}));
+      cairo_fill(cr);
+      cairo_move_to(cr, 24, -11);
+      cairo_curve_to(cr, 38, -16, 50, -6, 60, 0);
+      cairo_curve_to(cr, 50, 6, 38, 16, 24, 11);
       cairo_close_path(cr);
       fillInk(cr, hex(0xFF8A1F), 2.5);
+      cairo_move_to(cr, 25, -7);
+      cairo_curve_to(cr, 34, -9, 42, -4, 50, 0);
+      cairo_curve_to(cr, 42, 4, 34, 9, 25, 7);
+      cairo_close_path(cr);
+      setCol(cr, hex(0xFFE45C));
+      cairo_fill(cr);
+      cairo_move_to(cr, 26, -3);
+      cairo_curve_to(cr, 32, -4, 36, -2, 40, 0);
+      cairo_curve_to(cr, 36, 2, 32, 4, 26, 3);
+      cairo_close_path(cr);
+      setCol(cr, hex(0xBFF3FF));
+      cairo_fill(cr);
       cairo_restore(cr);
+      star(cr, 20, 84, 4, 6, 2, 0);
+      star(cr, 8, 66, 4, 5, 1.8, 0);
+      star(cr, 30, 88, 4, 4, 1.5, 0);
+      setCol(cr, pal::sun);
+      cairo_fill(cr);
       break;
-    case 4: {
-      circle(cr, 52, 50, 30);
-      fillInkPattern(cr, radial(44, 60, 4, 32, {{0, hex(0xFF9AA0)}, {1, hex(0xE33A44)}}), kLineMid);
-      circle(cr, 52, 52, 14);
-      fillInk(cr, pal::white, 3);
-      cairo_move_to(cr, 26, 36);
-      cairo_curve_to(cr, 10, 30, 12, 14, 24, 10);
-      cairo_set_line_width(cr, 9);
+    }
+    case 4: {  // a floor pump: T-handle, barrel with a gauge, hose to the nozzle, a puff of air
+      roundRect(cr, 18, 6, 44, 10, 5);  // the foot
+      fillInk(cr, hex(0x2E3550), 3);
+      cairo_move_to(cr, 40, 74);
+      cairo_line_to(cr, 40, 82);
+      strokeInk(cr, 5);
+      roundRect(cr, 22, 78, 36, 10, 5);  // T-handle
+      fillInk(cr, hex(0x2E3550), 3);
+      roundRect(cr, 31, 14, 18, 62, 7);  // barrel
+      fillInkPattern(cr, linear(31, 0, 49, 0, {{0, hex(0xFF9AA0)}, {1, hex(0xE33A44)}}), 3.5);
+      circle(cr, 40, 34, 9);
+      fillInk(cr, pal::white, 2.5);
+      cairo_move_to(cr, 40, 34);
+      cairo_line_to(cr, 45, 38);
+      strokeInk(cr, 2);
+      cairo_move_to(cr, 49, 20);
+      cairo_curve_to(cr, 66, 16, 74, 28, 74, 44);
+      cairo_set_line_width(cr, 8);
       setCol(cr, pal::ink);
       cairo_stroke_preserve(cr);
       cairo_set_line_width(cr, 4);
       setCol(cr, hex(0x2E2A3A));
       cairo_stroke(cr);
+      roundRect(cr, 69, 42, 10, 16, 3);  // nozzle
+      fillInk(cr, hex(0xD7E1EE), 2.5);
+      for (auto [x, y, r] : {std::tuple{74.0, 66.0, 4.5}, {80.0, 76.0, 3.5}, {70.0, 80.0, 3.0}}) {
+        circle(cr, x, y, r);
+        fillInk(cr, {0.85, 0.95, 1, 1}, 2);
+      }
       break;
     }
-    default:
+    default:  // the fuel nozzle
       cairo_save(cr);
-      cairo_translate(cr, 6, 8);
-      cairo_scale(cr, 0.42, 0.42);
+      cairo_translate(cr, 8, 2);
+      cairo_scale(cr, 0.4, 0.4);
       nozzleShape(cr, {14, 16});
       cairo_restore(cr);
-      circle(cr, 20, 26, 8);
-      fillInk(cr, hex(0xFFC533), 2.5);
       break;
   }
   return cv.finish();

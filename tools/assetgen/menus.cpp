@@ -513,11 +513,21 @@ Picture menuWheel() {
   return cv.finish();
 }
 
+// The rays turn behind the play button and are drawn over the mascot; they shine just around the
+// button and are gone before they reach his face, so he is never washed out whatever their turn.
 Picture rays() {
-  int S = 760;
+  const int S = int(2 * kMenuRaysReach) + 8;
   Canvas cv(S, S);
   cairo_t* cr = cv.cr();
-  sunburst(cr, S / 2.0, S / 2.0, S / 2.0, 20, {1, 0.95, 0.6, 0.85}, {1, 0.95, 0.6, 0.0});
+  double c = S / 2.0;
+  for (int i = 0; i < 20; ++i) {
+    double a0 = 2 * M_PI * i / 20, a1 = 2 * M_PI * (i + 0.5) / 20;
+    cairo_move_to(cr, c, c);
+    cairo_arc(cr, c, c, kMenuRaysReach, a0, a1);
+    cairo_close_path(cr);
+  }
+  setPattern(cr, radial(c, c, 0, kMenuRaysReach, {{0, {1, 0.95, 0.6, 0.85}}, {0.55, {1, 0.95, 0.6, 0.7}}, {1, {1, 0.95, 0.6, 0.0}}}));
+  cairo_fill(cr);
   return cv.finish();
 }
 

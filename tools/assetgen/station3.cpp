@@ -291,7 +291,30 @@ Picture sprayCloud(int f) {
   return cv.finish();
 }
 
-// A soft cloth pad on a short handle; the pad lies on the point where the wiper works.
+// A folded cloth, striped like a towel, centred at (cx, cy) and turned a little.
+void clothShape(cairo_t* cr, double cx, double cy, double s) {
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  cairo_rotate(cr, 0.25);
+  cairo_scale(cr, s, s);
+  roundRect(cr, -40, -32, 80, 64, 14);
+  fillInkShaded(cr, hex(0x7FE3FF), 32, -32, kLineMid);
+  cairo_save(cr);
+  roundRect(cr, -40, -32, 80, 64, 14);
+  cairo_clip(cr);
+  for (double x : {-26.0, -16.0, 18.0, 28.0}) {
+    cairo_rectangle(cr, x, -32, 5, 64);
+    setCol(cr, {1, 1, 1, 0.85});
+    cairo_fill(cr);
+  }
+  cairo_restore(cr);
+  cairo_move_to(cr, -40, 6);  // the fold
+  cairo_curve_to(cr, -10, 12, 10, 0, 40, 8);
+  strokeInk(cr, 3, {0.16, 0.12, 0.24, 0.55});
+  cairo_restore(cr);
+}
+
+// A cloth on a short handle; the cloth lies on the point where the wiper works.
 Picture wiper() {
   const int W = 200, H = 150;
   Canvas cv(W, H, true);
@@ -309,14 +332,7 @@ Picture wiper() {
   setCol(cr, hex(0x3A86FF));
   cairo_stroke(cr);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-  blob(cr, px, py, 38, 0.12, 9, 12);
-  fillInkShaded(cr, hex(0x7FE3FF), py + 42, py - 42);
-  for (int i = 0; i < 3; ++i) {
-    cairo_move_to(cr, px - 26 + i * 18, py + 22);
-    cairo_curve_to(cr, px - 18 + i * 18, py + 2, px - 10 + i * 18, py - 8, px + i * 18, py - 24);
-  }
-  strokeInk(cr, 3, {0.16, 0.12, 0.24, 0.5});
-  gloss(cr, px - 14, py + 18, 12, 6, 0.6, 20);
+  clothShape(cr, px, py, 1.0);
   return cv.finish();
 }
 
@@ -375,11 +391,25 @@ Picture panelIcon(int k) {
   switch (k) {
     case 1: screwdriverShape(cr, 38, 10, 0.62); break;
     case 2: sprayCanShape(cr, 18, 4, 0.36); break;
-    case 3: {
-      blob(cr, 40, 50, 28, 0.12, 9, 12);
-      fillInkShaded(cr, hex(0x7FE3FF), 80, 20);
-      roundRect(cr, 54, 20, 30, 20, 8);
-      fillInk(cr, hex(0x3A86FF), 3.5);
+    case 3: {  // the cloth on its handle, wiping a shiny clean streak
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, 46, 40, 36, M_PI * 0.55, M_PI * 0.95);
+      cairo_set_line_width(cr, 12);
+      setCol(cr, {1, 1, 1, 0.9});
+      cairo_stroke(cr);
+      cairo_move_to(cr, 44, 46);
+      cairo_line_to(cr, 80, 16);
+      cairo_set_line_width(cr, 14);
+      setCol(cr, pal::ink);
+      cairo_stroke_preserve(cr);
+      cairo_set_line_width(cr, 8);
+      setCol(cr, hex(0x3A86FF));
+      cairo_stroke(cr);
+      clothShape(cr, 36, 54, 0.55);
+      star(cr, 14, 22, 4, 9, 3, 0);
+      fillInk(cr, pal::sun, 2);
+      star(cr, 70, 74, 4, 7, 2.5, 0);
+      fillInk(cr, pal::sun, 2);
       break;
     }
     default: {
@@ -504,9 +534,50 @@ Picture wireBox(bool front) {
   return cv.finish();
 }
 
+// The three wires differ by colour, by the pattern along the cable (plain, bands, dots) and by the
+// shape of the tag on each end (circle, square, triangle), so a child who cannot tell red from
+// green still pairs the ends.
 const Col kWireCol[3] = {hex(0xFF4D5E), hex(0x3A86FF), hex(0x7ED957)};
 
-void cable(cairo_t* cr, const std::vector<Pt>& pts, Col c) {
+void cablePattern(cairo_t* cr, int wire) {
+  if (wire == 1) {  // white bands
+    double dash[] = {6, 10};
+    cairo_set_dash(cr, dash, 2, 0);
+    cairo_set_line_width(cr, 13);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  } else if (wire == 2) {  // white dots
+    double dash[] = {0, 14};
+    cairo_set_dash(cr, dash, 2, 0);
+    cairo_set_line_width(cr, 7);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  } else {
+    cairo_new_path(cr);
+    return;
+  }
+  setCol(cr, {1, 1, 1, 0.9});
+  cairo_stroke(cr);
+  cairo_set_dash(cr, nullptr, 0, 0);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+}
+
+void wireTag(cairo_t* cr, int wire, double x, double y) {
+  const double r = 15;
+  if (wire == 0) circle(cr, x, y, r);
+  else if (wire == 1) roundRect(cr, x - r * 0.85, y - r * 0.85, r * 1.7, r * 1.7, 3);
+  else {
+    std::vector<Corner> tri = {{x, y + r * 1.05, 2}, {x + r, y - r * 0.75, 2}, {x - r, y - r * 0.75, 2}};
+    roundPoly(cr, tri);
+  }
+  fillInk(cr, kWireCol[wire], 4);
+}
+
+void cable(cairo_t* cr, const std::vector<Pt>& pts, Col c, int wire) {
+  auto path = [&] {
+    cairo_move_to(cr, pts[0].x, pts[0].y);
+    if (pts.size() == 4) cairo_curve_to(cr, pts[1].x, pts[1].y, pts[2].x, pts[2].y, pts[3].x, pts[3].y);
+    else cairo_line_to(cr, pts[1].x, pts[1].y);
+  };
+  path();
   cairo_move_to(cr, pts[0].x, pts[0].y);
   if (pts.size() == 4) cairo_curve_to(cr, pts[1].x, pts[1].y, pts[2].x, pts[2].y, pts[3].x, pts[3].y);
   else cairo_line_to(cr, pts[1].x, pts[1].y);
@@ -516,6 +587,10 @@ void cable(cairo_t* cr, const std::vector<Pt>& pts, Col c) {
   cairo_set_line_width(cr, 13);
   setCol(cr, c);
   cairo_stroke_preserve(cr);
+  cairo_new_path(cr);
+  path();
+  cablePattern(cr, wire);
+  path();
   cairo_set_line_width(cr, 4);
   setCol(cr, lighter(c, 0.5));
   cairo_translate(cr, 0, 3);
@@ -547,8 +622,9 @@ Picture wireEnd(int i, bool left) {
   cairo_t* cr = cv.cr();
   cairo_translate(cr, W / 2.0 - at.x, H / 2.0 - at.y);
   double tip = left ? at.x + halfW - 24 : at.x - halfW + 24;
-  cable(cr, {{outer, at.y}, {tip, at.y}}, kWireCol[i]);
+  cable(cr, {{outer, at.y}, {tip, at.y}}, kWireCol[i], i);
   copperTip(cr, tip, at.y, left);
+  wireTag(cr, i, left ? tip - 30 : tip + 30, at.y);
   return cv.finish();
 }
 
@@ -562,7 +638,7 @@ Picture wireFull(int i) {
   Canvas cv(W, H, true);
   cairo_t* cr = cv.cr();
   cairo_translate(cr, W / 2.0 - c.x, H / 2.0 - c.y);
-  cable(cr, {{x0, l.y}, {x0 + 220, l.y + sag}, {x1 - 220, r.y + sag}, {x1, r.y}}, kWireCol[i]);
+  cable(cr, {{x0, l.y}, {x0 + 220, l.y + sag}, {x1 - 220, r.y + sag}, {x1, r.y}}, kWireCol[i], i);
   // a little glow to say "fixed"
   for (int s = 0; s < 3; ++s) {
     double t = 0.3 + s * 0.2;

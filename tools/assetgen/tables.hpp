@@ -81,6 +81,9 @@ constexpr Pt kMenuWheelFront{511, 86}, kMenuWheelBack{142, 86};
 constexpr int kMenuWheelSize = 150;
 constexpr double kMenuWheelRadius = 72;
 
+// Main menu: the rays turning round the play button reach this far; the mascot's face is further.
+constexpr double kMenuRaysReach = 210;
+
 // Loading screen character: the closed-eyes overlay sits here on the character.
 constexpr Pt kCharEyes{208, 452};
 
