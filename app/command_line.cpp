@@ -141,6 +141,8 @@ const Option kOptions[] = {
        o.every = n;
        return std::string();
      }},
+    {"--frame-times", "FILE", "draw every frame and write its update and drawing times in ms to FILE",
+     Scope::headless, false, [](CommandLine& o, const std::string& v) { o.frameTimes = v; return std::string(); }},
     {"--help", nullptr, "print this text", Scope::any, false,
      [](CommandLine& o, const std::string&) { o.help = true; return std::string(); }},
     {"--version", nullptr, "print the version", Scope::any, false,
@@ -187,7 +189,7 @@ const char* usageSummary() {
   return "usage: garagepals [--window WxH] [--fullscreen] [--kiosk] [--mute] [--no-links] [--pictures DIR]\n"
          "                  [--no-pictures] [--data DIR] [--save-dir DIR] [--seed N] [--start NAME [--car N]]\n"
          "       garagepals --headless [--frame WxH] [--script FILE] [--until SECONDS] [--events FILE]\n"
-         "                  [--record DIR --every N] [the options above]\n"
+         "                  [--record DIR --every N] [--frame-times FILE] [the options above]\n"
          "       garagepals --help | --version\n";
 }
 
@@ -270,7 +272,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     // These only make sense for a scripted run; --start and --car work in the window too.
     const std::pair<const char*, bool> headlessOnly[] = {
         {"--script", !o.script.empty()}, {"--events", !o.events.empty()}, {"--until", o.until.has_value()},
-        {"--record", !o.recordDir.empty()}, {"--frame", o.frameWidth != 1136 || o.frameHeight != 640}};
+        {"--record", !o.recordDir.empty()}, {"--frame", o.frameWidth != 1136 || o.frameHeight != 640},
+        {"--frame-times", !o.frameTimes.empty()}};
     for (auto& [name, used] : headlessOnly)
       if (used) {
         r.error = std::string("argument ") + name + " needs --headless";

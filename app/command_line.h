@@ -26,6 +26,7 @@ struct CommandLine {
   bool fullscreen = false;
   std::string renderer = "gl";  // the window's: gl (the GPU when there is one) or software
   std::string script, events, saveDir, dataDir, start, recordDir;
+  std::string frameTimes;  // headless: each frame drawn and timed, the times written here
   std::optional<double> until;
   std::optional<std::uint32_t> seed;
   int car = 1;

@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -118,6 +119,7 @@ class Runner {
       }
     }
     if (status == 0 && o_.until) advanceTo(*o_.until);
+    if (status == 0 && !o_.frameTimes.empty() && !writeFrameTimes()) status = 1;
     eng::log::removeSink(sink_);
     host_.onBackground = nullptr;
     host_.onForeground = nullptr;
@@ -132,8 +134,37 @@ class Runner {
       stopped_ = true;
       return;
     }
-    host_.step();
+    if (o_.frameTimes.empty()) {
+      host_.step();
+    } else {
+      timedStep();
+    }
     if (o_.every > 0 && host_.frames() % static_cast<std::uint64_t>(o_.every) == 0) record();
+  }
+
+  // A step and the drawing of its frame (as a window would draw it), each timed.
+  void timedStep() {
+    using Clock = std::chrono::steady_clock;
+    auto t0 = Clock::now();
+    host_.step();
+    auto t1 = Clock::now();
+    renderer_.render(host_.engine().director(), timedFrame_);
+    auto t2 = Clock::now();
+    auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    frameTimes_.push_back({ms(t1 - t0), ms(t2 - t1)});
+  }
+
+  bool writeFrameTimes() {
+    std::string text = "# update_ms draw_ms, one frame a line\n";
+    char line[64];
+    for (auto [update, draw] : frameTimes_) {
+      std::snprintf(line, sizeof line, "%.3f %.3f\n", update, draw);
+      text += line;
+    }
+    std::string why;
+    if (eng::files().writeAtomic(o_.frameTimes, text, &why)) return true;
+    std::cerr << "garagepals: argument --frame-times: cannot write the times (" << why << ")\n";
+    return false;
   }
   void advanceTo(double seconds) {
     auto target = eng::framesToReach(seconds);
@@ -280,6 +311,8 @@ class Runner {
   eng::HeadlessHost host_;
   EventLog log_;
   eng::SceneRenderer renderer_;
+  eng::Image timedFrame_;
+  std::vector<std::pair<double, double>> frameTimes_;
   int sink_ = 0;
   bool stopped_ = false;
   bool recordFailed_ = false;

@@ -18,6 +18,9 @@ target_link_options(garagepals PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=134217728
   -sEXIT_RUNTIME=0
+  -lGL
+  -sMIN_WEBGL_VERSION=1
+  -sMAX_WEBGL_VERSION=1
   -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
   --preload-file ${GP_WEB_ASSETS}@/assets)
 set_property(TARGET garagepals APPEND PROPERTY LINK_DEPENDS ${gp_web_lib})

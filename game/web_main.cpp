@@ -45,7 +45,7 @@ int runWeb(const game::CommandLine& o, const std::string& assetDir) {
 
   // The page's frames call into these for as long as it is open: they are never destroyed.
   auto* host = new eng::WebHost(std::move(eo));
-  host->open("#game");
+  host->open("#game", o.renderer == "software" ? eng::WebHost::Renderer::software : eng::WebHost::Renderer::gl);
   host->engine().urlOpener = [](const std::string& url) { return gp_web_open_link(url.c_str()) != 0; };
   auto* session = new game::GameSession(host->engine(), {o.start.empty() ? "SplashScreen" : o.start, o.car},
                                         {.quit = [host] { host->quit(); }, .isConnected = [] { return gp_web_is_online() != 0; }});

@@ -4,6 +4,12 @@ mergeInto(LibraryManager.library, {
   gp_web_present: function (rgba, width, height) {
     GaragePalsPage.present(HEAPU8, rgba, width, height);
   },
+  gp_web_frame_time: function (ms) {
+    GaragePalsPage.frameTime(ms);
+  },
+  gp_web_fresh_canvas: function () {
+    GaragePalsPage.freshCanvas();
+  },
   gp_web_take_back_presses: function () {
     return GaragePalsPage.takeBackPresses();
   },

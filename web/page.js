@@ -6,12 +6,15 @@
 //                 event log becomes window.garagePalsEvents (its JSON objects, in order) and
 //                 window.garagePalsDone = { status } when the run ends
 //   &frame=WxH &seed=N &until=S &start=NAME &car=N   as for the headless runner
+//   &frametimes=1 every frame drawn and timed (/run/frame_times.txt, as --frame-times writes it):
+//                 the benchmark page (bench/web_frame_times.py reads it beside the native run's)
 //   ?start=NAME &car=N &seed=N                       for the game as well
+//   ?renderer=software                               never WebGL (the default: WebGL where it works)
 var GaragePalsPage = (function () {
   'use strict';
   var params = new URLSearchParams(location.search);
   var canvas = document.getElementById('game');
-  var context = canvas.getContext('2d', { alpha: false });
+  var context = null;  // the canvas's 2D context, taken at the first software frame
   var frameCanvas = document.createElement('canvas');
   var frameContext = frameCanvas.getContext('2d');
   var guarded = false;
@@ -37,7 +40,18 @@ var GaragePalsPage = (function () {
     setTimeout(function () { line.remove(); }, 12000);
   }
 
+  // A frame is up: drawn by WebGL (pointer 0), or a software picture of width x height at
+  // pointer in the program's memory, which goes onto the canvas here.
   function present(heap, pointer, width, height) {
+    if (pointer) presentPicture(heap, pointer, width, height);
+    if (window.garagePalsFirstFrameMs === undefined) {
+      window.garagePalsFirstFrameMs = performance.now();
+      document.getElementById('loading').hidden = true;
+    }
+  }
+
+  function presentPicture(heap, pointer, width, height) {
+    if (!context) context = canvas.getContext('2d', { alpha: false });
     if (frameCanvas.width !== width || frameCanvas.height !== height) {
       frameCanvas.width = width;
       frameCanvas.height = height;
@@ -57,10 +71,17 @@ var GaragePalsPage = (function () {
     context.imageSmoothingEnabled = true;
     context.imageSmoothingQuality = 'high';
     context.drawImage(frameCanvas, (cw - dw) >> 1, (ch - dh) >> 1, dw, dh);
-    if (window.garagePalsFirstFrameMs === undefined) {
-      window.garagePalsFirstFrameMs = performance.now();
-      document.getElementById('loading').hidden = true;
-    }
+  }
+
+  // A canvas that had WebGL cannot draw in 2D: the game's canvas is replaced by a fresh one.
+  function freshCanvas() {
+    var fresh = document.createElement('canvas');
+    fresh.id = canvas.id;
+    fresh.tabIndex = canvas.tabIndex;
+    canvas.replaceWith(fresh);
+    canvas = fresh;
+    context = null;
+    if (window.Module) Module.canvas = fresh;
   }
 
   // The browser's back gesture is the game's back key while the game runs: the page keeps one
@@ -74,6 +95,13 @@ var GaragePalsPage = (function () {
     backPresses++;
     history.pushState({ garagePals: true }, '');
   });
+  // How long each animation frame's game step and drawing took (ms), for the benchmark.
+  window.garagePalsFrameTimes = [];
+  function frameTime(ms) {
+    var times = window.garagePalsFrameTimes;
+    if (times.length < 100000) times.push(ms);
+  }
+
   function takeBackPresses() {
     var n = backPresses;
     backPresses = 0;
@@ -135,8 +163,9 @@ var GaragePalsPage = (function () {
   // The game's arguments from the query: passed as separate arguments, checked by the game.
   function gameArguments() {
     var args = ['--data', '/assets', '--save-dir', '/save/'];
-    var passed = scriptMode ? ['frame', 'seed', 'until', 'start', 'car'] : ['seed', 'start', 'car'];
+    var passed = scriptMode ? ['frame', 'seed', 'until', 'start', 'car'] : ['seed', 'start', 'car', 'renderer'];
     if (scriptMode) args.unshift('--headless', '--script', '/run/script.txt', '--events', '/run/events.jsonl');
+    if (scriptMode && params.has('frametimes')) args.push('--frame-times', '/run/frame_times.txt');
     passed.forEach(function (name) {
       if (params.has(name)) args.push('--' + name, params.get(name));
     });
@@ -160,9 +189,16 @@ var GaragePalsPage = (function () {
         if (typeof window.garagePalsBeforeStart === 'function') window.garagePalsBeforeStart(Module.FS);
       },
       print: function (text) { console.log(text); },
+      // The game's errors (a missing picture, a save that failed) are shown too; its notes only
+      // go to the console.
       printErr: function (text) {
+        var error = /^garagepals: error: (.*)$/.exec(text);
+        if (!error) {
+          console.log(text);
+          return;
+        }
         console.error(text);
-        if (!scriptMode) message(text.replace(/^garagepals: /, ''));
+        if (!scriptMode) message(error[1]);
       },
       onAbort: function (what) { message('The game stopped: ' + what); },
     };
@@ -204,6 +240,8 @@ var GaragePalsPage = (function () {
   var page = {
     message: message,
     present: present,
+    frameTime: frameTime,
+    freshCanvas: freshCanvas,
     guardBack: guardBack,
     takeBackPresses: takeBackPresses,
     leave: leave,

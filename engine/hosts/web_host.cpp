@@ -1,5 +1,7 @@
 #include "engine/hosts/web_host.h"
 
+#include <emscripten/emscripten.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -10,6 +12,8 @@
 // The page's side (web/garagepals_lib.js, forwarding to web/page.js).
 extern "C" {
 void gp_web_present(const std::uint8_t* rgba, int width, int height);
+void gp_web_fresh_canvas();
+void gp_web_frame_time(double ms);
 int gp_web_take_back_presses();
 void gp_web_guard_back(int on);
 void gp_web_leave();
@@ -30,19 +34,23 @@ bool isBackKey(const EmscriptenKeyboardEvent* e) {
 
 WebHost::WebHost(EngineOptions options) : engine_(std::make_unique<Engine>(std::move(options))), loop_(*engine_) {}
 
-void WebHost::open(const std::string& canvasSelector) {
+void WebHost::open(const std::string& canvasSelector, Renderer renderer) {
   canvas_ = canvasSelector;
   double cssW = 0, cssH = 0;
-  emscripten_get_element_css_size(canvas_.c_str(), &cssW, &cssH);
-  double ratio = emscripten_get_device_pixel_ratio();
-  if (!(ratio > 0)) ratio = 1;
-  int w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
-  int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
+  int w = 0, h = 0;
+  canvasSize(cssW, cssH, w, h);
   // The game is played in landscape; a page opened upright is asked to turn, and then fits.
   if (h > w) std::swap(w, h);
   frame_ = {static_cast<float>(w), static_cast<float>(h)};
   engine_->director().setHostFrameSize(frame_);
 
+  std::string why = "software drawing was asked for";
+  if (renderer == Renderer::gl && openGpu(why)) log::info("drawing with WebGL (" + gl_.description() + ")");
+  else log::info("drawing in software: " + why);
+  listen();
+}
+
+void WebHost::listen() {
   const char* c = canvas_.c_str();
   emscripten_set_touchstart_callback(c, this, EM_TRUE, onTouch);
   emscripten_set_touchmove_callback(c, this, EM_TRUE, onTouch);
@@ -55,6 +63,76 @@ void WebHost::open(const std::string& canvasSelector) {
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
   emscripten_set_visibilitychange_callback(this, EM_TRUE, onVisibility);
+}
+
+bool WebHost::openGpu(std::string& why) {
+  EmscriptenWebGLContextAttributes a;
+  emscripten_webgl_init_context_attributes(&a);
+  a.alpha = EM_FALSE;
+  a.depth = EM_FALSE;
+  a.stencil = EM_TRUE;
+  a.antialias = EM_FALSE;
+  a.premultipliedAlpha = EM_TRUE;
+  a.preserveDrawingBuffer = EM_FALSE;
+  a.majorVersion = 1;
+  a.minorVersion = 0;
+  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(canvas_.c_str(), &a);
+  if (context <= 0) {
+    why = "this browser gives no WebGL";
+    return false;
+  }
+  glContext_ = context;
+  emscripten_webgl_make_context_current(glContext_);
+  GlApi api;
+  if (!api.load([](const char* name) { return emscripten_webgl_get_proc_address(name); })) {
+    why = "WebGL has no " + api.missing;
+  } else if (gl_.init(api, GlExecutor::Dialect::es)) {
+    engine_->canvasDevice = &gl_;
+    return true;
+  } else {
+    why = gl_.failure();
+  }
+  gl_.release();
+  emscripten_webgl_destroy_context(glContext_);
+  glContext_ = 0;
+  // A canvas that had WebGL cannot draw in 2D.
+  gp_web_fresh_canvas();
+  return false;
+}
+
+void WebHost::fallBackToSoftware(const std::string& why) {
+  log::error("the GPU cannot draw the game (" + why + "); drawing in software from now on");
+  engine_->canvasDevice = nullptr;
+  emscripten_webgl_make_context_current(glContext_);
+  gl_.release();  // canvases come home into their textures
+  emscripten_webgl_destroy_context(glContext_);
+  glContext_ = 0;
+  gp_web_fresh_canvas();
+  listen();  // the fresh canvas takes the touches
+  shownW_ = shownH_ = 0;
+}
+
+void WebHost::canvasSize(double& cssW, double& cssH, int& deviceW, int& deviceH) const {
+  cssW = cssH = 0;
+  emscripten_get_element_css_size(canvas_.c_str(), &cssW, &cssH);
+  double ratio = emscripten_get_device_pixel_ratio();
+  if (!(ratio > 0)) ratio = 1;
+  deviceW = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
+  deviceH = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
+}
+
+void WebHost::pictureUnits(double& w, double& h) const {
+  const Director& d = engine_->director();
+  if (glContext_) {
+    // The GPU draws the visible area itself, at whatever scale fits.
+    Size v = d.getVisibleSize();
+    w = v.width > 0 ? v.width : SceneRenderer::frameWidth(d);
+    h = v.height > 0 ? v.height : SceneRenderer::frameHeight(d);
+  } else {
+    // The software picture covers whole pixels of one unit (each side rounded up).
+    w = picture_.width > 0 ? picture_.width : SceneRenderer::frameWidth(d);
+    h = picture_.height > 0 ? picture_.height : SceneRenderer::frameHeight(d);
+  }
 }
 
 void WebHost::run() {
@@ -72,12 +150,12 @@ void WebHost::quit() {
 }
 
 Vec2 WebHost::canvasToView(double x, double y) const {
-  double cssW = 0, cssH = 0;
-  emscripten_get_element_css_size(canvas_.c_str(), &cssW, &cssH);
-  int pw = picture_.width > 0 ? picture_.width : SceneRenderer::frameWidth(engine_->director());
-  int ph = picture_.height > 0 ? picture_.height : SceneRenderer::frameHeight(engine_->director());
+  double cssW = 0, cssH = 0, pw = 0, ph = 0;
+  int dw = 0, dh = 0;
+  canvasSize(cssW, cssH, dw, dh);
+  pictureUnits(pw, ph);
   if (cssW <= 0 || cssH <= 0 || pw <= 0 || ph <= 0) return {static_cast<float>(x), static_cast<float>(y)};
-  // The same letterbox as the page draws: the picture scaled by k, centred.
+  // The same letterbox as the drawing: the picture scaled by k, centred.
   double k = std::min(cssW / pw, cssH / ph);
   double left = (cssW - pw * k) / 2, top = (cssH - ph * k) / 2;
   double px = (x - left) / k, py = (y - top) / k;
@@ -103,13 +181,40 @@ void WebHost::frame(double timeMs) {
   lastTime_ = timeMs;
   if (hidden_) return;
   if (!loop_.draw) loop_.draw = [this] { present(); };
-  loop_.frame(elapsed);
+  double start = emscripten_get_now();
+  if (loop_.frame(elapsed) > 0) gp_web_frame_time(emscripten_get_now() - start);
 }
 
 void WebHost::present() {
-  renderer_.render(engine_->director(), picture_);
-  if (picture_.empty()) return;
-  gp_web_present(picture_.rgba.data(), picture_.width, picture_.height);
+  renderer_.buildFrame(engine_->director(), list_);
+  double cssW = 0, cssH = 0;
+  int dw = 0, dh = 0;
+  canvasSize(cssW, cssH, dw, dh);
+  // The same list on a canvas of the same size is on screen already.
+  if (dw == shownW_ && dh == shownH_ && list_ == shown_) return;
+  if (glContext_) {
+    double uw = 0, uh = 0;
+    pictureUnits(uw, uh);
+    int cw = 0, ch = 0;
+    emscripten_get_canvas_element_size(canvas_.c_str(), &cw, &ch);
+    if (cw != dw || ch != dh) emscripten_set_canvas_element_size(canvas_.c_str(), dw, dh);
+    double k = std::min(dw / uw, dh / uh);
+    int w = static_cast<int>(std::lround(uw * k)), h = static_cast<int>(std::lround(uh * k));
+    emscripten_webgl_make_context_current(glContext_);
+    if (!gl_.drawFrame(list_, GlTarget::window(dw, dh, (dw - w) / 2, (dh - h) / 2, w, h, h / uh))) {
+      fallBackToSoftware(gl_.failure());
+      return;  // the next frame is drawn in software
+    }
+    gp_web_present(nullptr, dw, dh);  // tells the page a frame is up
+  } else {
+    renderer_.rasterize(engine_->director(), list_, picture_);
+    if (picture_.empty()) return;
+    gp_web_present(picture_.rgba.data(), picture_.width, picture_.height);
+  }
+  std::swap(shown_, list_);
+  list_.clear();
+  shownW_ = dw;
+  shownH_ = dh;
 }
 
 EM_BOOL WebHost::onTouch(int type, const EmscriptenTouchEvent* e, void* self) {

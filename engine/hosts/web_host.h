@@ -11,9 +11,15 @@
 //
 // One browser animation frame is one call of the shared per-frame step (engine/hosts/frame_loop.h)
 // with the real time since the last one, so the game runs at 60 frames of game time per second
-// whatever the display's refresh rate. The renderer draws the visible area at one pixel per design
-// unit; the page scales that picture onto a canvas kept at the device's pixel ratio, keeping its
-// aspect (black bands around it).
+// whatever the display's refresh rate.
+//
+// Drawing: where the browser gives WebGL 1 (with a stencil buffer), the GL executor draws the draw
+// list at the canvas's own device pixels (CSS size times the device pixel ratio), and off-screen
+// canvases live on the GPU. Otherwise, or when the GPU fails, the software rasterizer draws the
+// visible area at one pixel per design unit and the page scales that picture onto a 2D canvas at
+// the device's pixels (a fresh canvas: one that had WebGL cannot draw in 2D). One message says
+// which renderer runs. Either way the picture keeps its aspect (black bands around it), and a
+// frame whose draw list equals the last one drawn is not drawn again.
 //
 // Input: the mouse is touch 0 (while its main button is down); touch-screen fingers are touches
 // 1, 2, ... in the order they go down, each followed by its own identifier. Escape and Backspace
@@ -24,6 +30,7 @@
 // browser ends the page, not the program).
 
 #include <emscripten/html5.h>
+#include <emscripten/html5_webgl.h>
 
 #include <functional>
 #include <memory>
@@ -33,6 +40,8 @@
 #include "engine/hosts/finger_ids.h"
 #include "engine/hosts/frame_loop.h"
 #include "engine/media/image_codec.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/gl_executor.h"
 #include "engine/render/scene_renderer.h"
 
 namespace eng {
@@ -45,9 +54,12 @@ class WebHost {
 
   Engine& engine() { return *engine_; }
 
+  enum class Renderer { gl, software };
   // Takes the canvas (a CSS selector) and tells the director its size in device pixels as the
   // frame size, turned to landscape when the page is held upright (the game asks to turn it).
-  void open(const std::string& canvasSelector);
+  // gl: WebGL when the browser has it, else software; software: never WebGL.
+  void open(const std::string& canvasSelector, Renderer renderer = Renderer::gl);
+  bool drawsWithGpu() const { return glContext_ != 0; }
   // Asks the browser for animation frames; each runs the frame step. Returns at once.
   void run();
   // The child chose to leave: no more frames; the page goes back to where the child came from.
@@ -66,15 +78,26 @@ class WebHost {
   static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* self);
   static EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* self);
   static EM_BOOL onVisibility(int type, const EmscriptenVisibilityChangeEvent* e, void* self);
+  void listen();
   void frame(double timeMs);
   void present();
+  bool openGpu(std::string& why);
+  void fallBackToSoftware(const std::string& why);
+  // The canvas's size in CSS pixels and in device pixels.
+  void canvasSize(double& cssW, double& cssH, int& deviceW, int& deviceH) const;
+  // The design units the picture covers (the visible area; whole pixels in software).
+  void pictureUnits(double& w, double& h) const;
 
   std::unique_ptr<Engine> engine_;
   FrameLoop loop_;
   std::string canvas_;
   Size frame_;
   SceneRenderer renderer_;
+  DrawList list_, shown_;
+  int shownW_ = 0, shownH_ = 0;
   Image picture_;
+  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE glContext_ = 0;
+  GlExecutor gl_;
   FingerIds fingers_;
   bool mouseDown_ = false;
   bool hidden_ = false;

@@ -59,6 +59,7 @@ bool openUrlWithSystem(const std::string& url, const std::string& program) {
   }
 #ifdef __EMSCRIPTEN__
   // A browser page starts no programs: its host opens links itself (Engine::urlOpener).
+  (void)program;
   log::error("cannot open \"" + url + "\": the browser build opens links through its page");
   return false;
 #else

@@ -21,7 +21,7 @@ TEST(CommandLine, HelpListsEveryOptionAndTheParserTakesEach) {
       {"--pictures", "/tmp/p"}, {"--no-pictures"}, {"--data", "/tmp/d"}, {"--save-dir", "/tmp/s"},
       {"--seed", "7"}, {"--start", "Level_4", "--car", "9"}, {"--headless"}, {"--frame", "1136x640"},
       {"--script", "s.txt"}, {"--until", "3"}, {"--events", "e.jsonl"}, {"--record", "out", "--every", "4"},
-      {"--help"}, {"--version"},
+      {"--frame-times", "t.txt"}, {"--help"}, {"--version"},
   };
   const std::string help = game::usageText();
   for (auto args : options) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <map>
 
 #include "app/game_state.h"
@@ -131,6 +133,34 @@ TEST(PortraitFrame, StartsAndDrawsTheSplashAndTheMainMenuWithoutErrors) {
     EXPECT_EQ(img->width, 1136);
     EXPECT_EQ(img->height, 2020);
   }
+}
+
+TEST(FrameTimes, EveryFrameOfTheRunIsTimedAndTheEventsStayTheSame) {
+  ScratchDir dir("frame-times");
+  std::ofstream(dir / "s.txt") << "at 4\ntap 771 262\nwait 1\n";
+  auto args = [&](const std::string& events) {
+    return "--seed 7 --script " + (dir / "s.txt").string() + " --events " + (dir / events).string() +
+           " --save-dir " + (dir / (events + ".save")).string();
+  };
+  ASSERT_EQ(runGame(args("plain.jsonl")).status, 0);
+  auto out = runGame(args("timed.jsonl") + " --frame-times " + (dir / "times.txt").string());
+  ASSERT_EQ(out.status, 0) << out.output;
+  std::ifstream in(dir / "times.txt");
+  std::string line;
+  int frames = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    double update = -1, draw = -1;
+    ASSERT_EQ(std::sscanf(line.c_str(), "%lf %lf", &update, &draw), 2) << line;
+    EXPECT_GE(update, 0);
+    EXPECT_GT(draw, 0) << "every frame is drawn";
+    ++frames;
+  }
+  EXPECT_EQ(frames, 4 * 60 + 1 + 60);  // to 4 s, the tap's frame, then a second more
+  // Drawing every frame changes nothing the game does.
+  auto plain = readEvents(dir / "plain.jsonl"), timed = readEvents(dir / "timed.jsonl");
+  ASSERT_EQ(plain.size(), timed.size());
+  for (std::size_t i = 0; i < plain.size(); ++i) EXPECT_EQ(plain[i].line, timed[i].line);
 }
 
 }  // namespace

@@ -96,7 +96,10 @@ class Browser:
         deadline = time.time() + timeout
         while True:
             self.ws.settimeout(max(0.1, deadline - time.time()))
-            msg = json.loads(self.ws.recv())
+            try:
+                msg = json.loads(self.ws.recv())
+            except websocket.WebSocketTimeoutException:
+                raise TimeoutError(f"{method}: no answer in {timeout} s") from None
             if msg.get("id") == mine:
                 if "error" in msg:
                     raise RuntimeError(f"{method}: {msg['error']}")
@@ -122,8 +125,8 @@ class Browser:
         while True:
             try:
                 value = self.evaluate(expression, timeout=10)
-            except RuntimeError:
-                value = None  # the page is between documents
+            except (RuntimeError, TimeoutError):
+                value = None  # the page is between documents, or busy
             if value:
                 return value
             if time.time() > deadline:
