@@ -3,13 +3,14 @@
 // all-at-once touch listener, an optional key listener for the back key, a touch gate that ignores
 // taps for a while after a tap has started something, and the move to the next screen.
 //
-// Leaving happens once. The first request for another screen (gotoScreen, leaveAfter, or
-// beginLeaving for a step that asks at its own end) closes this screen for good: its touch and key
+// Leaving happens once. The first request for another screen (gotoScreen, leaveAfter,
+// leaveByButton, or beginLeaving for a step that asks at its own end) closes this screen for good: its touch and key
 // listeners go off and stay off, and every later request is refused, whoever makes it: a second
 // button, the back key, two key releases in one frame, a timer. A screen needs no guard of its own.
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/game_state.h"
 #include "engine/core/events.h"
@@ -63,7 +64,7 @@ class ScreenLayer : public eng::Layer {
   // Replaces the running scene with the named screen's, through a fade of fade seconds (0:
   // directly). False, and nothing is built, when this screen has already asked to leave.
   bool gotoScreen(const std::string& name, float fade);
-  // The buttons' way out: the screen stops its own actions, waits, then goes to the named screen.
+  // The screen stops its own actions, waits, then goes to the named screen (as gotoScreen).
   // False, and nothing changes, when this screen has already asked to leave.
   bool leaveAfter(float wait, const std::string& screen, float fade);
   // For a step that asks for the next screen itself at its end (station 4's photo): the screen is
