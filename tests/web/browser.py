@@ -151,6 +151,23 @@ class Browser:
             return btoa(s); }})()""")
         return base64.b64decode(b64)
 
+    def viewport(self, width, height, ratio=1):
+        """The page's size in CSS pixels and its device pixel ratio."""
+        self.send("Emulation.setDeviceMetricsOverride", {"width": width, "height": height,
+                                                         "deviceScaleFactor": ratio, "mobile": False})
+
+    def touch(self, points):
+        """One finger each at (id, x, y) going down, then all going up."""
+        self.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [
+            {"x": x, "y": y, "id": i} for i, x, y in points]})
+        self.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+    def screenshot(self, x, y, width, height):
+        """A PNG of part of the page (CSS pixels)."""
+        shot = self.send("Page.captureScreenshot", {"format": "png", "clip": {
+            "x": x, "y": y, "width": width, "height": height, "scale": 1}})
+        return base64.b64decode(shot["data"])
+
     def click(self, x, y):
         for kind in ("mousePressed", "mouseReleased"):
             self.send("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left",

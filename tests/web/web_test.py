@@ -18,7 +18,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Browser, Server  # noqa: E402
-from pictures import share_within  # noqa: E402
+from pictures import read_png, share_within  # noqa: E402
 
 WEB = NATIVE = None
 SEED = "7"
@@ -173,6 +173,62 @@ class WebTest(unittest.TestCase):
         b.wait_for("window.garagePalsFirstFrameMs !== undefined", timeout=30)
         time.sleep(1)
         self.assertEqual(b.evaluate("window.garagePalsMessages"), [])
+
+    def test_touches_and_clicks_reach_the_game_at_every_pixel_ratio(self):
+        # The menu's sound button at (678, 80) in design units: on a 1136 x 640 page, page pixel
+        # (678, 560) whatever the device's pixel ratio. Each press turns the music off or on.
+        for ratio in (1, 2):
+            with self.subTest(ratio=ratio):
+                b = Browser(1136, 640)
+                try:
+                    b.viewport(1136, 640, ratio)
+                    b.open(self.site.page("?seed=7&start=Main_Scrren"))
+                    b.wait_for("window.garagePalsFirstFrameMs")
+                    self.assertEqual(b.evaluate("[document.getElementById('game').width, "
+                                                "document.getElementById('game').height]"),
+                                     [1136 * ratio, 640 * ratio], "the canvas has the device's pixels")
+                    time.sleep(4)  # the menu takes taps 3.5 s after it starts
+                    b.touch([(5, 678, 560)])
+                    b.wait_for("GaragePalsAudio.state().musicVolume === 0", timeout=5)
+                    time.sleep(0.6)
+                    b.click(678, 560)
+                    b.wait_for("GaragePalsAudio.state().musicVolume > 0", timeout=5)
+                    # A press beside the button changes nothing.
+                    b.touch([(6, 678, 460)])
+                    time.sleep(0.6)
+                    self.assertGreater(b.evaluate("GaragePalsAudio.state().musicVolume"), 0)
+                    # The browser's back gesture is the game's back key: the page stays.
+                    url = b.evaluate("location.href")
+                    b.evaluate("history.back()")
+                    time.sleep(0.5)
+                    self.assertEqual(b.evaluate("location.href"), url)
+                    self.assertEqual(b.evaluate("window.garagePalsMessages"), [])
+                finally:
+                    b.close()
+
+    def test_draws_with_webgl_and_in_software_without_it(self):
+        cases = [("webgl", "", "drawing with WebGL"),
+                 ("no webgl", "HTMLCanvasElement.prototype.getContext = (function (get) { return function (kind, o) {"
+                              " return /webgl/.test(kind) ? null : get.call(this, kind, o); }; })"
+                              "(HTMLCanvasElement.prototype.getContext);", "drawing in software")]
+        for what, hook, note in cases:
+            with self.subTest(what):
+                b = Browser(1136, 640)
+                try:
+                    b.viewport(1136, 640)
+                    if hook:
+                        b.open("about:blank", before_load=hook)
+                    b.open(self.site.page("?seed=7&start=Main_Scrren"))
+                    b.wait_for("window.garagePalsFirstFrameMs")
+                    time.sleep(1)
+                    self.assertTrue(any(note in c for c in b.console), b.console)
+                    # The menu is on the screen: many colours, no black page.
+                    w, h, px = read_png(b.screenshot(400, 200, 200, 120))
+                    colours = {px[i:i + 3] for i in range(0, len(px), 4)}
+                    self.assertGreater(len(colours), 50)
+                    self.assertEqual(b.evaluate("window.garagePalsMessages"), [])
+                finally:
+                    b.close()
 
     def test_bad_input_gets_one_message_and_the_game_goes_on(self):
         cases = [
