@@ -5,6 +5,7 @@
 #include <array>
 
 #include "engine/core/math.h"
+#include "gamedata/station3_tables.h"
 #include "gamedata/tool_tables.h"
 
 namespace level3 {
@@ -13,12 +14,12 @@ using eng::Vec2;
 
 // --- the station ---
 constexpr Vec2 kBackgroundPos{568, 320};
-constexpr Vec2 kCarPartPos{568, 296};
-constexpr Vec2 kXrayTargetPos{281, 247};
+using gamedata::kCarPartPos;
+using gamedata::kXrayTargetPos;
 // Where the lens and the x-ray tool jump when the lens finds the target.
 constexpr Vec2 kXrayFoundPos{282, 250};
 // The clip that frames the car part (its centre; the part is 800 x 394).
-constexpr Vec2 kOuterClipPos{400, 197};
+constexpr Vec2 kOuterClipPos{gamedata::kCarPartSize.width / 2, gamedata::kCarPartSize.height / 2};
 constexpr float kLensAlphaThreshold = 0.05f;
 constexpr float kLensScale = 0.9f;
 
@@ -40,10 +41,10 @@ using gamedata::ProbeRule;
 inline constexpr const std::array<ProbeRule, 4>& kProbe = gamedata::kStation3Probes;
 
 // In the car part's own coordinates.
-constexpr std::array<Vec2, 4> kScrews{{{121, 280}, {691, 280}, {120, 88}, {691, 88}}};
-constexpr std::array<Vec2, 4> kScrewTurns{{{127, 285}, {696, 285}, {127, 95}, {696, 95}}};
-constexpr std::array<Vec2, 4> kSprayMarks{{{219, 281}, {298, 75}, {680, 158}, {476, 257}}};
-constexpr std::array<Vec2, 3> kWipeMarks{{{334, 275}, {490, 79}, {143, 179}}};
+using gamedata::kScrews;
+using gamedata::kScrewTurns;
+using gamedata::kSprayMarks;
+using gamedata::kWipeMarks;
 
 // A screw counts when the probe is within this many units of it on both axes.
 constexpr float kScrewReach = 10;
@@ -73,11 +74,11 @@ constexpr std::array<float, 4> kBurstDelay{{2.0f, 1.0f, 1.0f, 2.5f}};
 // --- the wire puzzle (zoom-layer points) ---
 constexpr int kZoomTag = 6470;
 constexpr Vec2 kZoomCentre{568, 320};
-constexpr Vec2 kLeftBoxPos{267, 314};
-constexpr Vec2 kRightBoxPos{867, 314};
-constexpr std::array<Vec2, 3> kWireLeft{{{337, 253}, {334, 389}, {314, 316}}};
-constexpr std::array<Vec2, 3> kWireRight{{{835, 366}, {820, 248}, {809, 312}}};
-constexpr std::array<Vec2, 3> kWireFull{{{567, 310}, {572, 321}, {564, 287}}};
+using gamedata::kLeftBoxPos;
+using gamedata::kRightBoxPos;
+using gamedata::kWireLeft;
+using gamedata::kWireRight;
+using gamedata::kWireFull;
 constexpr float kZoomStay = 2.0f;
 constexpr float kZoomShrink = 0.5f;
 constexpr float kZoomCloseGate = 2.5f;  // touch stays off while the view closes

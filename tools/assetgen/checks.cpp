@@ -468,8 +468,6 @@ struct ToolEnd {
   Pt partAt{};              // ... centred here in the tool's own coordinates
 };
 
-Pt ptOf(eng::Vec2 v) { return {v.x, v.y}; }
-
 std::vector<ToolEnd> toolEnds() {
   using namespace gamedata;
   auto s2 = [](int i) {

@@ -6,21 +6,14 @@ namespace ag {
 
 namespace {
 
-Pt pt(eng::Vec2 v) { return {v.x, v.y}; }
 Rgb rgb(eng::Color3B c) { return {c.r, c.g, c.b}; }
-template <std::size_t N>
-std::array<Pt, N> pts(const std::array<eng::Vec2, N>& v) {
-  std::array<Pt, N> out;
-  for (std::size_t i = 0; i < N; ++i) out[i] = pt(v[i]);
-  return out;
-}
 
 }  // namespace
 
 CarTable carTableOf(const gamedata::CarData& c) {
-  return {int(c.body.width), int(c.body.height), pt(c.frontWheel), pt(c.backWheel), rgb(c.colour),
-          pts(c.dents), pts(c.dirt), pts(c.welds), pt(c.fuelCap),
-          c.station1Stop.y, c.station5Stop.y, pt(c.bodyCentre), pt(c.frontPump), pt(c.fuelRest)};
+  return {int(c.body.width), int(c.body.height), ptOf(c.frontWheel), ptOf(c.backWheel), rgb(c.colour),
+          ptsOf(c.dents), ptsOf(c.dirt), ptsOf(c.welds), ptOf(c.fuelCap),
+          c.station1Stop.y, c.station5Stop.y, ptOf(c.bodyCentre), ptOf(c.frontPump), ptOf(c.fuelRest)};
 }
 
 const std::array<CarTable, kCars>& cars() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gamedata/car_tables.h"
+#include "gamedata/station3_tables.h"
 
 namespace ag {
 
@@ -55,20 +56,29 @@ constexpr double kArchRadius = 71;  // wheel arches cut into the bodies
 constexpr Pt kValveAt{85, 18};      // the valve's place on the wheel picture
 constexpr double kFlatCoverDrop = 8;  // the flat-tyre cover sits this much below the wheel centre
 
-// Station 3 car part and what sits on it (part coordinates).
-constexpr int kPartW = 800, kPartH = 394;
-constexpr Pt kPartCentre{568, 296};
-constexpr std::array<Pt, 4> kScrews{{{121, 280}, {691, 280}, {120, 88}, {691, 88}}};
-constexpr std::array<Pt, 4> kScrewTurns{{{127, 285}, {696, 285}, {127, 95}, {696, 95}}};
-constexpr std::array<Pt, 4> kSprayMarks{{{219, 281}, {298, 75}, {680, 158}, {476, 257}}};
-constexpr std::array<Pt, 3> kWipeMarks{{{334, 275}, {490, 79}, {143, 179}}};
-constexpr Pt kXrayTarget{281, 247};  // game layer
+// The game's points as the generator's.
+constexpr Pt ptOf(eng::Vec2 v) { return {v.x, v.y}; }
+template <std::size_t N>
+constexpr std::array<Pt, N> ptsOf(const std::array<eng::Vec2, N>& v) {
+  std::array<Pt, N> out{};
+  for (std::size_t i = 0; i < N; ++i) out[i] = ptOf(v[i]);
+  return out;
+}
+
+// Station 3 car part and what sits on it (part coordinates), from the game's table.
+constexpr int kPartW = int(gamedata::kCarPartSize.width), kPartH = int(gamedata::kCarPartSize.height);
+constexpr Pt kPartCentre = ptOf(gamedata::kCarPartPos);
+constexpr std::array<Pt, 4> kScrews = ptsOf(gamedata::kScrews);
+constexpr std::array<Pt, 4> kScrewTurns = ptsOf(gamedata::kScrewTurns);
+constexpr std::array<Pt, 4> kSprayMarks = ptsOf(gamedata::kSprayMarks);
+constexpr std::array<Pt, 3> kWipeMarks = ptsOf(gamedata::kWipeMarks);
+constexpr Pt kXrayTarget = ptOf(gamedata::kXrayTargetPos);  // game layer
 
 // Wire puzzle (zoom layer).
-constexpr Pt kBoxLeft{267, 314}, kBoxRight{867, 314};
-constexpr std::array<Pt, 3> kWireLeft{{{337, 253}, {334, 389}, {314, 316}}};
-constexpr std::array<Pt, 3> kWireRight{{{835, 366}, {820, 248}, {809, 312}}};
-constexpr std::array<Pt, 3> kWireFull{{{567, 310}, {572, 321}, {564, 287}}};
+constexpr Pt kBoxLeft = ptOf(gamedata::kLeftBoxPos), kBoxRight = ptOf(gamedata::kRightBoxPos);
+constexpr std::array<Pt, 3> kWireLeft = ptsOf(gamedata::kWireLeft);
+constexpr std::array<Pt, 3> kWireRight = ptsOf(gamedata::kWireRight);
+constexpr std::array<Pt, 3> kWireFull = ptsOf(gamedata::kWireFull);
 
 // Station 4 popups.
 constexpr std::array<Pt, 10> kPopupChoices{{{306, 394}, {438, 394}, {570, 394}, {702, 394}, {834, 394},
