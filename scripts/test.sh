@@ -26,6 +26,31 @@ ctest --output-on-failure -j"$jobs" -LE long
 cmake -S "$top" -B "$top/build-sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGP_SANITIZE=ON \
   -DGP_BUILD_TESTS=OFF -DGP_BUILD_BENCH=OFF -DGP_BUILD_ASSETS=OFF
 cmake --build "$top/build-sanitize" -j"$jobs" --target garagepals
+# Leaks that system libraries keep for themselves are not ours to report.
+export LSAN_OPTIONS="suppressions=$top/scripts/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 GP_LONG_RUN_EXE="$top/build-sanitize/garagepals" ctest --output-on-failure -L long
+
+# The sanitized window build starts on a virtual display and quits with status 0: no leak, no
+# undefined behaviour on the way out.
+if command -v Xvfb >/dev/null; then
+  scratch=$(mktemp -d)
+  Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
+  xvfb=$!
+  for _ in $(seq 50); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+  DISPLAY=":$(cat "$scratch/display")" SDL_AUDIODRIVER=dummy "$top/build-sanitize/garagepals" \
+    --data "$top/build/assets" --save-dir "$scratch/save" >"$scratch/window.log" 2>&1 &
+  game=$!
+  sleep 5
+  kill -TERM "$game"
+  status=0
+  wait "$game" || status=$?
+  kill "$xvfb" 2>/dev/null || true
+  if [ "$status" -ne 0 ]; then
+    cat "$scratch/window.log"
+    echo "test.sh: the sanitized window build quit with status $status" >&2
+    exit 1
+  fi
+  rm -rf "$scratch"
+fi
 
 "$top/scripts/fuzz.sh" 20

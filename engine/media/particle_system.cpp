@@ -35,15 +35,23 @@ constexpr double kMostPixelsDrawn = 16e6;
 // An embedded picture that inflates beyond this is refused.
 constexpr std::size_t kEmbeddedImageLimit = 64u << 20;
 
-// GL blend factors, as particle editors write them.
+// GL blend factors, as particle editors write them (GL's enums are below 0x10000).
 constexpr int kGlOne = 1;
 constexpr int kGlSrcAlpha = 770;
+constexpr double kMaxGlEnum = 0xFFFF;
+
+// No number of a particle file may be larger than this (a rate of 1e9 is still a number the
+// loader takes; the system caps what it emits); speeds and accelerations, in units per second
+// (squared), no larger than kMaxMotion, so positions stay far from float overflow.
+constexpr double kMaxPlistNumber = 1e9;
+constexpr float kMaxMotion = 1e6f;
 
 // The numeric keys of a particle file and where each goes. A key that is absent keeps the
 // field's default; every key the editors write is listed, with the older spellings some use.
 struct NumberKey {
   const char* key;
   float& (*field)(ParticleConfig&);
+  float limit = static_cast<float>(kMaxPlistNumber);  // the largest magnitude taken
 };
 
 #define GP_FIELD(expr) [](ParticleConfig& c) -> float& { return c.expr; }
@@ -55,16 +63,16 @@ const NumberKey kNumberKeys[] = {
     {"angleVariance", GP_FIELD(angleVar)},
     {"sourcePositionVariancex", GP_FIELD(posVar.x)},
     {"sourcePositionVariancey", GP_FIELD(posVar.y)},
-    {"gravityx", GP_FIELD(gravity.x)},
-    {"gravityy", GP_FIELD(gravity.y)},
-    {"speed", GP_FIELD(speed)},
-    {"speedVariance", GP_FIELD(speedVar)},
-    {"radialAcceleration", GP_FIELD(radialAccel)},
-    {"radialAccelVariance", GP_FIELD(radialAccelVar)},
-    {"radialAccelerationVariance", GP_FIELD(radialAccelVar)},
-    {"tangentialAcceleration", GP_FIELD(tangentialAccel)},
-    {"tangentialAccelVariance", GP_FIELD(tangentialAccelVar)},
-    {"tangentialAccelerationVariance", GP_FIELD(tangentialAccelVar)},
+    {"gravityx", GP_FIELD(gravity.x), kMaxMotion},
+    {"gravityy", GP_FIELD(gravity.y), kMaxMotion},
+    {"speed", GP_FIELD(speed), kMaxMotion},
+    {"speedVariance", GP_FIELD(speedVar), kMaxMotion},
+    {"radialAcceleration", GP_FIELD(radialAccel), kMaxMotion},
+    {"radialAccelVariance", GP_FIELD(radialAccelVar), kMaxMotion},
+    {"radialAccelerationVariance", GP_FIELD(radialAccelVar), kMaxMotion},
+    {"tangentialAcceleration", GP_FIELD(tangentialAccel), kMaxMotion},
+    {"tangentialAccelVariance", GP_FIELD(tangentialAccelVar), kMaxMotion},
+    {"tangentialAccelerationVariance", GP_FIELD(tangentialAccelVar), kMaxMotion},
     {"maxRadius", GP_FIELD(startRadius)},
     {"maxRadiusVariance", GP_FIELD(startRadiusVar)},
     {"minRadius", GP_FIELD(endRadius)},
@@ -104,7 +112,8 @@ std::string formatNumber(double v) {
   return buf;
 }
 
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+// NaN (from a runaway particle) counts as 0.
+float clamp01(float v) { return v > 0 ? (v < 1 ? v : 1.0f) : 0.0f; }
 
 Color4F randomColor(const Color4F& base, const Color4F& var, Random& rnd) {
   // Drawn in the order r, g, b, a so that a seed gives the same colours every run.
@@ -150,19 +159,29 @@ std::optional<ParticleConfig> particleConfigFromPlist(const PlistValue& root, st
     }
     return n;
   };
+  std::string tooLarge;  // the first number beyond its limit, with the limit
+  auto within = [&](const char* key, std::optional<double> n, double limit) {
+    if (n && std::fabs(*n) > limit && tooLarge.empty())
+      tooLarge = "\"" + std::string(key) + "\" " + formatNumber(*n) + " is beyond " + formatNumber(limit);
+    return n;
+  };
 
   ParticleConfig c;
   for (const auto& k : kNumberKeys)
-    if (auto n = number(k.key)) k.field(c) = static_cast<float>(*n);
+    if (auto n = within(k.key, number(k.key), k.limit)) k.field(c) = static_cast<float>(*n);
 
   auto maxParticles = number("maxParticles");
   auto emitterType = number("emitterType");
-  auto rate = number("emissionRate");
+  auto rate = within("emissionRate", number("emissionRate"), kMaxPlistNumber);
   auto blendSource = number("blendFuncSource");
   auto blendDestination = number("blendFuncDestination");
   auto positionType = number("positionType");
   auto rotationIsDir = number("rotationIsDir");
   if (!badKey.empty()) return fail("\"" + badKey + "\" is not a number");
+  if (!tooLarge.empty()) return fail(tooLarge);
+  for (auto [key, factor] : {std::pair{"blendFuncSource", blendSource}, std::pair{"blendFuncDestination", blendDestination}})
+    if (factor && !(*factor >= 0 && *factor <= kMaxGlEnum && *factor == std::floor(*factor)))
+      return fail("\"" + std::string(key) + "\" " + formatNumber(*factor) + " is not a GL blend factor");
 
   if (!maxParticles) return fail("\"maxParticles\" is missing");
   if (*maxParticles < 0 || *maxParticles > kParticleLimit)

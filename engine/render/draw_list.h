@@ -53,4 +53,27 @@ struct DrawCommand {
 
 using DrawList = std::vector<DrawCommand>;
 
+// Geometry an executor can draw: every number finite and no larger than kMaxGeometry (design
+// units, texels, transform entries). The Renderer refuses any command that fails this before it
+// enters the list, so no executor meets a NaN size or an infinite position; executors check it
+// again for commands made by hand.
+constexpr float kMaxGeometry = 1e6f;
+
+inline bool saneNumber(float v) { return v >= -kMaxGeometry && v <= kMaxGeometry; }  // false for NaN
+inline bool saneRect(const Rect& r) {
+  return saneNumber(r.origin.x) && saneNumber(r.origin.y) && saneNumber(r.size.width) && saneNumber(r.size.height);
+}
+inline bool saneAffine(const Affine& m) {
+  return saneNumber(m.a) && saneNumber(m.b) && saneNumber(m.c) && saneNumber(m.d) && saneNumber(m.tx) &&
+         saneNumber(m.ty);
+}
+inline bool hasSaneGeometry(const DrawCommand& c) {
+  switch (c.kind) {
+    case DrawCommand::Kind::quad: return saneAffine(c.toWorld) && saneRect(c.local) && saneRect(c.source);
+    case DrawCommand::Kind::fill: return saneAffine(c.toWorld) && saneRect(c.local);
+    case DrawCommand::Kind::clipBegin: return c.alphaThreshold == c.alphaThreshold;  // not NaN
+    default: return true;
+  }
+}
+
 }  // namespace eng

@@ -200,6 +200,7 @@ void Rasterizer::execute(const DrawCommand& c, Image& target) {
 void Rasterizer::drawQuad(const DrawCommand& c, Image& t) {
   const bool isFill = c.kind == DrawCommand::Kind::fill;
   if (!isFill && (!c.texture || c.texture->empty())) return;
+  if (!hasSaneGeometry(c)) return;  // the Renderer refuses these; a command made by hand too
   if (writing_ && writeBit_ == 0) return;
   const int W = t.width, H = t.height;
   if (W <= 0 || H <= 0) return;

@@ -70,6 +70,7 @@ void RenderTexture::drawNode(Node* node) {
   list_.clear();
   Renderer renderer(list_);
   node->visit(renderer, Affine::identity());
+  reportRefusedGeometry(renderer, reportedRefusal_);
   if (onGpu()) {
     surface_->draw(list_);
   } else {

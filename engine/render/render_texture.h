@@ -70,6 +70,7 @@ class RenderTexture : public Sprite {
   Rasterizer raster_;
   std::shared_ptr<CanvasSurface> surface_;
   mutable bool stale_ = false;  // the texture's pixels lag behind the GPU's
+  bool reportedRefusal_ = false;  // refused geometry is reported once per canvas
   bool withStencil_ = false;
   bool drawing_ = false;
 };

@@ -2,6 +2,10 @@
 // The Renderer is what nodes draw through: Node::visit / Node::draw record commands into a draw
 // list, in visit order. Nothing is drawn until an executor runs the list (see Rasterizer,
 // renderScene and RenderTexture, which do so at once).
+//
+// This is where commands enter the list, and where geometry no executor can draw is refused: a
+// quad or fill with a non-finite or absurd transform, rectangle or source (hasSaneGeometry in
+// draw_list.h) is left out and counted; a clip threshold that is not a number counts as 1.
 
 #include <memory>
 
@@ -33,11 +37,17 @@ class Renderer {
   int clipDepth() const { return depth_; }
 
   DrawList& list() { return list_; }
+  // Commands left out for their geometry since this renderer was made.
+  int refused() const { return refused_; }
 
  private:
   DrawList& list_;
+  int refused_ = 0;
   int depth_ = 0;
   bool drawingStencil_ = false;
 };
+
+// After a drawing: one message, the first time `reported` sees refused commands, naming why.
+void reportRefusedGeometry(const Renderer& renderer, bool& reported);
 
 }  // namespace eng

@@ -28,6 +28,7 @@ void SceneRenderer::renderNode(Node& node, Image& out) {
   list_.clear();
   Renderer renderer(list_);
   node.visit(renderer, Affine::identity());
+  reportRefusedGeometry(renderer, reportedRefusal_);
   raster_.reset();
   raster_.execute(list_, out);
   list_.clear();

@@ -35,6 +35,7 @@ class SceneRenderer {
  private:
   DrawList list_;
   Rasterizer raster_;
+  bool reportedRefusal_ = false;  // refused geometry is reported once
 };
 
 // One frame into `out` (a convenience that keeps no buffers between calls).

@@ -337,6 +337,7 @@ std::optional<ParticleConfig> fixtureWith(const std::string& key, const std::str
 
 TEST(ParticleConfigTest, AnExplicitEmissionRateWinsAndNoLifeMeansNoEmission) {
   EXPECT_FLOAT_EQ(fixtureWith("emissionRate", "<real>500</real>")->emissionRate, 500);
+  EXPECT_FLOAT_EQ(fixtureWith("emissionRate", "<real>1e9</real>")->emissionRate, 1e9f) << "large, but a number";
   EXPECT_FLOAT_EQ(fixtureWith("particleLifespan", "<real>0</real>")->emissionRate, 0);
   EXPECT_EQ(fixtureWith("emitterType", "<integer>1</integer>")->mode, ParticleEmitterMode::radius);
   EXPECT_EQ(fixtureWith("positionType", "<integer>0</integer>")->positionType, ParticlePositionType::free);
@@ -380,6 +381,16 @@ TEST(ParticleConfigTest, ValuesThatMakeNoSenseAreRefusedNamingTheKey) {
       {"particleLifespan", "<real>-1</real>", "\"particleLifespan\" -1"},
       {"emissionRate", "<real>-20</real>", "\"emissionRate\" -20"},
       {"textureFileName", "<integer>4</integer>", "\"textureFileName\" is not a string"},
+      // Numbers no float or int holds, and motion that would fly past float range.
+      {"duration", "<real>1e300</real>", "\"duration\" 1e+300 is beyond"},
+      {"speed", "<real>1e30</real>", "\"speed\" 1e+30 is beyond"},
+      {"speedVariance", "<real>-5e6</real>", "\"speedVariance\" -5e+06 is beyond"},
+      {"gravityx", "<real>2e6</real>", "\"gravityx\" 2e+06 is beyond"},
+      {"tangentialAcceleration", "<real>1e7</real>", "\"tangentialAcceleration\" 1e+07 is beyond"},
+      {"emissionRate", "<real>1e12</real>", "\"emissionRate\" 1e+12 is beyond"},
+      {"blendFuncSource", "<real>1e20</real>", "\"blendFuncSource\" 1e+20 is not a GL blend factor"},
+      {"blendFuncDestination", "<real>770.5</real>", "\"blendFuncDestination\" 770.5 is not a GL blend factor"},
+      {"blendFuncDestination", "<integer>-1</integer>", "\"blendFuncDestination\" -1 is not a GL blend factor"},
   };
   for (const auto& c : cases) {
     std::string why;
