@@ -342,6 +342,8 @@ std::string GlExecutor::description() const {
 
 void GlExecutor::release() {
   if (!life_) return;
+  offscreenSurface_.reset();
+  offscreen_.reset();
   for (auto& w : surfaces_)
     if (auto s = w.lock()) s->detach();
   surfaces_.clear();
@@ -637,14 +639,17 @@ bool GlExecutor::drawFrame(const DrawList& list, const GlTarget& target) {
   return execute(list, target);
 }
 
-bool GlExecutor::drawOffscreen(const DrawList& list, int w, int h, Image& out) {
-  auto texture = std::make_shared<Texture>(Image(w, h), "");
-  auto surface = std::static_pointer_cast<Surface>(makeSurface(texture));
+bool GlExecutor::drawOffscreen(const DrawList& list, int w, int h, Image* out, double scale) {
+  if (!offscreen_ || offscreen_->width != w || offscreen_->height != h) {
+    offscreen_ = std::make_shared<Texture>(Image(w, h), "");
+    offscreenSurface_ = makeSurface(offscreen_);
+  }
+  auto* surface = static_cast<Surface*>(offscreenSurface_.get());
   if (!surface) return false;
   GlTarget t = surface->target();
   t.wholePixels = true;
-  bool ok = drawFrame(list, t) && readPixels(t, out);
-  return ok;
+  t.scale = scale;
+  return drawFrame(list, t) && (!out || readPixels(t, *out));
 }
 
 bool GlExecutor::readPixels(const GlTarget& target, Image& out) {

@@ -76,9 +76,13 @@ class GlExecutor : public CanvasDevice {
   bool drawFrame(const DrawList& list, const GlTarget& target);
   // Draws the list over what the target holds.
   bool execute(const DrawList& list, const GlTarget& target);
-  // A frame drawn as the window would draw it (over opaque black, one pixel per unit) into an
-  // off-screen framebuffer of w x h pixels, and read back (tests, benchmarks).
-  bool drawOffscreen(const DrawList& list, int w, int h, Image& out);
+  // A frame drawn as the window would draw it (over opaque black, `scale` pixels a unit) into an
+  // off-screen framebuffer of w x h pixels, and read back when `out` is given (tests, benchmarks).
+  bool drawOffscreen(const DrawList& list, int w, int h, Image* out, double scale = 1);
+  // Waits until the GPU has done everything asked of it (benchmarks).
+  void finish() {
+    if (ready_) gl_.Finish();
+  }
   // The target's pixels (its whole framebuffer), row 0 at the top, premultiplied as drawn.
   bool readPixels(const GlTarget& target, Image& out);
 
@@ -125,6 +129,8 @@ class GlExecutor : public CanvasDevice {
   int maxTextureSide_ = 0;
   std::vector<Vertex> vertices_;
   std::vector<std::weak_ptr<Surface>> surfaces_;
+  std::shared_ptr<Texture> offscreen_;  // drawOffscreen's framebuffer, kept for the next call
+  std::shared_ptr<CanvasSurface> offscreenSurface_;
 
   // The target being drawn and the batch being gathered.
   GlTarget target_;

@@ -1,6 +1,7 @@
 #include "engine/render/raster_spans.h"
 
 #include <algorithm>
+#include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -368,6 +369,64 @@ __attribute__((target("avx2"))) void sampleAlongRow(u32a* out, int n, const u32a
   for (; k < n; ++k) out[k] = bilinearOne(texels, stride, bd, fx + (k << 16), fy);
 }
 
+// A run of samples along one texel row, scaled but not turned (dfy = 0, dfx > 0): the two rows are
+// mixed once per texel column into a scratch row, then every sample mixes two neighbours of it,
+// four at a time from one 8-byte gather. Same arithmetic as bilinearOne (rows first, then columns).
+__attribute__((target("avx2"))) void sampleScaledRow(u32a* out, int n, const u32a* texels, int stride,
+                                                     const TexelBounds& bd, int32_t fx, int32_t fy, int32_t dfx) {
+  int ks = 0, ke = n;
+  interiorRange(fx, dfx, bd.xmin, bd.xmax, ks, ke);
+  int k = 0;
+  for (; k < ks; ++k) out[k] = bilinearOne(texels, stride, bd, fx + k * dfx, fy);
+  if (ke - ks >= 8) {
+    const int y0 = fy >> 16, wy = (fy >> 10) & 63;
+    const u32a* r0 = texels + static_cast<std::ptrdiff_t>(std::clamp(y0, bd.ymin, bd.ymax)) * stride;
+    const u32a* r1 = texels + static_cast<std::ptrdiff_t>(std::clamp(y0 + 1, bd.ymin, bd.ymax)) * stride;
+    // Texel columns c0 .. c1 (inclusive) are all the interior samples read.
+    const int c0 = (fx + ks * dfx) >> 16, c1 = ((fx + (ke - 1) * dfx) >> 16) + 1;
+    const int cols = c1 - c0 + 1;
+    thread_local std::vector<uint32_t> mixed;
+    if (mixed.size() < static_cast<std::size_t>(cols) + 8) mixed.resize(static_cast<std::size_t>(cols) + 8);
+    u32a* row = reinterpret_cast<u32a*>(mixed.data());
+    const u32a* src = row;
+    if (wy == 0) {
+      src = r0 + c0;
+    } else {
+      const __m256i vy = _mm256_set1_epi16(static_cast<short>((64 - wy) | (wy << 8)));
+      const __m256i c32 = _mm256_set1_epi16(32);
+      int c = 0;
+      for (; c + 8 <= cols; c += 8) {
+        __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r0 + c0 + c));
+        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r1 + c0 + c));
+        __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(t, b), vy), c32), 6);
+        __m256i hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(t, b), vy), c32), 6);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + c), _mm256_packus_epi16(lo, hi));
+      }
+      for (; c < cols; ++c) {
+        uint32_t a = r0[c0 + c], b = r1[c0 + c], v = 0;
+        for (int sh = 0; sh < 32; sh += 8)
+          v |= static_cast<uint32_t>(((((a >> sh) & 255) * (64 - wy) + ((b >> sh) & 255) * wy + 32) >> 6)) << sh;
+        row[c] = v;
+      }
+    }
+    const __m128i steps = _mm_mullo_epi32(_mm_set_epi32(3, 2, 1, 0), _mm_set1_epi32(dfx));
+    const __m256i c32 = _mm256_set1_epi16(32);
+    const __m256i interleave = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2,
+                                                6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+    const long long* base = reinterpret_cast<const long long*>(src);
+    const __m128i origin = _mm_set1_epi32(c0);
+    for (; k + 4 <= ke; k += 4) {
+      __m128i vx = _mm_add_epi32(_mm_set1_epi32(fx + k * dfx), steps);
+      __m128i idx = _mm_sub_epi32(_mm_srai_epi32(vx, 16), origin);
+      __m256i pairs = _mm256_shuffle_epi8(_mm256_i32gather_epi64(base, idx, 4), interleave);
+      __m256i h = _mm256_srli_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(pairs, pairWeights(vx)), c32), 6);
+      __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(h, h), 0x08);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm256_castsi256_si128(packed));
+    }
+  }
+  for (; k < n; ++k) out[k] = bilinearOne(texels, stride, bd, fx + k * dfx, fy);
+}
+
 // Four samples at a time, for the samples whose four texels all lie inside the source rectangle:
 // the two texels of a sample's upper row come in one 8-byte gather, those of its lower row in
 // another; rows are mixed with one multiply-add of byte pairs, then columns with another.
@@ -375,6 +434,7 @@ __attribute__((target("avx2"))) void sampleBilinear(u32a* out, int n, const u32a
                                                     const TexelBounds& bd, int32_t fx, int32_t fy, int32_t dfx,
                                                     int32_t dfy) {
   if (dfx == (1 << 16) && dfy == 0) return sampleAlongRow(out, n, texels, stride, bd, fx, fy);
+  if (dfy == 0 && dfx > 0) return sampleScaledRow(out, n, texels, stride, bd, fx, fy, dfx);
   int ks = 0, ke = n;
   interiorRange(fx, dfx, bd.xmin, bd.xmax, ks, ke);
   interiorRange(fy, dfy, bd.ymin, bd.ymax, ks, ke);

@@ -8,12 +8,11 @@
 
 #include <filesystem>
 
-#include "app/metrics.h"
-#include "app/script.h"
 #include "e2e/visit_script.h"
 #include "engine/render/scene_renderer.h"
 #include "support/game_harness.h"
 #include "support/gl_test_context.h"
+#include "support/script_player.h"
 
 namespace {
 
@@ -28,50 +27,6 @@ std::string visitScript() {
   e2e::startToCarSelection(s);
   e2e::visit(s, 3, pics, {4, 7, 2});
   return s.text();
-}
-
-// Plays a script on the in-process headless host as the runner does; `shot` calls onShot.
-void play(GameHarness& game, const std::string& text, const std::function<void(const std::string&)>& onShot) {
-  auto parsed = game::parseScript(text);
-  ASSERT_TRUE(parsed.error.empty()) << parsed.error;
-  auto& host = game.host();
-  auto toView = [&](const game::ScriptCommand& c, float x, float y) {
-    eng::Vec2 gl = c.view ? game::viewPosition(x, y) : eng::Vec2{x + GameLayerPositionX, y + GameLayerPositionY};
-    return host.glToView(gl);
-  };
-  using Op = game::ScriptCommand::Op;
-  for (const auto& c : parsed.commands) {
-    switch (c.op) {
-      case Op::wait: host.advanceTo(host.clock() + c.seconds); break;
-      case Op::at: host.advanceTo(c.seconds); break;
-      case Op::down: host.touchDown(c.touchId, toView(c, c.x1, c.y1)); break;
-      case Op::move: host.touchMove(c.touchId, toView(c, c.x1, c.y1)); break;
-      case Op::up: host.touchUp(c.touchId, toView(c, c.x1, c.y1)); break;
-      case Op::tap:
-        host.touchDown(0, toView(c, c.x1, c.y1));
-        host.step();
-        host.touchUp(0, toView(c, c.x1, c.y1));
-        break;
-      case Op::drag: {
-        host.touchDown(0, toView(c, c.x1, c.y1));
-        int n = game::dragFrames(c.seconds);
-        for (int i = 1; i <= n; ++i) {
-          host.step();
-          float t = static_cast<float>(i) / static_cast<float>(n);
-          host.touchMove(0, toView(c, c.x1 + (c.x2 - c.x1) * t, c.y1 + (c.y2 - c.y1) * t));
-        }
-        host.touchUp(0, toView(c, c.x2, c.y2));
-        break;
-      }
-      case Op::key: host.key(c.key); break;
-      case Op::answer: game.dialogs().pushAnswer(c.yes); break;
-      case Op::background: host.background(); break;
-      case Op::foreground: host.foreground(); break;
-      case Op::shot: onShot(std::filesystem::path(c.file).stem().string()); break;
-      case Op::mem:
-      case Op::dump: break;
-    }
-  }
 }
 
 std::vector<std::string> savedPictures(const std::string& dir) {
@@ -94,7 +49,8 @@ TEST(GlVisit, EveryScreenAndEverySavedPictureAgreesWithTheSoftwareRenderer) {
     GameHarness game({1136, 640}, 7);
     game.launch();
     eng::SceneRenderer renderer;
-    play(game, script, [&](const std::string& name) {
+    testing_support::ScriptHooks hooks;
+    hooks.onShot = [&](const std::string& name) {
       SCOPED_TRACE(name);
       auto& director = game.engine().director();
       eng::DrawList list;
@@ -106,7 +62,8 @@ TEST(GlVisit, EveryScreenAndEverySavedPictureAgreesWithTheSoftwareRenderer) {
       EXPECT_GE(a.within, 0.99) << name << ": " << a.describe();
       if (std::getenv("GP_SHOW_AGREEMENT")) std::printf("%s: %s\n", name.c_str(), a.describe().c_str());
       screens.push_back(name);
-    });
+    };
+    EXPECT_EQ(testing_support::playScript(game.host(), game.dialogs(), script, hooks), "");
     EXPECT_TRUE(gl.executor.failure().empty()) << gl.executor.failure();
     ASSERT_TRUE(std::filesystem::is_directory(game.saveDir())) << "the visit saved nothing";
     std::filesystem::create_directories(softSaves);
@@ -118,7 +75,7 @@ TEST(GlVisit, EveryScreenAndEverySavedPictureAgreesWithTheSoftwareRenderer) {
   GameHarness game({1136, 640}, 7);
   game.engine().canvasDevice = &gl.executor;
   game.launch();
-  play(game, script, [](const std::string&) {});
+  EXPECT_EQ(testing_support::playScript(game.host(), game.dialogs(), script), "");
   game.engine().canvasDevice = nullptr;
   EXPECT_TRUE(gl.executor.failure().empty()) << gl.executor.failure();
   auto names = savedPictures(softSaves);

@@ -80,6 +80,10 @@ TEST(RasterSpans, FastBilinearMatchesThePlainSamplerAlongAnyLine) {
     if (trial % 3 == 0) {  // one texel a pixel along a row: a sprite moved by a fraction of a pixel
       dfx = 1 << 16;
       dfy = 0;
+    } else if (trial % 4 == 1) {  // scaled, not turned: along a row, up or down
+      dfx = 8000 + static_cast<int32_t>(rng() % 120000);
+      dfy = 0;
+      if (trial % 8 == 1) fy &= ~0xffff;  // on a texel row: no rows to mix
     }
     int n = static_cast<int>(rng() % 90);
     std::vector<uint32_t> a(n), b(n);

@@ -57,7 +57,7 @@ class GlTestContext {
   // The list drawn by the GPU as a frame of the window, w x h pixels over opaque black.
   eng::Image draw(const eng::DrawList& list, int w, int h) {
     eng::Image out;
-    executor.drawOffscreen(list, w, h, out);
+    executor.drawOffscreen(list, w, h, &out);
     return out;
   }
 
