@@ -7,13 +7,12 @@
 //   ms per drawn frame, same run, same script.
 // - BM_ScaledSprite_1136x640_to_1920x1080_{Ours,Pixman}: one picture with soft transparency,
 //   scaled 1.69 x over an opaque frame, bilinear, by our rasterizer and by pixman.
-// - BM_VisitFrames_1280x720: every frame of the visit updated and drawn in software: the longest,
-//   median and 95th percentile of update plus drawing.
+// - BM_VisitFrames_1280x720/decodeAhead:0|1: every frame of the visit updated and drawn in
+//   software, without and with decoding ahead (as the window host does): the longest, median and
+//   95th percentile of update plus drawing (GP_BENCH_SLOW=1 names the frames over 8 ms).
 // - BM_MainThread_1920x1080/{Main_Scrren,Level_2,Level_4}: main-thread time per frame, GPU path
 //   (draw list built and handed to GL, 2x pictures) beside the software path's drawing of the same
 //   frame. Mesa's llvmpipe rasterizes on threads of its own: gpu_finish_ms waits for them too.
-// - BM_EdgeWidth/{1920x1080,3840x2160}: the 10-90 % rise of the menu's outlines, in pixels of the
-//   window: the software picture stretched (what the window showed before) and the GPU's own.
 //
 // The GPU figures need a display (an Xvfb of their own is started) and skip without one.
 
@@ -194,13 +193,26 @@ void BM_VisitFrames_1280x720(benchmark::State& state) {
     Game g({1280, 720});
     SceneRenderer renderer;
     Image frame;
+    // As the window host does: the rest of each frame decodes pictures of the screens to come.
+    std::vector<std::string> pictures;
+    for (const auto& e : std::filesystem::directory_iterator(GP_TEST_ASSET_DIR))
+      if (e.path().extension() == ".png" && e.path().filename().string()[0] != '_')
+        pictures.push_back(e.path().filename().string());
+    std::sort(pictures.begin(), pictures.end());
+    if (state.range(0)) g.host->engine().textures().decodeAhead(pictures);
     double stepStart = nowMs();
     testing_support::ScriptHooks hooks;
     // A frame: the step the script just ran, then its drawing.
     hooks.afterFrame = [&] {
       renderer.render(g.host->engine().director(), frame);
+      g.host->engine().textures().decodeSome(4);
       double end = nowMs();
       frames.push_back(end - stepStart);
+      if (std::getenv("GP_BENCH_SLOW") && end - stepStart > 8)
+        std::fprintf(stderr, "slow frame %llu: %.1f ms (%s)\n", static_cast<unsigned long long>(g.host->frames()),
+                     end - stepStart, g.host->engine().director().getRunningScene()
+                                          ? g.host->engine().director().getRunningScene()->screenName().c_str()
+                                          : "");
       stepStart = nowMs();
     };
     testing_support::playScript(*g.host, *g.dialogs, script, hooks);
@@ -268,7 +280,7 @@ void BM_MainThread_1920x1080(benchmark::State& state, const char* screen) {
 BENCHMARK(BM_VisitDrawing_1280x720)->Arg(0)->Arg(1)->ArgName("wholePixels")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScaledSprite_1136x640_to_1920x1080_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScaledSprite_1136x640_to_1920x1080_Pixman)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VisitFrames_1280x720)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VisitFrames_1280x720)->Arg(0)->Arg(1)->ArgName("decodeAhead")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MainThread_1920x1080, Main_Scrren, "Main_Scrren")->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MainThread_1920x1080, Level_2, "Level_2")->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MainThread_1920x1080, Level_4, "Level_4")->Iterations(200)->Unit(benchmark::kMillisecond);

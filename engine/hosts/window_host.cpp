@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/core/log.h"
 #include "engine/media/texture_cache.h"
+#include "engine/platform/paths.h"
 
 namespace eng {
 
@@ -59,7 +61,19 @@ bool WindowHost::open(const WindowOptions& options) {
   dh = l.dh;
   frame_ = {static_cast<float>(dw), static_cast<float>(dh)};
   engine_->director().setHostFrameSize(frame_);
+  engine_->textures().decodeAhead(picturesOf(engine_->paths().assetDir()));
   return true;
+}
+
+std::vector<std::string> WindowHost::picturesOf(const std::string& dir) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+    const std::string n = e.path().filename().string();
+    if (e.path().extension() == ".png" && n.front() != '_') names.push_back(n);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 bool WindowHost::openGpu(const WindowOptions& options, Uint32 flags, std::string& why) {
@@ -414,6 +428,8 @@ void WindowHost::run(std::function<void()> perFrame) {
   loop_.afterStep = std::move(perFrame);
   loop_.draw = [this] {
     if (!minimized_) present();
+    // What is left of the frame decodes pictures of the screens to come.
+    engine_->textures().decodeSome(kDecodeAheadMs);
   };
   while (!loop_.stopRequested()) {
     SDL_Event e;

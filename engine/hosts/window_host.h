@@ -42,6 +42,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/hosts/frame_loop.h"
@@ -121,6 +122,9 @@ class WindowHost {
 
  private:
   int touchIdFor(SDL_FingerID finger, bool create);
+  // The picture files of the asset folder, to decode ahead while the game runs.
+  static std::vector<std::string> picturesOf(const std::string& dir);
+  static constexpr double kDecodeAheadMs = 4;
   // The drawable size, and the picture's box in it with the design units it shows.
   struct Layout {
     int dw = 0, dh = 0;

@@ -1,5 +1,7 @@
 #include "engine/media/texture_cache.h"
 
+#include <chrono>
+
 #include "engine/core/log.h"
 #include "engine/platform/file_service.h"
 
@@ -53,6 +55,26 @@ std::shared_ptr<Texture> TextureCache::decode(const std::string& key, const std:
   made_.push_back(tex);
   peak_ = std::max(peak_, liveBytes());
   return tex;
+}
+
+void TextureCache::decodeAhead(std::vector<std::string> names) {
+  ahead_ = std::move(names);
+  aheadNext_ = 0;
+}
+
+int TextureCache::decodeSome(double milliseconds) {
+  using clock = std::chrono::steady_clock;
+  const auto start = clock::now();
+  int decoded = 0;
+  while (aheadNext_ < ahead_.size()) {
+    if (std::chrono::duration<double, std::milli>(clock::now() - start).count() >= milliseconds) break;
+    if (liveBytes() > budget_ / 2) break;  // leave room for what the screens ask for
+    const std::string& name = ahead_[aheadNext_++];
+    if (getTextureForKey(name)) continue;
+    addImage(name);
+    ++decoded;
+  }
+  return decoded;
 }
 
 bool TextureCache::wantsDoubleDensity() const {

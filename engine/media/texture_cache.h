@@ -12,6 +12,12 @@
 // NAME. Where the output shows at least 1.5 pixels per design unit (the host says how many it
 // shows), a bare name loads the 2x picture when there is one; its texture says density 2, so
 // sprites keep measuring it in design units. Without a host's word (headless runs) it is 1x.
+//
+// Decoding ahead: a host that draws in real time hands the cache the pictures a visit will ask for
+// (decodeAhead) and lets it decode some of them after each frame (decodeSome), a few
+// milliseconds at a time, so that a new screen finds its pictures decoded instead of stalling the
+// frame that builds it. Ahead-decoding stops while the pictures in memory pass half the budget.
+// The headless runner does not decode ahead: its runs stay the same frame for frame.
 
 #include <functional>
 #include <memory>
@@ -53,6 +59,13 @@ class TextureCache {
   std::size_t liveBytes();
   std::size_t peakBytes() const { return peak_; }
 
+  // Pictures to decode ahead, in order (file names as the game gives them).
+  void decodeAhead(std::vector<std::string> names);
+  // Decodes pictures from that list until `milliseconds` have passed (starting none after that).
+  // Returns the number decoded; 0 once the list is done.
+  int decodeSome(double milliseconds);
+  std::size_t waitingAhead() const { return ahead_.size() - aheadNext_; }
+
   // How many output pixels a design unit covers now; asked at each first load.
   void setPixelsPerUnit(std::function<double()> pixelsPerUnit) { pixelsPerUnit_ = std::move(pixelsPerUnit); }
   // Whether a first load now takes the 2x picture.
@@ -72,6 +85,8 @@ class TextureCache {
   std::function<double()> pixelsPerUnit_;
   std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
   std::vector<std::weak_ptr<Texture>> made_;  // every texture made here, to weigh the live ones
+  std::vector<std::string> ahead_;
+  std::size_t aheadNext_ = 0;
   std::size_t budget_;
   std::size_t peak_ = 0;
 };

@@ -90,3 +90,22 @@ TEST(DensityOfTheGame, Every2xPictureMeasuresLikeIts1xPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Density, PicturesDecodedAheadAreThoseTheScreensGetAndNoneBeyondTheTime) {
+  auto& cache = engine->textures();
+  cache.decodeAhead({"a.png", "only1x.png", "missing.png"});
+  EXPECT_EQ(cache.decodeSome(0), 0) << "no time, no decoding";
+  EXPECT_EQ(cache.size(), 0u);
+  ErrorLog errors;
+  EXPECT_EQ(cache.decodeSome(10000), 3);
+  EXPECT_EQ(errors.count(), 1u) << "the missing one is named once";
+  EXPECT_EQ(cache.waitingAhead(), 0u);
+  auto decoded = cache.getTextureForKey("a.png");
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(Sprite::create("a.png")->getTexture(), decoded) << "taken from the cache, not decoded again";
+  EXPECT_EQ(cache.decodeSome(10000), 0);
+}
+
+}  // namespace
