@@ -13,6 +13,7 @@
 #include "engine/core/context.h"
 #include "engine/core/log.h"
 #include "engine/render/sprite.h"
+#include "gamedata/menu_tables.h"
 #include "screens/loading_picture.h"
 
 using namespace eng;
@@ -28,10 +29,10 @@ struct CarPart {
   Vec2 at;
 };
 constexpr CarPart kCarParts[] = {
-    {"MS_Car_Boy.png", {351, 287}},
-    {"MS_Car_Glass.png", {351, 285}},
-    {"MS_Car_Wheel.png", {511, 86}},
-    {"MS_Car_Wheel.png", {142, 86}},
+    {"MS_Car_Boy.png", gamedata::kMenuCarBoyAt},
+    {"MS_Car_Glass.png", gamedata::kMenuCarGlassAt},
+    {"MS_Car_Wheel.png", gamedata::kMenuCarFrontWheelAt},
+    {"MS_Car_Wheel.png", gamedata::kMenuCarBackWheelAt},
 };
 constexpr int kFirstWheelPart = 2;
 
@@ -119,7 +120,7 @@ bool Main_Scrren::init() {
   Vec2 charAt = game::viewPosition(1136, 320);
   charAt.x -= LongdeviceScaleXDiff;
   charSprite = addSprite(this, kCharImage, charAt, 0, {1.0f, 0.5f});
-  charBlinkSprite = addSprite(charSprite, kCharBlinkImage, {208, 452});
+  charBlinkSprite = addSprite(charSprite, kCharBlinkImage, gamedata::kCharacterEyesAt);
   charBlinkSprite->setVisible(false);
   game::startBlink(charBlinkSprite);
 

@@ -10,6 +10,7 @@
 #include "engine/render/animate.h"
 #include "engine/render/progress_timer.h"
 #include "engine/render/sprite.h"
+#include "gamedata/menu_tables.h"
 
 namespace game {
 namespace {
@@ -30,7 +31,7 @@ constexpr PictureRow kProgressBar{"SP_Loading_Progress.png", {451, 83}, {0.5f, 0
 
 // The closed eyes, in the character's own coordinates.
 constexpr const char* kBlinkImage = "Sp_Char_EB.png";
-constexpr eng::Vec2 kBlinkAt{208, 452};
+constexpr eng::Vec2 kBlinkAt = gamedata::kCharacterEyesAt;
 
 constexpr std::array<const char*, 4> kLoadingFrames{
     {"Sp_Loading_1.png", "Sp_Loading_2.png", "Sp_Loading_3.png", "Sp_Loading_4.png"}};

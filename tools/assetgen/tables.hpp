@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gamedata/car_tables.h"
+#include "gamedata/menu_tables.h"
 #include "gamedata/station3_tables.h"
 
 namespace ag {
@@ -86,8 +87,8 @@ constexpr std::array<Pt, 10> kPopupChoices{{{306, 394}, {438, 394}, {570, 394}, 
 constexpr Pt kPopupClose{916, 491};
 
 // Main menu car: the boy, the glass and the wheels in the car picture's own coordinates.
-constexpr Pt kMenuBoy{351, 287}, kMenuGlass{351, 285};
-constexpr Pt kMenuWheelFront{511, 86}, kMenuWheelBack{142, 86};
+constexpr Pt kMenuBoy = ptOf(gamedata::kMenuCarBoyAt), kMenuGlass = ptOf(gamedata::kMenuCarGlassAt);
+constexpr Pt kMenuWheelFront = ptOf(gamedata::kMenuCarFrontWheelAt), kMenuWheelBack = ptOf(gamedata::kMenuCarBackWheelAt);
 constexpr int kMenuWheelSize = 150;
 constexpr double kMenuWheelRadius = 72;
 
@@ -95,7 +96,7 @@ constexpr double kMenuWheelRadius = 72;
 constexpr double kMenuRaysReach = 210;
 
 // Loading screen character: the closed-eyes overlay sits here on the character.
-constexpr Pt kCharEyes{208, 452};
+constexpr Pt kCharEyes = ptOf(gamedata::kCharacterEyesAt);
 
 // Scrolling road tiles: size, and the road surface as game-layer heights. The tiles are centred
 // on the visible area like the game layer, so game-layer height y is tile row (from the bottom)
