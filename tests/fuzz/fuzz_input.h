@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "engine/core/log.h"
+#include "engine/core/math.h"
 #include "engine/engine.h"
 
 namespace fuzz {
@@ -54,6 +55,8 @@ inline eng::Engine& engine() {
   return *e;
 }
 
+using eng::Vec2;
+
 class Input {
  public:
   Input(const uint8_t* data, std::size_t size) : p_(data), end_(data + size) {}
@@ -68,6 +71,11 @@ class Input {
   }
   int below(int n) { return n <= 0 ? 0 : static_cast<int>(byte() % static_cast<unsigned>(n)); }
   bool flag() { return byte() & 1; }
+  // Two numbers, read in order (the order of a call's arguments is not fixed).
+  Vec2 pair(float range) {
+    float x = number(range);
+    return {x, number(range)};
+  }
   // Mostly ordinary values in [-range, range]; now and then any float at all (NaN, infinities,
   // huge), because callers must cope with those too.
   float number(float range) {
@@ -78,7 +86,8 @@ class Input {
       std::memcpy(&f, &bits, sizeof f);
       return f;
     }
-    int16_t v = static_cast<int16_t>(byte() << 8 | byte());
+    int hi = byte(), lo = byte();
+    int16_t v = static_cast<int16_t>(hi << 8 | lo);
     return static_cast<float>(v) / 32768.0f * range;
   }
   std::string text(std::size_t max) {

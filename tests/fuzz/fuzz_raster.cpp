@@ -43,19 +43,28 @@ std::shared_ptr<Texture> texture(fuzz::Input& in) {
 
 void shape(Node* n, fuzz::Input& in) {
   int what = in.byte();
-  if (what & 1) n->setPosition(in.number(600), in.number(600));
-  if (what & 2) n->setScale(in.number(8), in.number(8));
+  if (what & 1) n->setPosition(in.pair(600));
+  if (what & 2) {
+    Vec2 s = in.pair(8);
+    n->setScale(s.x, s.y);
+  }
   if (what & 4) n->setRotation(in.number(720));
-  if (what & 8) n->setAnchorPoint({in.number(2), in.number(2)});
+  if (what & 8) n->setAnchorPoint(in.pair(2));
   if (what & 16) n->setOpacity(in.byte());
   if (what & 32) n->setColor({in.byte(), in.byte(), in.byte()});
   if (what & 64) n->setVisible(in.below(8) != 0);
-  if (what & 128) n->setContentSize({in.number(300), in.number(300)});
+  if (what & 128) {
+    Vec2 s = in.pair(300);
+    n->setContentSize({s.x, s.y});
+  }
 }
 
 std::shared_ptr<Sprite> sprite(fuzz::Input& in) {
   auto s = Sprite::createWithTexture(texture(in));
-  if (in.flag()) s->setTextureRect({in.number(80), in.number(80), in.number(80), in.number(80)});
+  if (in.flag()) {
+    Vec2 at = in.pair(80), size = in.pair(80);
+    s->setTextureRect({at.x, at.y, size.x, size.y});
+  }
   s->setFlippedX(in.flag());
   s->setFlippedY(in.flag());
   s->setBlendMode(in.flag() ? BlendMode::additive : BlendMode::normal);
@@ -70,7 +79,11 @@ NodePtr build(fuzz::Input& in, int depth, int& nodes) {
     ++nodes;
     switch (in.below(6)) {
       case 0:
-      case 1: group->addChild(sprite(in), in.below(5) - 2); break;
+      case 1: {
+        int z = in.below(5) - 2;
+        group->addChild(sprite(in), z);
+        break;
+      }
       case 2: {
         if (depth >= kMaxDepth) break;
         auto clip = ClippingNode::create(in.flag() ? sprite(in) : build(in, depth + 1, nodes));
@@ -83,19 +96,21 @@ NodePtr build(fuzz::Input& in, int depth, int& nodes) {
       }
       case 3: {
         auto bar = ProgressTimer::create(sprite(in));
-        bar->setMidpoint({in.number(2), in.number(2)});
-        bar->setBarChangeRate({in.number(2), in.number(2)});
+        bar->setMidpoint(in.pair(2));
+        bar->setBarChangeRate(in.pair(2));
         bar->setPercentage(in.number(150));
         shape(bar.get(), in);
         group->addChild(std::move(bar));
         break;
       }
       case 4: {
-        auto canvas = RenderTexture::create(1 + in.below(96), 1 + in.below(96), in.flag());
+        int w = 1 + in.below(96), h = 1 + in.below(96);
+        auto canvas = RenderTexture::create(w, h, in.flag());
         // Stored as given, so a colour above its alpha is the caller's to avoid: keep it below.
         float a = in.number(1.5f);
         auto below = [&] { return std::min(a, 1.0f) * std::min(std::fabs(in.number(1)), 1.0f); };
-        canvas->clear(below(), below(), below(), a);
+        float r = below(), g = below(), b = below();
+        canvas->clear(r, g, b, a);
         canvas->begin();
         auto dab = sprite(in);
         canvas->drawNode(dab.get());
