@@ -168,6 +168,10 @@ class WebTest(unittest.TestCase):
               reqs.map(r => new URL(r.url).pathname.slice(1)).sort())""", timeout=60)
         for name in files:
             self.assertIn(name, kept)
+        # Installable: Chromium finds nothing missing in the manifest, icons and service worker.
+        self.assertEqual(b.send("Page.getInstallabilityErrors").get("installabilityErrors"), [])
+        manifest = json.loads(b.evaluate("fetch('manifest.webmanifest').then(r => r.text())"))
+        self.assertEqual((manifest["display"], manifest["orientation"]), ("fullscreen", "landscape"))
         self.site.server.stop()
         b.reload()
         b.wait_for("window.garagePalsFirstFrameMs !== undefined", timeout=30)
@@ -205,6 +209,18 @@ class WebTest(unittest.TestCase):
                     self.assertEqual(b.evaluate("window.garagePalsMessages"), [])
                 finally:
                     b.close()
+
+    def test_an_upright_page_asks_to_turn_and_the_picture_goes_once_turned(self):
+        b = self.browser()
+        b.viewport(360, 640, 2)
+        b.open(self.site.page("?seed=7"))
+        b.wait_for("window.garagePalsFirstFrameMs")
+        self.assertEqual(b.evaluate("getComputedStyle(document.getElementById('turn')).display"), "flex")
+        # Turned: the picture goes and the game shows.
+        b.viewport(640, 360, 2)
+        time.sleep(0.5)
+        self.assertEqual(b.evaluate("getComputedStyle(document.getElementById('turn')).display"), "none")
+        self.assertEqual(b.evaluate("window.garagePalsMessages"), [])
 
     def test_draws_with_webgl_and_in_software_without_it(self):
         cases = [("webgl", "", "drawing with WebGL"),
