@@ -48,8 +48,8 @@ mkdir -p "$stage"
 find "$top/build/assets" -maxdepth 1 -type f ! -name '_*' -exec cp {} "$stage/" \;
 
 emcmake cmake -S "$top" -B "$work" -DCMAKE_BUILD_TYPE=Release -DGP_BUILD_TESTS=OFF -DGP_BUILD_BENCH=OFF \
-  -DGP_BUILD_ASSETS=OFF -DGP_WEB_DEPS="$deps/src" -DGP_WEB_ASSETS="$stage" > "$work.configure.log" \
-  || { cat "$work.configure.log"; exit 1; }
+  -DGP_BUILD_ASSETS=OFF -DGP_WEB_DEPS="$deps/src" -DGP_WEB_ASSETS="$stage" > "$work/configure.log" \
+  || { cat "$work/configure.log"; exit 1; }
 rm -f "$work/garagepals.js"  # the packed assets are read at link time: always link again
 cmake --build "$work" -j"$jobs" --target garagepals
 
