@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -44,6 +46,18 @@ TEST(CommandLine, HelpListsEveryOptionAndTheParserTakesEach) {
   auto v = parseCommandLine({"--version"});
   EXPECT_TRUE(v.options.version);
   EXPECT_EQ(v.error, "");
+}
+
+TEST(CommandLine, TheManualPageDescribesEveryOption) {
+  std::ifstream in(std::string(GP_TEST_SOURCE_DIR) + "/packaging/garagepals.6.in");
+  ASSERT_TRUE(in) << "no packaging/garagepals.6.in";
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string man = std::regex_replace(text.str(), std::regex(R"(\\-)"), "-");
+  const std::string help = game::usageText();
+  const std::regex option("--[a-z][a-z-]*");
+  for (auto it = std::sregex_iterator(help.begin(), help.end(), option); it != std::sregex_iterator(); ++it)
+    EXPECT_NE(man.find(it->str()), std::string::npos) << it->str() << " is in --help but not in the manual page";
 }
 
 TEST(CommandLine, OnlyShapesTheGameCanDrawAreTaken) {
