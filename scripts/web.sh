@@ -41,11 +41,15 @@ LIST
   touch "$deps/sources.done"
 fi
 
-# The assets the game reads (the generator's review sheets stay out).
+# The assets the game reads, with the 2x pictures for sharp screens (the generator's review
+# sheets and its stamp stay out).
 stage="$work/assets"
 rm -rf "$stage"
-mkdir -p "$stage"
-find "$top/build/assets" -maxdepth 1 -type f ! -name '_*' -exec cp {} "$stage/" \;
+mkdir -p "$stage/2x"
+find "$top/build/assets" -maxdepth 1 -type f ! -name '_*' ! -name '.*' -exec cp {} "$stage/" \;
+if [ -d "$top/build/assets/2x" ]; then
+  find "$top/build/assets/2x" -maxdepth 1 -type f ! -name '_*' ! -name '.*' -exec cp {} "$stage/2x/" \;
+fi
 
 emcmake cmake -S "$top" -B "$work" -DCMAKE_BUILD_TYPE=Release -DGP_BUILD_TESTS=OFF -DGP_BUILD_BENCH=OFF \
   -DGP_BUILD_ASSETS=OFF -DGP_WEB_DEPS="$deps/src" -DGP_WEB_ASSETS="$stage" > "$work/configure.log" \

@@ -8,6 +8,8 @@
 
 #include "engine/core/events.h"
 #include "engine/core/log.h"
+#include "engine/media/texture_cache.h"
+#include "engine/platform/paths.h"
 
 // The page's side (web/garagepals_lib.js, forwarding to web/page.js).
 extern "C" {
@@ -48,6 +50,7 @@ void WebHost::open(const std::string& canvasSelector, Renderer renderer) {
   if (renderer == Renderer::gl && openGpu(why)) log::info("drawing with WebGL (" + gl_.description() + ")");
   else log::info("drawing in software: " + why);
   listen();
+  engine_->textures().decodeAhead(pictureFilesIn(engine_->paths().assetDir()));
 }
 
 void WebHost::listen() {
@@ -88,6 +91,8 @@ bool WebHost::openGpu(std::string& why) {
     why = "WebGL has no " + api.missing;
   } else if (gl_.init(api, GlExecutor::Dialect::es)) {
     engine_->canvasDevice = &gl_;
+    // Pictures of the 2x set where a design unit covers 1.5 device pixels or more.
+    engine_->textures().setPixelsPerUnit([this] { return pixelsPerUnit(); });
     return true;
   } else {
     why = gl_.failure();
@@ -103,6 +108,7 @@ bool WebHost::openGpu(std::string& why) {
 void WebHost::fallBackToSoftware(const std::string& why) {
   log::error("the GPU cannot draw the game (" + why + "); drawing in software from now on");
   engine_->canvasDevice = nullptr;
+  engine_->textures().setPixelsPerUnit(nullptr);  // one pixel a unit: the 1x set
   emscripten_webgl_make_context_current(glContext_);
   gl_.release();  // canvases come home into their textures
   emscripten_webgl_destroy_context(glContext_);
@@ -119,6 +125,14 @@ void WebHost::canvasSize(double& cssW, double& cssH, int& deviceW, int& deviceH)
   if (!(ratio > 0)) ratio = 1;
   deviceW = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
   deviceH = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
+}
+
+double WebHost::pixelsPerUnit() const {
+  double cssW = 0, cssH = 0, uw = 0, uh = 0;
+  int dw = 0, dh = 0;
+  canvasSize(cssW, cssH, dw, dh);
+  pictureUnits(uw, uh);
+  return uw > 0 && uh > 0 ? std::min(dw / uw, dh / uh) : 1;
 }
 
 void WebHost::pictureUnits(double& w, double& h) const {
@@ -180,7 +194,13 @@ void WebHost::frame(double timeMs) {
   double elapsed = lastTime_ < 0 ? kFrameSeconds : (timeMs - lastTime_) / 1000.0;
   lastTime_ = timeMs;
   if (hidden_) return;
-  if (!loop_.draw) loop_.draw = [this] { present(); };
+  if (!loop_.draw) {
+    loop_.draw = [this] {
+      present();
+      // What is left of the frame decodes pictures of the screens to come.
+      engine_->textures().decodeSome(kDecodeAheadMs);
+    };
+  }
   double start = emscripten_get_now();
   if (loop_.frame(elapsed) > 0) gp_web_frame_time(emscripten_get_now() - start);
 }

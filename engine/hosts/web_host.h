@@ -87,6 +87,9 @@ class WebHost {
   void canvasSize(double& cssW, double& cssH, int& deviceW, int& deviceH) const;
   // The design units the picture covers (the visible area; whole pixels in software).
   void pictureUnits(double& w, double& h) const;
+  // Device pixels a design unit covers on the canvas.
+  double pixelsPerUnit() const;
+  static constexpr double kDecodeAheadMs = 4;
 
   std::unique_ptr<Engine> engine_;
   FrameLoop loop_;

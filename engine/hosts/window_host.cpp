@@ -61,19 +61,8 @@ bool WindowHost::open(const WindowOptions& options) {
   dh = l.dh;
   frame_ = {static_cast<float>(dw), static_cast<float>(dh)};
   engine_->director().setHostFrameSize(frame_);
-  engine_->textures().decodeAhead(picturesOf(engine_->paths().assetDir()));
+  engine_->textures().decodeAhead(pictureFilesIn(engine_->paths().assetDir()));
   return true;
-}
-
-std::vector<std::string> WindowHost::picturesOf(const std::string& dir) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
-    const std::string n = e.path().filename().string();
-    if (e.path().extension() == ".png" && n.front() != '_') names.push_back(n);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 bool WindowHost::openGpu(const WindowOptions& options, Uint32 flags, std::string& why) {

@@ -122,8 +122,6 @@ class WindowHost {
 
  private:
   int touchIdFor(SDL_FingerID finger, bool create);
-  // The picture files of the asset folder, to decode ahead while the game runs.
-  static std::vector<std::string> picturesOf(const std::string& dir);
   static constexpr double kDecodeAheadMs = 4;
   // The drawable size, and the picture's box in it with the design units it shows.
   struct Layout {

@@ -1,6 +1,8 @@
 #include "engine/media/texture_cache.h"
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 
 #include "engine/core/log.h"
 #include "engine/platform/file_service.h"
@@ -117,5 +119,16 @@ std::shared_ptr<Texture> TextureCache::getTextureForKey(const std::string& fileO
 }
 
 void TextureCache::removeAllTextures() { textures_.clear(); }
+
+std::vector<std::string> pictureFilesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+    const std::string n = e.path().filename().string();
+    if (e.path().extension() == ".png" && n.front() != '_') names.push_back(n);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 }  // namespace eng

@@ -91,4 +91,8 @@ class TextureCache {
   std::size_t peak_ = 0;
 };
 
+// The picture files (*.png, not the generator's "_" review files) of an asset folder, sorted: what
+// a host hands to decodeAhead.
+std::vector<std::string> pictureFilesIn(const std::string& dir);
+
 }  // namespace eng
