@@ -10,9 +10,14 @@
 // - BM_VisitFrames_1280x720/decodeAhead:0|1: every frame of the visit updated and drawn in
 //   software, without and with decoding ahead (as the window host does): the longest, median and
 //   95th percentile of update plus drawing (GP_BENCH_SLOW=1 names the frames over 8 ms).
-// - BM_MainThread_1920x1080/{Main_Scrren,Level_2,Level_4}: main-thread time per frame, GPU path
-//   (draw list built and handed to GL, 2x pictures) beside the software path's drawing of the same
-//   frame. Mesa's llvmpipe rasterizes on threads of its own: gpu_finish_ms waits for them too.
+// - BM_MainThread_1920x1080/{Main_Scrren,Level_2,Level_4}/gpu:0|1: main-thread time per frame,
+//   the software path (1x, one pixel a unit) beside the GPU path (draw list built and handed to GL,
+//   2x pictures). Mesa's llvmpipe rasterizes on threads of its own: with_gpu_finish_ms waits for
+//   them too.
+//
+// - BM_EdgeWidth/{1920x1080,3840x2160}: the 10-90 % rise of the menu's strong edges, in pixels
+//   of the window: the software picture (1x), stretched to the window as SDL did, and the GPU's own
+//   drawing with the 2x pictures.
 //
 // The GPU figures need a display (an Xvfb of their own is started) and skip without one.
 
@@ -68,7 +73,8 @@ struct Game {
   std::unique_ptr<HeadlessHost> host;
   ScriptedDialogs* dialogs = nullptr;
   std::unique_ptr<game::GameSession> session;
-  Game(Size frame, const std::string& start = "SplashScreen") {
+  // pixelsPerUnit: what a GPU window of that frame shows (the 2x pictures from 1.5); 0: headless.
+  Game(Size frame, const std::string& start = "SplashScreen", double pixelsPerUnit = 0) {
     game::resetSharedState();
     game::resetMetrics();
     EngineOptions o;
@@ -81,6 +87,7 @@ struct Game {
     dialogs = d.get();
     o.dialogs = std::move(d);
     host = std::make_unique<HeadlessHost>(std::move(o), frame);
+    if (pixelsPerUnit > 0) host->engine().textures().setPixelsPerUnit([pixelsPerUnit] { return pixelsPerUnit; });
     game::registerAllScreens();
     session = std::make_unique<game::GameSession>(host->engine(), game::LaunchOptions{start, 3},
                                                   game::HostServices{[] {}, [] { return true; }});
@@ -237,52 +244,124 @@ testing_support::GlTestContext* gpu() {
   return context;
 }
 
+// One screen at 1920 x 1080, 2.5 s after it starts, a game step and a drawing per iteration. GPU
+// (range 1): the draw list built and handed to GL with the 2x pictures (main-thread time), then
+// the wait for llvmpipe's threads to finish it. Software (range 0): the 1x pictures rasterized
+// into the picture of one pixel a unit that SDL then scales (the scaling is not counted).
 void BM_MainThread_1920x1080(benchmark::State& state, const char* screen) {
+  const bool onGpu = state.range(0) != 0;
+  auto* gl = onGpu ? gpu() : nullptr;
+  if (onGpu && !gl) {
+    state.SkipWithError("no GL ES 2 context");
+    return;
+  }
+  log::setEchoToStderr(false);
+  const double scale = kDstH / 640.0;
+  Game g({kDstW, kDstH}, screen, onGpu ? scale : 0);
+  if (onGpu) g.host->engine().canvasDevice = &gl->executor;
+  g.host->step(150);
+  SceneRenderer renderer;
+  DrawList list;
+  Image soft;
+  double mainMs = 0, finishMs = 0;
+  for (auto _ : state) {
+    g.host->step();
+    double s = nowMs();
+    renderer.buildFrame(g.host->engine().director(), list);
+    if (onGpu) {
+      gl->executor.drawOffscreen(list, kDstW, kDstH, nullptr, scale);
+      mainMs += nowMs() - s;
+      gl->executor.finish();
+    } else {
+      renderer.rasterize(g.host->engine().director(), list, soft);
+      mainMs += nowMs() - s;
+    }
+    finishMs += nowMs() - s;
+  }
+  g.host->engine().canvasDevice = nullptr;
+  log::setEchoToStderr(true);
+  const double n = static_cast<double>(state.iterations());
+  state.counters["main_thread_ms"] = mainMs / n;
+  if (onGpu) state.counters["with_gpu_finish_ms"] = finishMs / n;
+  state.counters["commands"] = static_cast<double>(list.size());
+}
+
+// The median 10-90 % rise of the strong edges along the rows of a picture: for every run over which
+// the brightness climbs or falls monotonically by at least 60 % of full scale, the distance
+// between the points where it passes 10 % and 90 % of the way.
+double edgeWidth(const Image& img) {
+  std::vector<double> widths;
+  std::vector<double> lum(static_cast<std::size_t>(img.width));
+  for (int y = 0; y < img.height; y += 3) {
+    for (int x = 0; x < img.width; ++x) {
+      auto p = img.at(x, y);
+      lum[x] = 0.299 * p.r + 0.587 * p.g + 0.114 * p.b;
+    }
+    int x = 0;
+    while (x + 1 < img.width) {
+      int dir = lum[x + 1] > lum[x] ? 1 : lum[x + 1] < lum[x] ? -1 : 0;
+      if (dir == 0) { ++x; continue; }
+      int e = x + 1;
+      while (e + 1 < img.width && (lum[e + 1] - lum[e]) * dir > 0) ++e;
+      double lo = lum[x], hi = lum[e];
+      if (std::fabs(hi - lo) >= 0.6 * 255) {
+        auto cross = [&](double level) {
+          for (int i = x; i < e; ++i) {
+            double a = lum[i], b = lum[i + 1];
+            if ((level - a) * (level - b) <= 0 && a != b) return i + (level - a) / (b - a);
+          }
+          return static_cast<double>(e);
+        };
+        widths.push_back(std::fabs(cross(lo + 0.9 * (hi - lo)) - cross(lo + 0.1 * (hi - lo))));
+      }
+      x = e;
+    }
+  }
+  return percentile(widths, 0.5);
+}
+
+// The menu as the window shows it at w x h: the software picture stretched bilinearly (what SDL
+// did with it) and the GPU's own drawing with the 2x pictures.
+void BM_EdgeWidth(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   auto* gl = gpu();
   if (!gl) {
     state.SkipWithError("no GL ES 2 context");
     return;
   }
   log::setEchoToStderr(false);
-  Game g({kDstW, kDstH}, screen);
-  const double scale = kDstH / 640.0;
-  g.host->engine().textures().setPixelsPerUnit([scale] { return scale; });
-  g.host->engine().canvasDevice = &gl->executor;
-  g.host->step(150);
+  const double scale = h / 640.0;
+  Game g({static_cast<float>(w), static_cast<float>(h)}, "Main_Scrren", scale);
+  g.host->step(240);
   SceneRenderer renderer;
   DrawList list;
-  Image soft;
-  double mainMs = 0, finishMs = 0, softMs = 0;
-  for (auto _ : state) {
-    g.host->step();
-    double s = nowMs();
-    renderer.buildFrame(g.host->engine().director(), list);
-    gl->executor.drawOffscreen(list, kDstW, kDstH, nullptr, scale);
-    double handed = nowMs();
-    gl->executor.finish();
-    finishMs += nowMs() - s;
-    mainMs += handed - s;
-    double s2 = nowMs();
-    renderer.rasterize(g.host->engine().director(), list, soft);
-    softMs += nowMs() - s2;
-  }
-  g.host->engine().canvasDevice = nullptr;
+  renderer.buildFrame(g.host->engine().director(), list);
+  Image soft, gpuShot;
+  renderer.rasterize(g.host->engine().director(), list, soft);
+  gl->executor.drawOffscreen(list, w, h, &gpuShot, scale);
+  auto softTex = std::make_shared<Texture>(soft, "software frame");
+  DrawList stretch;
+  Renderer(stretch).drawTexture(softTex, {0, 0, float(soft.width), float(soft.height)},
+                                {0, 0, float(soft.width), float(soft.height)},
+                                Affine{float(w) / soft.width, 0, 0, float(h) / soft.height, 0, 0});
+  Image stretched(w, h);
+  Rasterizer().execute(stretch, stretched);
+  for (auto _ : state) benchmark::DoNotOptimize(edgeWidth(gpuShot));
   log::setEchoToStderr(true);
-  const double n = static_cast<double>(state.iterations());
-  state.counters["gpu_main_ms"] = mainMs / n;
-  state.counters["gpu_finish_ms"] = finishMs / n;
-  state.counters["software_ms"] = softMs / n;
-  state.counters["quads"] = gl->executor.lastQuads();
+  state.counters["software_1x_px"] = edgeWidth(soft);
+  state.counters["software_stretched_px"] = edgeWidth(stretched);
+  state.counters["gpu_px"] = edgeWidth(gpuShot);
 }
 
 }  // namespace
 
+BENCHMARK(BM_EdgeWidth)->Args({1920, 1080})->Args({3840, 2160})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VisitDrawing_1280x720)->Arg(0)->Arg(1)->ArgName("wholePixels")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScaledSprite_1136x640_to_1920x1080_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScaledSprite_1136x640_to_1920x1080_Pixman)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VisitFrames_1280x720)->Arg(0)->Arg(1)->ArgName("decodeAhead")->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_MainThread_1920x1080, Main_Scrren, "Main_Scrren")->Iterations(200)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_MainThread_1920x1080, Level_2, "Level_2")->Iterations(200)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_MainThread_1920x1080, Level_4, "Level_4")->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MainThread_1920x1080, Main_Scrren, "Main_Scrren")->ArgName("gpu")->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MainThread_1920x1080, Level_2, "Level_2")->ArgName("gpu")->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MainThread_1920x1080, Level_4, "Level_4")->ArgName("gpu")->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
