@@ -53,13 +53,17 @@ void WebHost::open(const std::string& canvasSelector, Renderer renderer) {
   engine_->textures().decodeAhead(pictureFilesIn(engine_->paths().assetDir()));
 }
 
-void WebHost::listen() {
+void WebHost::listenOnCanvas() {
   const char* c = canvas_.c_str();
   emscripten_set_touchstart_callback(c, this, EM_TRUE, onTouch);
   emscripten_set_touchmove_callback(c, this, EM_TRUE, onTouch);
   emscripten_set_touchend_callback(c, this, EM_TRUE, onTouch);
   emscripten_set_touchcancel_callback(c, this, EM_TRUE, onTouch);
   emscripten_set_mousedown_callback(c, this, EM_TRUE, onMouse);
+}
+
+void WebHost::listen() {
+  listenOnCanvas();
   // Moves and the release are followed outside the canvas too, so a drag that leaves it ends.
   emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onMouse);
   emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onMouse);
@@ -91,6 +95,7 @@ bool WebHost::openGpu(std::string& why) {
     why = "WebGL has no " + api.missing;
   } else if (gl_.init(api, GlExecutor::Dialect::es)) {
     engine_->canvasDevice = &gl_;
+    emscripten_set_webglcontextlost_callback(canvas_.c_str(), this, EM_TRUE, onContextLost);
     // Pictures of the 2x set where a design unit covers 1.5 device pixels or more.
     engine_->textures().setPixelsPerUnit([this] { return pixelsPerUnit(); });
     return true;
@@ -114,7 +119,7 @@ void WebHost::fallBackToSoftware(const std::string& why) {
   emscripten_webgl_destroy_context(glContext_);
   glContext_ = 0;
   gp_web_fresh_canvas();
-  listen();  // the fresh canvas takes the touches
+  listenOnCanvas();  // the fresh canvas takes the touches
   shownW_ = shownH_ = 0;
 }
 
@@ -178,6 +183,13 @@ Vec2 WebHost::canvasToView(double x, double y) const {
   return {gl.x, frame_.height - gl.y};
 }
 
+EM_BOOL WebHost::onContextLost(int, const void*, void* self) {
+  // The browser took WebGL away (a GPU reset, a tab left long in the background): the next
+  // frame turns to software.
+  static_cast<WebHost*>(self)->contextLost_ = true;
+  return EM_TRUE;
+}
+
 EM_BOOL WebHost::animationFrame(double time, void* self) {
   auto* host = static_cast<WebHost*>(self);
   if (!host->running_) return EM_FALSE;
@@ -190,6 +202,10 @@ void WebHost::frame(double timeMs) {
   for (int n = gp_web_take_back_presses(); n > 0; --n) {
     engine_->input().keyPressed(keys::back);
     engine_->input().keyReleased(keys::back);
+  }
+  if (contextLost_ && glContext_) {
+    contextLost_ = false;
+    fallBackToSoftware("the browser took WebGL away");
   }
   double elapsed = lastTime_ < 0 ? kFrameSeconds : (timeMs - lastTime_) / 1000.0;
   lastTime_ = timeMs;

@@ -78,7 +78,9 @@ class WebHost {
   static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* self);
   static EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* self);
   static EM_BOOL onVisibility(int type, const EmscriptenVisibilityChangeEvent* e, void* self);
-  void listen();
+  static EM_BOOL onContextLost(int type, const void* reserved, void* self);
+  void listen();          // the canvas's touches and clicks, the window's keys and moves, the tab
+  void listenOnCanvas();  // the canvas's own (again for a fresh canvas)
   void frame(double timeMs);
   void present();
   bool openGpu(std::string& why);
@@ -105,6 +107,7 @@ class WebHost {
   bool mouseDown_ = false;
   bool hidden_ = false;
   bool running_ = false;
+  bool contextLost_ = false;
   double lastTime_ = -1;
 };
 

@@ -223,11 +223,16 @@ class WebTest(unittest.TestCase):
         self.assertEqual(b.evaluate("window.garagePalsMessages"), [])
 
     def test_draws_with_webgl_and_in_software_without_it(self):
-        cases = [("webgl", "", "drawing with WebGL"),
-                 ("no webgl", "HTMLCanvasElement.prototype.getContext = (function (get) { return function (kind, o) {"
-                              " return /webgl/.test(kind) ? null : get.call(this, kind, o); }; })"
-                              "(HTMLCanvasElement.prototype.getContext);", "drawing in software")]
-        for what, hook, note in cases:
+        lose = "Module.ctx.getExtension('WEBGL_lose_context').loseContext()"
+        cases = [
+            # (what, JavaScript before the page's own, JavaScript once it draws, the note, messages)
+            ("webgl", "", "", "drawing with WebGL", 0),
+            ("no webgl", "HTMLCanvasElement.prototype.getContext = (function (get) { return function (kind, o) {"
+                         " return /webgl/.test(kind) ? null : get.call(this, kind, o); }; })"
+                         "(HTMLCanvasElement.prototype.getContext);", "", "drawing in software", 0),
+            ("webgl taken away", "", lose, "took WebGL away", 1),
+        ]
+        for what, hook, then, note, messages in cases:
             with self.subTest(what):
                 b = Browser(1136, 640)
                 try:
@@ -237,12 +242,16 @@ class WebTest(unittest.TestCase):
                     b.open(self.site.page("?seed=7&start=Main_Scrren"))
                     b.wait_for("window.garagePalsFirstFrameMs")
                     time.sleep(1)
+                    if then:
+                        b.evaluate(then)
+                        time.sleep(1)
+                    b.evaluate("0")  # the console's lines so far come in with the answer
                     self.assertTrue(any(note in c for c in b.console), b.console)
                     # The menu is on the screen: many colours, no black page.
                     w, h, px = read_png(b.screenshot(400, 200, 200, 120))
                     colours = {px[i:i + 3] for i in range(0, len(px), 4)}
                     self.assertGreater(len(colours), 50)
-                    self.assertEqual(b.evaluate("window.garagePalsMessages"), [])
+                    self.assertEqual(len(b.evaluate("window.garagePalsMessages")), messages)
                 finally:
                     b.close()
 
