@@ -214,7 +214,7 @@ void WebHost::frame(double timeMs) {
     loop_.draw = [this] {
       present();
       // What is left of the frame decodes pictures of the screens to come.
-      engine_->textures().decodeSome(kDecodeAheadMs);
+      engine_->textures().decodeSome();
     };
   }
   double start = emscripten_get_now();

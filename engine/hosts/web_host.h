@@ -91,7 +91,6 @@ class WebHost {
   void pictureUnits(double& w, double& h) const;
   // Device pixels a design unit covers on the canvas.
   double pixelsPerUnit() const;
-  static constexpr double kDecodeAheadMs = 4;
 
   std::unique_ptr<Engine> engine_;
   FrameLoop loop_;

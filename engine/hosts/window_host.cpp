@@ -418,7 +418,7 @@ void WindowHost::run(std::function<void()> perFrame) {
   loop_.draw = [this] {
     if (!minimized_) present();
     // What is left of the frame decodes pictures of the screens to come.
-    engine_->textures().decodeSome(kDecodeAheadMs);
+    engine_->textures().decodeSome();
   };
   while (!loop_.stopRequested()) {
     SDL_Event e;

@@ -122,7 +122,6 @@ class WindowHost {
 
  private:
   int touchIdFor(SDL_FingerID finger, bool create);
-  static constexpr double kDecodeAheadMs = 4;
   // The drawable size, and the picture's box in it with the design units it shows.
   struct Layout {
     int dw = 0, dh = 0;

@@ -55,26 +55,43 @@ std::shared_ptr<Texture> TextureCache::decode(const std::string& key, const std:
   }
   textures_.emplace(key, tex);
   made_.push_back(tex);
+  madeByKey_[key] = tex;
   peak_ = std::max(peak_, liveBytes());
   return tex;
 }
 
 void TextureCache::decodeAhead(std::vector<std::string> names) {
-  ahead_ = std::move(names);
+  aheadNames_ = std::move(names);
   aheadNext_ = 0;
+}
+
+std::pair<std::string, float> TextureCache::keyFor(const std::string& name) const {
+  if (std::string path2 = doubleDensityPath(name); !path2.empty()) return {path2, 2.0f};
+  return {resolve_(name), 1.0f};
+}
+
+bool TextureCache::alive(const std::string& key) const {
+  if (textures_.count(key) || aheadDecoded_.count(key)) return true;
+  auto it = madeByKey_.find(key);
+  return it != madeByKey_.end() && !it->second.expired();
 }
 
 int TextureCache::decodeSome(double milliseconds) {
   using clock = std::chrono::steady_clock;
   const auto start = clock::now();
   int decoded = 0;
-  while (aheadNext_ < ahead_.size()) {
+  while (aheadNext_ < aheadNames_.size()) {
     if (std::chrono::duration<double, std::milli>(clock::now() - start).count() >= milliseconds) break;
     if (liveBytes() > budget_ / 2) break;  // leave room for what the screens ask for
-    const std::string& name = ahead_[aheadNext_++];
-    if (getTextureForKey(name)) continue;
-    addImage(name);
+    const std::string& name = aheadNames_[aheadNext_++];
+    auto [key, density] = keyFor(name);
+    if (alive(key)) continue;
     ++decoded;
+    if (auto tex = decode(key, key, [&](const PictureAdmission& admit) { return loadPng(key, admit); }, name)) {
+      tex->density = density;
+      textures_.erase(key);  // waits apart until asked for
+      aheadDecoded_.emplace(key, std::move(tex));
+    }
   }
   return decoded;
 }
@@ -91,6 +108,15 @@ std::string TextureCache::doubleDensityPath(const std::string& name) const {
 }
 
 std::shared_ptr<Texture> TextureCache::addImage(const std::string& fileOrPath) {
+  if (!aheadDecoded_.empty()) {
+    auto key = keyFor(fileOrPath).first;
+    if (auto it = aheadDecoded_.find(key); it != aheadDecoded_.end()) {
+      auto tex = std::move(it->second);
+      aheadDecoded_.erase(it);
+      textures_.emplace(key, tex);
+      return tex;
+    }
+  }
   if (std::string path2 = doubleDensityPath(fileOrPath); !path2.empty()) {
     if (auto it = textures_.find(path2); it != textures_.end()) return it->second;
     auto tex = decode(path2, path2, [&](const PictureAdmission& admit) { return loadPng(path2, admit); }, fileOrPath);
@@ -118,7 +144,11 @@ std::shared_ptr<Texture> TextureCache::getTextureForKey(const std::string& fileO
   return it == textures_.end() ? nullptr : it->second;
 }
 
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::removeAllTextures() {
+  textures_.clear();
+  std::erase_if(madeByKey_, [](const auto& entry) { return entry.second.expired(); });
+  aheadNext_ = 0;  // what went is decoded ahead again
+}
 
 std::vector<std::string> pictureFilesIn(const std::string& dir) {
   std::vector<std::string> names;

@@ -16,7 +16,10 @@
 // Decoding ahead: a host that draws in real time hands the cache the pictures a visit will ask for
 // (decodeAhead) and lets it decode some of them after each frame (decodeSome), a few
 // milliseconds at a time, so that a new screen finds its pictures decoded instead of stalling the
-// frame that builds it. Ahead-decoding stops while the pictures in memory pass half the budget.
+// frame that builds it. Pictures decoded ahead wait apart from the cache until first asked for,
+// so clearing the cache (which the game does to see its own rewritten photos afresh) keeps them;
+// these are the game's asset pictures, which nothing rewrites. After a clear the list is walked
+// again for what went. Ahead-decoding stops while the pictures in memory pass half the budget.
 // The headless runner does not decode ahead: its runs stay the same frame for frame.
 
 #include <functional>
@@ -63,8 +66,10 @@ class TextureCache {
   void decodeAhead(std::vector<std::string> names);
   // Decodes pictures from that list until `milliseconds` have passed (starting none after that).
   // Returns the number decoded; 0 once the list is done.
-  int decodeSome(double milliseconds);
-  std::size_t waitingAhead() const { return ahead_.size() - aheadNext_; }
+  int decodeSome(double milliseconds = kDecodeAheadMsPerFrame);
+  // What a host gives decodeSome after each frame it draws.
+  static constexpr double kDecodeAheadMsPerFrame = 2;
+  std::size_t waitingAhead() const { return aheadNames_.size() - aheadNext_; }
 
   // How many output pixels a design unit covers now; asked at each first load.
   void setPixelsPerUnit(std::function<double()> pixelsPerUnit) { pixelsPerUnit_ = std::move(pixelsPerUnit); }
@@ -85,8 +90,15 @@ class TextureCache {
   std::function<double()> pixelsPerUnit_;
   std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
   std::vector<std::weak_ptr<Texture>> made_;  // every texture made here, to weigh the live ones
-  std::vector<std::string> ahead_;
+  // The key (path) a first load of name would read now, and its density.
+  std::pair<std::string, float> keyFor(const std::string& name) const;
+  // A texture of that key still alive anywhere (in the cache, decoded ahead, or in a sprite).
+  bool alive(const std::string& key) const;
+
+  std::vector<std::string> aheadNames_;
   std::size_t aheadNext_ = 0;
+  std::unordered_map<std::string, std::shared_ptr<Texture>> aheadDecoded_;  // by key, not yet asked for
+  std::unordered_map<std::string, std::weak_ptr<Texture>> madeByKey_;
   std::size_t budget_;
   std::size_t peak_ = 0;
 };

@@ -97,15 +97,18 @@ TEST_F(Density, PicturesDecodedAheadAreThoseTheScreensGetAndNoneBeyondTheTime) {
   auto& cache = engine->textures();
   cache.decodeAhead({"a.png", "only1x.png", "missing.png"});
   EXPECT_EQ(cache.decodeSome(0), 0) << "no time, no decoding";
-  EXPECT_EQ(cache.size(), 0u);
   ErrorLog errors;
   EXPECT_EQ(cache.decodeSome(10000), 3);
   EXPECT_EQ(errors.count(), 1u) << "the missing one is named once";
   EXPECT_EQ(cache.waitingAhead(), 0u);
-  auto decoded = cache.getTextureForKey("a.png");
-  ASSERT_TRUE(decoded);
-  EXPECT_EQ(Sprite::create("a.png")->getTexture(), decoded) << "taken from the cache, not decoded again";
-  EXPECT_EQ(cache.decodeSome(10000), 0);
+  cache.removeAllTextures();  // as the game does before reading its own photos again
+  // Gone from the disk now: a sprite still gets the picture decoded ahead, not read again.
+  std::filesystem::remove(assets + "a.png");
+  auto a = Sprite::create("a.png");
+  ASSERT_TRUE(a->getTexture());
+  EXPECT_EQ(a->getTexture()->at(0, 0), (Px{255, 0, 0, 255}));
+  EXPECT_EQ(cache.getTextureForKey("a.png"), a->getTexture()) << "in the cache once asked for";
+  EXPECT_EQ(cache.decodeSome(10000), 1) << "after the clear only what went: the missing one";
 }
 
 }  // namespace
