@@ -222,6 +222,22 @@ class WebTest(unittest.TestCase):
         self.assertEqual(b.evaluate("getComputedStyle(document.getElementById('turn')).display"), "none")
         self.assertEqual(b.evaluate("window.garagePalsMessages"), [])
 
+    def test_a_hidden_tab_is_the_game_in_the_background(self):
+        b = self.browser()
+        b.viewport(1136, 640)
+        b.open(self.site.page("?seed=7&start=Main_Scrren"))
+        b.wait_for("window.garagePalsFirstFrameMs")
+        b.wait_for("GaragePalsAudio.state().musicVolume > 0", timeout=5)
+        show = """(hidden => { Object.defineProperty(document, 'hidden', {configurable: true, get: () => hidden});
+            Object.defineProperty(document, 'visibilityState', {configurable: true,
+              get: () => hidden ? 'hidden' : 'visible'});
+            document.dispatchEvent(new Event('visibilitychange')); })"""
+        b.evaluate(show + "(true)")
+        # The game's background hook turns the music down.
+        b.wait_for("GaragePalsAudio.state().musicVolume === 0", timeout=5)
+        b.evaluate(show + "(false)")
+        b.wait_for("GaragePalsAudio.state().musicVolume > 0", timeout=5)
+
     def test_draws_with_webgl_and_in_software_without_it(self):
         lose = "Module.ctx.getExtension('WEBGL_lose_context').loseContext()"
         cases = [
