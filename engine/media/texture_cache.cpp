@@ -84,7 +84,8 @@ int TextureCache::decodeSome(double milliseconds) {
     if (std::chrono::duration<double, std::milli>(clock::now() - start).count() >= milliseconds) break;
     if (liveBytes() > budget_ / 2) break;  // leave room for what the screens ask for
     const std::string& name = aheadNames_[aheadNext_++];
-    auto [key, density] = keyFor(name);
+    auto [keyFound, density] = keyFor(name);
+    const std::string key = keyFound;  // a lambda may not capture a structured binding (clang before 16)
     if (alive(key)) continue;
     ++decoded;
     if (auto tex = decode(key, key, [&](const PictureAdmission& admit) { return loadPng(key, admit); }, name)) {
