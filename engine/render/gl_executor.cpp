@@ -515,6 +515,7 @@ void GlExecutor::setBatch(GLuint texture, BlendMode blend, bool stencilWrite, fl
 void GlExecutor::addQuad(const DrawCommand& c) {
   const bool isFill = c.kind == DrawCommand::Kind::fill;
   if (!isFill && (!c.texture || c.texture->empty())) return;
+  if (!hasSaneGeometry(c)) return;  // as the rasterizer: the Renderer refuses these already
   if (writing_ && writeBit_ == 0) return;
   const Rect& L = c.local;
   if (!(L.size.width > 0) || !(L.size.height > 0)) return;
