@@ -379,11 +379,15 @@ GLuint GlExecutor::textureFor(const Texture& t) {
   if (t.gpu) {
     if (t.gpu->owner.lock() == life_) {
       if (t.gpu->canvas || !t.changing || t.gpu->version == t.version) return t.gpu->id;
-      // A canvas drawn in software changed: send its picture again.
-      flush();
-      batchOpen_ = false;
-      gl.BindTexture(GL_TEXTURE_2D, t.gpu->id);
-      gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
+      // A canvas drawn in software changed: send the rows that changed.
+      const int top = std::max(0, t.changedTop), bottom = std::min(t.height, t.changedBottom);
+      if (top < bottom) {
+        flush();
+        batchOpen_ = false;
+        gl.BindTexture(GL_TEXTURE_2D, t.gpu->id);
+        gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, top, t.width, bottom - top, GL_RGBA, GL_UNSIGNED_BYTE, t.row(top));
+      }
+      t.changedTop = t.changedBottom = 0;
       t.gpu->version = t.version;
       return t.gpu->id;
     }
@@ -412,6 +416,7 @@ GLuint GlExecutor::textureFor(const Texture& t) {
     return 0;
   }
   t.gpu = g;
+  t.changedTop = t.changedBottom = 0;  // sent whole
   return g->id;
 }
 

@@ -224,6 +224,10 @@ void Rasterizer::drawQuad(const DrawCommand& c, Image& t) {
   int px0 = toIntWithin(std::floor(minx), 0, W), px1 = toIntWithin(std::ceil(maxx), 0, W);
   int py0 = toIntWithin(std::floor(miny), 0, H), py1 = toIntWithin(std::ceil(maxy), 0, H);
   if (px0 >= px1 || py0 >= py1) return;
+  if (!writing_) {
+    if (drawnTop_ >= drawnBottom_) drawnTop_ = py0, drawnBottom_ = py1;
+    else drawnTop_ = std::min(drawnTop_, py0), drawnBottom_ = std::max(drawnBottom_, py1);
+  }
 
   // Colour factors (premultiplied): tint times opacity for r, g, b; opacity for alpha.
   uint8_t m[4] = {255, 255, 255, 255};

@@ -39,6 +39,13 @@ class Rasterizer {
   // Fills the picture with one premultiplied colour.
   static void clear(Image& target, Color4B premultiplied);
 
+  // The rows drawn into (not the stencil's) since the last call, [top, bottom); empty: top >= bottom.
+  void takeDrawnRows(int& top, int& bottom) {
+    top = drawnTop_;
+    bottom = drawnBottom_;
+    drawnTop_ = drawnBottom_ = 0;
+  }
+
   // Whether translated quads are moved onto whole pixels (on by default; benchmarks compare).
   void setWholePixelPlacement(bool on) { wholePixels_ = on; }
 
@@ -66,6 +73,7 @@ class Rasterizer {
   uint8_t testExpect_ = 0;     // their values where content shows
   std::vector<uint32_t> scratch_;
   bool wholePixels_ = true;
+  int drawnTop_ = 0, drawnBottom_ = 0;
 };
 
 }  // namespace eng

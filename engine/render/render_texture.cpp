@@ -60,8 +60,12 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a) {
 
 void RenderTexture::clear(float r, float g, float b, float a) {
   const Color4B c{unitToByte(r), unitToByte(g), unitToByte(b), unitToByte(a)};
-  if (onGpu()) surface_->clear(c);
-  else Rasterizer::clear(*texture_, c);
+  if (onGpu()) {
+    surface_->clear(c);
+  } else {
+    Rasterizer::clear(*texture_, c);
+    texture_->markRowsChanged(0, texture_->height);
+  }
   changed();
 }
 
@@ -76,6 +80,9 @@ void RenderTexture::drawNode(Node* node) {
   } else {
     if (stale_) image();  // the GPU left: its picture came home
     raster_.execute(list_, *texture_);
+    int top = 0, bottom = 0;
+    raster_.takeDrawnRows(top, bottom);
+    texture_->markRowsChanged(top, bottom);
   }
   list_.clear();  // let go of the textures
   changed();

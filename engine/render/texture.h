@@ -2,6 +2,7 @@
 // A picture in memory that sprites draw: premultiplied RGBA8, row 0 at the top. Textures are
 // shared (std::shared_ptr): a texture stays alive while any sprite, canvas or cache holds it.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,6 +25,14 @@ struct Texture : Image {
   bool changing = false; // its pixels are drawn into (an off-screen canvas)
   float density = 1;
   std::uint64_t version = 0;  // a changing texture's count of changes
+  // The rows [changedTop, changedBottom) a canvas drawn in software changed since the GL
+  // executor last sent its picture (it sends only those).
+  mutable int changedTop = 0, changedBottom = 0;
+  void markRowsChanged(int top, int bottom) const {
+    if (top >= bottom) return;
+    if (changedTop >= changedBottom) changedTop = top, changedBottom = bottom;
+    else changedTop = std::min(changedTop, top), changedBottom = std::max(changedBottom, bottom);
+  }
   mutable std::shared_ptr<const TextureRuns> runs;  // the rasterizer's summary, made on first use
   // The GL executor's copy (or, for a canvas drawn by the GPU, the picture itself).
   mutable std::shared_ptr<GpuTexture> gpu;

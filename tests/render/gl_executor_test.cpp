@@ -274,6 +274,19 @@ TEST_F(GlExecutorTest, TexturesAreUploadedOnceAndAChangedSoftwareCanvasAgain) {
   canvas->beginWithClear(0, 0, 1, 1);
   canvas->end();
   EXPECT_EQ(gl.draw(record(*shown), W, H).at(100, H - 60), (Px{0, 0, 255, 255})) << "sent again once changed";
+
+  // A dot drawn into it: the rows it touched are sent, and the rest stays as it was.
+  auto dot = sprite("dot.png", solid(4, 4, {255, 255, 0, 255}));
+  dot->setPosition(5, 15);
+  canvas->begin();
+  canvas->drawNode(dot.get());
+  canvas->end();
+  EXPECT_EQ(canvas->getTexture()->changedTop, 3);
+  EXPECT_EQ(canvas->getTexture()->changedBottom, 7);
+  Image shownNow = gl.draw(record(*shown), W, H);
+  EXPECT_EQ(atWorld(shownNow, 90 + 5, 50 + 15), (Px{255, 255, 0, 255}));
+  EXPECT_EQ(atWorld(shownNow, 90 + 15, 50 + 5), (Px{0, 0, 255, 255}));
+  EXPECT_EQ(canvas->getTexture()->changedBottom, 0) << "sent";
 }
 
 TEST(GlExecutorFailure, AShaderThatDoesNotLinkOrATextureTooLargeIsReportedOnce) {
