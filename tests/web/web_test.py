@@ -156,6 +156,18 @@ class WebTest(unittest.TestCase):
         volumes = [e for e in events if e["type"] == "volume"]
         self.assertEqual(volumes[-1]["music"], 0)
 
+    def test_a_reload_in_the_middle_of_saving_leaves_whole_files(self):
+        b = self.browser()
+        path = self.site.script("sound_off.txt", SOUND_OFF_SCRIPT)
+        b.open(self.site.page(f"?script={path}&seed={SEED}"))
+        b.wait_for("window.garagePalsDone", timeout=300)
+        # Away at once, whatever the store is still writing.
+        status, events = run_script(b, self.site, "menu.txt", MENU_SCRIPT)
+        self.assertEqual(status, 0)
+        self.assertEqual([e for e in events if e["type"] == "error"], [])
+        text = b.file("/save/settings.ini").decode()
+        self.assertTrue(text.endswith("# end\n"), text)
+
     def test_starts_from_the_service_worker_with_the_server_gone(self):
         b = self.browser()
         b.open(self.site.page())
