@@ -116,7 +116,7 @@ void Level_4::closePopup(Popup& p) {
   closeGate(kPopupCloseTime);
   eng::Layer* layer = p.layer;
   layer->stopAllActions();
-  layer->runAction(eng::seq(eng::delayTime(kPopupCloseTime), eng::callFunc([this, &p, layer] {
+  layer->runAction(eng::seq(eng::delayTime(kPopupCloseTime), eng::callFunc([&p, layer] {
                               if (p.layer == layer) p = Popup{};
                             }),
                             eng::removeSelf()));

@@ -135,6 +135,33 @@ TEST(Geometry, AToolDrawnAwayFromItsWorkingPointIsCaught) {
   }
 }
 
+// A child who cannot tell the colours apart pairs the wire ends by tag and pattern.
+TEST(Geometry, TheWiresDifferInTagAndPatternBesidesColour) {
+  auto f = checkWireLooks(disk());
+  EXPECT_TRUE(f.empty()) << joined(f);
+}
+
+// The pictures of wire 2 given to wire 3 as well (another colour would not help): caught.
+TEST(Geometry, TwoWiresThatDifferOnlyByColourAreCaught) {
+  struct SecondTwice : PictureSource {
+    Picture get(const std::string& n) override {
+      std::string name = n;
+      if (auto at = name.find("_3.png"); name.rfind("View_3_Zoom_Wire_", 0) == 0 && at != std::string::npos)
+        name.replace(at, 6, "_2.png");
+      return disk().get(name);
+    }
+  } src;
+  auto f = checkWireLooks(src);
+  int tags = 0, patterns = 0;
+  for (auto& m : f) {
+    EXPECT_NE(m.find("Wire_Left_2.png and View_3_Zoom_Wire_Left_3.png"), std::string::npos) << m;
+    tags += m.find("same shape") != std::string::npos;
+    patterns += m.find("same pattern") != std::string::npos;
+  }
+  EXPECT_EQ(tags, 1) << joined(f);
+  EXPECT_EQ(patterns, 1) << joined(f);
+}
+
 struct RoadCase {
   const char* tile1;
   const char* tile2;

@@ -251,6 +251,85 @@ std::vector<std::string> checkStation3(PictureSource& src) {
   return f;
 }
 
+namespace {
+
+// What tells one wire end from another without its colour: the outline of its tag, as the
+// covered width of each row above and below the cable (which is at most 10 units from the
+// picture's middle row), and the white pattern along the cable, as the white share of the cable's
+// middle row and of a row 5 units above it.
+struct WireLook {
+  std::vector<double> tagRows;
+  double whiteMiddle = 0, whiteAbove = 0;
+};
+
+WireLook wireLook(const Picture& p) {
+  WireLook w;
+  int mid = p.height() / 2, t0 = p.width(), t1 = -1;
+  for (int dy = 12; dy <= 17; ++dy)
+    for (int y : {mid - dy, mid + dy}) {
+      int n = 0;
+      for (int x = 0; x < p.width(); ++x)
+        if (p.alpha(x, y) > 0.5) {
+          ++n;
+          t0 = std::min(t0, x);
+          t1 = std::max(t1, x);
+        }
+      w.tagRows.push_back(n);
+    }
+  if (t1 < 0) return w;
+  // the cable runs on the longer side of the tag
+  int c0 = t0 > p.width() - 1 - t1 ? 4 : t1 + 4, c1 = t0 > p.width() - 1 - t1 ? t0 - 4 : p.width() - 4;
+  auto whiteShare = [&](int y) {
+    int white = 0, all = 0;
+    for (int x = c0; x < c1; ++x) {
+      Rgba c = p.px(x, y);
+      if (c.a < 0.9) continue;
+      ++all;
+      white += std::min({c.r, c.g, c.b}) > 0.8;
+    }
+    return all ? double(white) / all : 0.0;
+  };
+  w.whiteMiddle = whiteShare(mid);
+  w.whiteAbove = whiteShare(mid - 5);
+  return w;
+}
+
+double tagDifference(const WireLook& a, const WireLook& b) {
+  double d = 0;
+  for (size_t i = 0; i < a.tagRows.size() && i < b.tagRows.size(); ++i) d += std::abs(a.tagRows[i] - b.tagRows[i]);
+  return a.tagRows.empty() ? 0 : d / a.tagRows.size();
+}
+
+double patternDifference(const WireLook& a, const WireLook& b) {
+  return std::max(std::abs(a.whiteMiddle - b.whiteMiddle), std::abs(a.whiteAbove - b.whiteAbove));
+}
+
+}  // namespace
+
+std::vector<std::string> checkWireLooks(PictureSource& src) {
+  std::vector<std::string> f;
+  std::vector<std::pair<std::string, WireLook>> ends;  // left and right end of each wire in turn
+  for (int i = 1; i <= 3; ++i)
+    for (const char* side : {"Left", "Right"}) {
+      std::string name = "View_3_Zoom_Wire_" + std::string(side) + "_" + std::to_string(i) + ".png";
+      if (Picture p = need(src, name, f); p.valid()) ends.push_back({name, wireLook(p)});
+    }
+  if (!f.empty()) return f;
+  for (size_t i = 0; i < ends.size(); i += 2)
+    if (tagDifference(ends[i].second, ends[i + 1].second) > kWireTagSame)
+      f.push_back(ends[i].first + " and " + ends[i + 1].first + ": the two ends of one wire carry different tags");
+  for (size_t i = 0; i < ends.size(); i += 2)
+    for (size_t j = i + 2; j < ends.size(); j += 2) {
+      const auto& [a, la] = ends[i];
+      const auto& [b, lb] = ends[j];
+      if (double d = tagDifference(la, lb); d < kWireTagApart)
+        f.push_back(a + " and " + b + fmt(": the tags have the same shape (rows differ by %.1f units, must be %g)", d, kWireTagApart));
+      if (double d = patternDifference(la, lb); d < kWirePatternApart)
+        f.push_back(a + " and " + b + fmt(": the cables have the same pattern (white shares differ by %.2f, must be %g)", d, kWirePatternApart));
+    }
+  return f;
+}
+
 std::vector<std::string> checkRoads(PictureSource& src, const std::string& n1, const std::string& n2, int station) {
   std::vector<std::string> f;
   Picture a = need(src, n1, f), b = need(src, n2, f);
@@ -599,6 +678,7 @@ std::vector<std::string> checkPictures(PictureSource& src) {
   }
   add(checkWheels(src));
   add(checkStation3(src));
+  add(checkWireLooks(src));
   add(checkToolEnds(src));
   add(checkRoads(src, "Level_1_Bg_1.png", "Level_1_Bg_2.png", 1));
   add(checkRoads(src, "View_5_bg_1.png", "View_5_bg_2.png", 5));

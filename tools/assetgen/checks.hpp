@@ -24,6 +24,12 @@ std::vector<std::string> checkMarks(PictureSource& src, int car);
 std::vector<std::string> checkMarks(PictureSource& src, int car, const CarTable& row);
 std::vector<std::string> checkWheels(PictureSource& src);
 std::vector<std::string> checkStation3(PictureSource& src);
+// The three wires of the puzzle tell apart without their colours: each has its own tag shape on
+// both its ends and its own pattern along the cable. Tags differ by a mean row width of at least
+// kWireTagApart units (the two ends of one wire by at most kWireTagSame), patterns by a white
+// share of at least kWirePatternApart.
+constexpr double kWireTagApart = 4, kWireTagSame = 1.5, kWirePatternApart = 0.15;
+std::vector<std::string> checkWireLooks(PictureSource& src);
 std::vector<std::string> checkRoads(PictureSource& src, const std::string& tile1, const std::string& tile2, int station);
 std::vector<std::string> checkScreens(PictureSource& src);
 std::vector<std::string> checkOthers(PictureSource& src);

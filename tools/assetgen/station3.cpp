@@ -589,13 +589,14 @@ void cable(cairo_t* cr, const std::vector<Pt>& pts, Col c, int wire) {
   cairo_stroke_preserve(cr);
   cairo_new_path(cr);
   path();
-  cablePattern(cr, wire);
-  path();
   cairo_set_line_width(cr, 4);
   setCol(cr, lighter(c, 0.5));
   cairo_translate(cr, 0, 3);
   cairo_stroke(cr);
   cairo_translate(cr, 0, -3);
+  // the pattern over the shine, so nothing hides it
+  path();
+  cablePattern(cr, wire);
 }
 
 void copperTip(cairo_t* cr, double x, double y, bool pointsRight) {
