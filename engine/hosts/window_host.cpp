@@ -48,11 +48,16 @@ bool WindowHost::open(const WindowOptions& options) {
   kiosk_ = options.kiosk;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen || options.kiosk) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // Made at the screen's size: where no window manager makes it full screen (a kiosk's bare X
+  // session), a window keeps the size it was made with.
+  WindowOptions sized = options;
+  if (SDL_DisplayMode m; (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) && SDL_GetDesktopDisplayMode(0, &m) == 0)
+    sized.width = m.w, sized.height = m.h;
   std::string why = "software drawing was asked for";
-  if (options.renderer == WindowOptions::Renderer::gl && options.renderDriver.empty() && openGpu(options, flags, why)) {
+  if (options.renderer == WindowOptions::Renderer::gl && options.renderDriver.empty() && openGpu(sized, flags, why)) {
     log::info("drawing with the GPU (" + gl_.description() + ")");
   } else {
-    if (!openSoftware(options, flags)) return false;
+    if (!openSoftware(sized, flags)) return false;
     log::info("drawing in software: " + why);
   }
   int dw = 0, dh = 0;

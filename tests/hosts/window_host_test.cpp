@@ -285,6 +285,21 @@ TEST_F(WindowTest, AKioskStaysFullScreenAndClosesOnlyWhenItsQuestionSaysYes) {
   ASSERT_TRUE(host->open(wo));
   auto fullscreen = [&] { return (SDL_GetWindowFlags(host->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; };
   EXPECT_TRUE(fullscreen());
+  // The whole screen is the game's, even with no window manager to make the window full screen:
+  // a frame of one colour reaches the screen's corners.
+  auto scene = Scene::create();
+  scene->addChild(Sprite::createWithTexture(picture(4 * W, 4 * H, [](int, int) { return Image::Pixel{230, 40, 90, 255}; })))
+      ->setPosition(W / 2.0f, H / 2.0f);
+  show(scene);
+  host->present();
+  std::string shot = dir + "screen.png";
+  ASSERT_EQ(runProgram({findProgram("import"), "-window", "root", "-depth", "8", "png24:" + shot}), 0);
+  auto screen = loadPng(shot);
+  ASSERT_TRUE(screen);
+  for (auto [x, y] : {std::pair{0, 0}, {screen->width - 1, 0}, {0, screen->height - 1}, {screen->width - 1, screen->height - 1}}) {
+    auto p = screen->at(x, y);
+    EXPECT_TRUE(p.r == 230 && p.g == 40 && p.b == 90) << "the screen's corner (" << x << ", " << y << ") is not the game's";
+  }
   SDL_Event key{};
   key.type = SDL_KEYDOWN;
   key.key.keysym.sym = SDLK_F11;
