@@ -212,7 +212,7 @@ void BM_VisitFrames_1280x720(benchmark::State& state) {
     // A frame: the step the script just ran, then its drawing.
     hooks.afterFrame = [&] {
       renderer.render(g.host->engine().director(), frame);
-      g.host->engine().textures().decodeSome();
+      g.host->engine().textures().decodeSome(TextureCache::decodeAheadMsLeft(nowMs() - stepStart));
       double end = nowMs();
       frames.push_back(end - stepStart);
       if (std::getenv("GP_BENCH_SLOW") && end - stepStart > 8)

@@ -214,11 +214,11 @@ void WebHost::frame(double timeMs) {
     loop_.draw = [this] {
       present();
       // What is left of the frame decodes pictures of the screens to come.
-      engine_->textures().decodeSome();
+      engine_->textures().decodeSome(TextureCache::decodeAheadMsLeft(emscripten_get_now() - frameStart_));
     };
   }
-  double start = emscripten_get_now();
-  if (loop_.frame(elapsed) > 0) gp_web_frame_time(emscripten_get_now() - start);
+  frameStart_ = emscripten_get_now();
+  if (loop_.frame(elapsed) > 0) gp_web_frame_time(emscripten_get_now() - frameStart_);
 }
 
 void WebHost::present() {

@@ -108,6 +108,7 @@ class WebHost {
   bool running_ = false;
   bool contextLost_ = false;
   double lastTime_ = -1;
+  double frameStart_ = 0;  // emscripten_get_now() when this frame began
 };
 
 }  // namespace eng

@@ -418,12 +418,14 @@ void WindowHost::run(std::function<void()> perFrame) {
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
   double elapsed = kFrameSeconds;  // the first frame runs at once
+  Uint64 frameStart = last;
   loop_.resume();
   loop_.afterStep = std::move(perFrame);
-  loop_.draw = [this] {
+  loop_.draw = [this, &frameStart, freq] {
     if (!minimized_) present();
     // What is left of the frame decodes pictures of the screens to come.
-    engine_->textures().decodeSome();
+    const double soFarMs = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) * 1000.0 / freq;
+    engine_->textures().decodeSome(TextureCache::decodeAheadMsLeft(soFarMs));
   };
   while (!loop_.stopRequested()) {
     SDL_Event e;
@@ -432,6 +434,7 @@ void WindowHost::run(std::function<void()> perFrame) {
     Uint64 now = SDL_GetPerformanceCounter();
     elapsed += static_cast<double>(now - last) / freq;
     last = now;
+    frameStart = now;
     int ran = loop_.frame(elapsed);
     elapsed = 0;
     if (ran > 0 && !minimized_) continue;

@@ -64,11 +64,15 @@ class TextureCache {
 
   // Pictures to decode ahead, in order (file names as the game gives them).
   void decodeAhead(std::vector<std::string> names);
-  // Decodes pictures from that list until `milliseconds` have passed (starting none after that).
-  // Returns the number decoded; 0 once the list is done.
-  int decodeSome(double milliseconds = kDecodeAheadMsPerFrame);
-  // What a host gives decodeSome after each frame it draws.
-  static constexpr double kDecodeAheadMsPerFrame = 2;
+  // Decodes pictures from that list until `milliseconds` have passed (starting none after that;
+  // none at all when it is 0 or less). Returns the number decoded; 0 once the list is done.
+  int decodeSome(double milliseconds);
+  // What a host gives decodeSome after drawing a frame that has taken frameSoFarMs: what is left
+  // of the frame's first kDecodeAheadFrameMs. A large background takes about ten milliseconds to
+  // decode by itself, so only a quick frame starts one, and a frame that was busy (a photo being
+  // saved) starts none and stays within 60 Hz.
+  static constexpr double kDecodeAheadFrameMs = 4;
+  static double decodeAheadMsLeft(double frameSoFarMs) { return kDecodeAheadFrameMs - frameSoFarMs; }
   std::size_t waitingAhead() const { return aheadNames_.size() - aheadNext_; }
 
   // How many output pixels a design unit covers now; asked at each first load.

@@ -97,6 +97,11 @@ TEST_F(Density, PicturesDecodedAheadAreThoseTheScreensGetAndNoneBeyondTheTime) {
   auto& cache = engine->textures();
   cache.decodeAhead({"a.png", "only1x.png", "missing.png"});
   EXPECT_EQ(cache.decodeSome(0), 0) << "no time, no decoding";
+  // A frame that already took the few milliseconds given to decoding ahead (a photo saved in it)
+  // starts nothing; a quick one gets the rest.
+  EXPECT_EQ(cache.decodeSome(TextureCache::decodeAheadMsLeft(TextureCache::kDecodeAheadFrameMs + 8)), 0);
+  EXPECT_EQ(cache.waitingAhead(), 3u) << "nothing skipped";
+  EXPECT_GT(TextureCache::decodeAheadMsLeft(0.5), 0);
   ErrorLog errors;
   EXPECT_EQ(cache.decodeSome(10000), 3);
   EXPECT_EQ(errors.count(), 1u) << "the missing one is named once";
