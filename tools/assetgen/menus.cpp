@@ -514,7 +514,8 @@ Picture menuWheel() {
 }
 
 // The rays turn behind the play button and are drawn over the mascot; they shine just around the
-// button and are gone before they reach his face, so he is never washed out whatever their turn.
+// button, faint where they cross his overalls, and are gone before they reach his face or his
+// arm, so he is never washed out whatever their turn.
 Picture rays() {
   const int S = int(2 * kMenuRaysReach) + 8;
   Canvas cv(S, S);
@@ -526,7 +527,7 @@ Picture rays() {
     cairo_arc(cr, c, c, kMenuRaysReach, a0, a1);
     cairo_close_path(cr);
   }
-  setPattern(cr, radial(c, c, 0, kMenuRaysReach, {{0, {1, 0.95, 0.6, 0.85}}, {0.55, {1, 0.95, 0.6, 0.7}}, {1, {1, 0.95, 0.6, 0.0}}}));
+  setPattern(cr, radial(c, c, 0, kMenuRaysReach, {{0, {1, 0.95, 0.6, 0.75}}, {0.6, {1, 0.95, 0.6, 0.45}}, {1, {1, 0.95, 0.6, 0.0}}}));
   cairo_fill(cr);
   return cv.finish();
 }

@@ -93,7 +93,7 @@ constexpr int kMenuWheelSize = 150;
 constexpr double kMenuWheelRadius = 72;
 
 // Main menu: the rays turning round the play button reach this far; the mascot's face is further.
-constexpr double kMenuRaysReach = 210;
+constexpr double kMenuRaysReach = 165;
 
 // Loading screen character: the closed-eyes overlay sits here on the character.
 constexpr Pt kCharEyes = ptOf(gamedata::kCharacterEyesAt);
