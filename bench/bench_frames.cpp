@@ -8,8 +8,9 @@
 // - BM_ScaledSprite_1136x640_to_1920x1080_{Ours,Pixman}: one picture with soft transparency,
 //   scaled 1.69 x over an opaque frame, bilinear, by our rasterizer and by pixman.
 // - BM_VisitFrames_1280x720/decodeAhead:0|1: every frame of the visit updated and drawn in
-//   software, without and with decoding ahead (as the window host does): the longest, median and
-//   95th percentile of update plus drawing (GP_BENCH_SLOW=1 names the frames over 8 ms).
+//   software, without and with decoding ahead and photos saved on a worker thread (as the window
+//   host does): the longest, median and 95th percentile of update plus drawing (GP_BENCH_SLOW=1
+//   names the frames over 8 ms).
 // - BM_MainThread_1920x1080/{Main_Scrren,Level_2,Level_4}/gpu:0|1: main-thread time per frame,
 //   the software path (1x, one pixel a unit) beside the GPU path (draw list built and handed to GL,
 //   2x pictures). Mesa's llvmpipe rasterizes on threads of its own: with_gpu_finish_ms waits for
@@ -36,6 +37,7 @@
 #include "engine/core/log.h"
 #include "engine/hosts/headless_host.h"
 #include "engine/media/audio_recording.h"
+#include "engine/media/picture_saves.h"
 #include "engine/media/texture_cache.h"
 #include "engine/platform/dialogs.h"
 #include "engine/render/rasterizer.h"
@@ -206,11 +208,15 @@ void BM_VisitFrames_1280x720(benchmark::State& state) {
       if (e.path().extension() == ".png" && e.path().filename().string()[0] != '_')
         pictures.push_back(e.path().filename().string());
     std::sort(pictures.begin(), pictures.end());
-    if (state.range(0)) g.host->engine().textures().decodeAhead(pictures);
+    if (state.range(0)) {
+      g.host->engine().textures().decodeAhead(pictures);
+      g.host->engine().pictureSaves().setRunAhead(true);
+    }
     double stepStart = nowMs();
     testing_support::ScriptHooks hooks;
     // A frame: the step the script just ran, then its drawing.
     hooks.afterFrame = [&] {
+      g.host->engine().pictureSaves().deliverFinished();
       renderer.render(g.host->engine().director(), frame);
       g.host->engine().textures().decodeSome(TextureCache::decodeAheadMsLeft(nowMs() - stepStart));
       double end = nowMs();

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/media/audio.h"
 #include "engine/media/audio_recording.h"
+#include "engine/media/picture_saves.h"
 #include "engine/media/texture_cache.h"
 #include "engine/platform/activity.h"
 #include "engine/platform/dialogs.h"
@@ -39,6 +40,7 @@ bool moveOldSettings(const std::string& from, const std::string& to) {
 
 Engine::Engine(EngineOptions options) : CoreContext(seedFrom(options)) {
   paths_ = std::make_unique<Paths>(options.assetDir, options.writableDir);
+  pictureSaves_ = std::make_unique<PictureSaves>();
   // An unusable save directory is reported once, here; the settings then live in memory only.
   bool writable = paths_->prepareWritableDir();
   std::string settingsFile = paths_->writablePath() + kSettingsFile;
@@ -61,6 +63,7 @@ Engine::Engine(EngineOptions options) : CoreContext(seedFrom(options)) {
 }
 
 Engine::~Engine() {
+  pictureSaves_->finish();  // no picture lost, no half file
   // Scenes go first: their nodes may still reach the services while they are destroyed.
   director().end();
   drainReleasePool();

@@ -19,6 +19,7 @@ class SettingsStore;
 class TextureCache;
 class Activity;
 class CanvasDevice;
+class PictureSaves;
 
 struct EngineOptions {
   std::string assetDir;     // where the game's pictures, sounds and particles are
@@ -45,6 +46,8 @@ class Engine : public CoreContext {
   AudioEngine& audio() { return *audio_; }
   Activity& activity() { return *activity_; }
   Dialogs& dialogs() { return *dialogs_; }
+  // The PNG files canvases save, done at once or (where the host lets them) on a worker thread.
+  PictureSaves& pictureSaves() { return *pictureSaves_; }
 
   // Opens an http or https link in the system's browser once a grown-up passes the parental
   // gate, which may be later (the gate is a dialog the game keeps running behind). Returns false
@@ -72,6 +75,7 @@ class Engine : public CoreContext {
   std::unique_ptr<AudioEngine> audio_;
   std::unique_ptr<Activity> activity_;
   std::unique_ptr<Dialogs> dialogs_;
+  std::unique_ptr<PictureSaves> pictureSaves_;
   std::set<std::string> reported_;
 };
 

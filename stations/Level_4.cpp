@@ -274,6 +274,7 @@ void Level_4::Take_photo() {
   const int w = static_cast<int>(ViewResolutionSize.width), h = static_cast<int>(ViewResolutionSize.height);
   auto canvas = eng::RenderTexture::create(w, h, true);
   photoSaved_ = false;
+  photoSave_.reset();
   if (canvas) {
     canvas->beginWithClear(0, 0, 0, 0);
 
@@ -295,7 +296,9 @@ void Level_4::Take_photo() {
     if (mainHelper) mainHelper->setVisible(effectsShown);
 
     canvas->end();
-    photoSaved_ = canvas->saveToFile(kPhotoFile, true);  // a temporary file renamed into place
+    // A temporary file renamed into place; where the host lets it, written while the game goes on.
+    photoSave_ = canvas->saveToFileAhead(kPhotoFile, true);
+    photoSaved_ = photoSave_->finished && photoSave_->ok;
   }
   // A failed save has named the file and the reason; the cut-out then leaves the paint out.
 
@@ -304,6 +307,9 @@ void Level_4::Take_photo() {
 }
 
 void Level_4::View_Change() {
+  // The cut-out reads the photo: it is whole on disk first.
+  eng::Engine::get().pictureSaves().finish();
+  photoSaved_ = photoSave_ && photoSave_->ok;
   auto view = Demo_1_View::create(photoSaved_);
   cutOutView = addChild(std::move(view), kCutOutLayerZ);
   closeGate(kCutOutGate);

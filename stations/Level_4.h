@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/car_assembly.h"
+#include "engine/media/picture_saves.h"
 #include "app/screen_scaffold.h"
 #include "stations/Level_4_tables.h"
 #include "stations/station_buttons.h"
@@ -139,7 +140,8 @@ class Level_4 : public ScreenLayer {
   int car_ = 1;
   bool strokeOpen_ = false;  // Last_Point belongs to strokeFinger_, a finger now on the glass
   int strokeFinger_ = 0;
-  bool photoSaved_ = false;
+  bool photoSaved_ = false;  // known once photoSave_ is finished (at once where saves do not run ahead)
+  std::shared_ptr<const eng::PictureSaves::Ticket> photoSave_;
   int lastDabs_ = 0;
   std::shared_ptr<eng::ClippingNode> maskRetained_;
   std::shared_ptr<eng::Node> shapeRetained_;

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/core/log.h"
+#include "engine/media/picture_saves.h"
 #include "engine/media/texture_cache.h"
 #include "engine/platform/paths.h"
 
@@ -421,7 +422,10 @@ void WindowHost::run(std::function<void()> perFrame) {
   Uint64 frameStart = last;
   loop_.resume();
   loop_.afterStep = std::move(perFrame);
+  // Photos are encoded and written on a worker thread; what finished is told in a later frame.
+  engine_->pictureSaves().setRunAhead(true);
   loop_.draw = [this, &frameStart, freq] {
+    engine_->pictureSaves().deliverFinished();
     if (!minimized_) present();
     // What is left of the frame decodes pictures of the screens to come.
     const double soFarMs = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) * 1000.0 / freq;
@@ -444,6 +448,8 @@ void WindowHost::run(std::function<void()> perFrame) {
   }
   loop_.afterStep = nullptr;
   loop_.draw = nullptr;
+  engine_->pictureSaves().finish();
+  engine_->pictureSaves().setRunAhead(false);
 }
 
 }  // namespace eng

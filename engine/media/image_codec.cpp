@@ -221,14 +221,22 @@ std::vector<uint8_t> encodePng(const Image& image, std::string* reason) {
   }
 }
 
-bool savePng(const Image& image, const std::string& path) {
+std::string writePngFile(const Image& image, const std::string& path) {
   std::string reason;
   std::vector<uint8_t> bytes = encodePng(image, &reason);
-  if (bytes.empty() || !files().writeAtomic(path, std::span<const uint8_t>(bytes), &reason)) {
-    log::error("cannot save picture " + path + ": " + reason);
-    return false;
-  }
-  return true;
+  if (bytes.empty() || !files().writeAtomic(path, std::span<const uint8_t>(bytes), &reason))
+    return reason.empty() ? std::string("unknown failure") : reason;
+  return {};
+}
+
+void reportPngSaveFailure(const std::string& path, const std::string& reason) {
+  log::error("cannot save picture " + path + ": " + reason);
+}
+
+bool savePng(const Image& image, const std::string& path) {
+  std::string reason = writePngFile(image, path);
+  if (!reason.empty()) reportPngSaveFailure(path, reason);
+  return reason.empty();
 }
 
 }  // namespace eng

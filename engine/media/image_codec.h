@@ -58,6 +58,10 @@ std::vector<uint8_t> encodePng(const Image& image, std::string* reason = nullptr
 // Saves as PNG (straight alpha in the file) through a temporary file and a rename. On failure logs
 // one message with the path and the reason, returns false, and any old file stays as it was.
 bool savePng(const Image& image, const std::string& path);
+// savePng without the message, safe on any thread: "" when written, else the reason, which
+// reportPngSaveFailure then logs as savePng does.
+std::string writePngFile(const Image& image, const std::string& path);
+void reportPngSaveFailure(const std::string& path, const std::string& reason);
 
 // Premultiplies straight RGBA8 pixels in place, and the reverse.
 void premultiplyAlpha(uint8_t* rgba, std::size_t pixels);

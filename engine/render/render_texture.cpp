@@ -106,20 +106,39 @@ bool RenderTexture::saveToFile(const std::string& name, bool withAlpha) {
   if (withAlpha) {
     ok = savePng(picture, path);
   } else {
-    Image opaque = picture;
-    for (std::size_t i = 3; i < opaque.rgba.size(); i += 4) opaque.rgba[i] = 255;
-    ok = savePng(opaque, path);
+    ok = savePng(opaqueCopy(picture), path);
   }
+  tellSaved(name, texture_->width, texture_->height, ok);
+  return ok;
+}
+
+std::shared_ptr<const PictureSaves::Ticket> RenderTexture::saveToFileAhead(const std::string& name, bool withAlpha) {
+  if (name.empty() || !CoreContext::exists()) {
+    bool ok = saveToFile(name, withAlpha);
+    return std::make_shared<const PictureSaves::Ticket>(PictureSaves::Ticket{true, ok});
+  }
+  Image picture = withAlpha ? Image(image()) : opaqueCopy(image());
+  return Engine::get().pictureSaves().save(std::move(picture), savePathFor(name),
+                                           [name, w = texture_->width, h = texture_->height](bool ok) {
+                                             tellSaved(name, w, h, ok);
+                                           });
+}
+
+Image RenderTexture::opaqueCopy(const Image& picture) {
+  Image opaque = picture;
+  for (std::size_t i = 3; i < opaque.rgba.size(); i += 4) opaque.rgba[i] = 255;
+  return opaque;
+}
+
+void RenderTexture::tellSaved(const std::string& name, int w, int h, bool ok) {
   // Whoever watches the engine's saves (the headless runner's event log) hears of it.
   if (CoreContext::exists()) {
     auto& engine = Engine::get();
     if (engine.onImageSaved) {
       auto slash = name.find_last_of('/');
-      engine.onImageSaved(slash == std::string::npos ? name : name.substr(slash + 1), texture_->width,
-                          texture_->height, ok);
+      engine.onImageSaved(slash == std::string::npos ? name : name.substr(slash + 1), w, h, ok);
     }
   }
-  return ok;
 }
 
 }  // namespace eng

@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/media/picture_saves.h"
 #include "engine/render/canvas_device.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/rasterizer.h"
@@ -53,6 +54,10 @@ class RenderTexture : public Sprite {
   // false on failure; an old file of that name then stays whole. Engine::onImageSaved hears of
   // every save, failed ones too.
   bool saveToFile(const std::string& name, bool withAlpha = true);
+  // The same save through the engine's PictureSaves: where the host lets saves run ahead, the
+  // encoding and writing leave the frame, and the ticket is finished (and onImageSaved told) in a
+  // later frame or at PictureSaves::finish(), which whoever reads the file calls first.
+  std::shared_ptr<const PictureSaves::Ticket> saveToFileAhead(const std::string& name, bool withAlpha = true);
   // Where saveToFile(name) writes.
   static std::string savePathFor(const std::string& name);
 
@@ -65,6 +70,8 @@ class RenderTexture : public Sprite {
  private:
   bool onGpu() const { return surface_ && surface_->attached(); }
   void changed();
+  static Image opaqueCopy(const Image& picture);
+  static void tellSaved(const std::string& name, int w, int h, bool ok);
 
   DrawList list_;
   Rasterizer raster_;

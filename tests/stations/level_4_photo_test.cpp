@@ -371,4 +371,31 @@ TEST(Station4Photo, TheBackButtonAndTheBackKeyLeaveForTheLoadingScreen) {
   }
 }
 
+// As the window has it: the photo is encoded and written on a worker thread while the frames go on;
+// the cut-out waits for it, takes a photo that was written, and leaves out one that failed.
+TEST(Station4Photo, APhotoSavedAheadIsCutOutOnceWrittenAndAFailedOneIsNot) {
+  const bool assets = missingPixelAssets(1).empty();
+  for (bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "failing" : "written");
+    Visit v(1);
+    v.h.engine().pictureSaves().setRunAhead(true);
+    game::paintedBody() = {};
+    if (fails) std::filesystem::create_directories(v.h.saveDir() + "Photo_Car.png");
+    ErrorsMentioning errors("Photo_Car.png");
+    v.tapPhoto();
+    v.h.wait(0.55);
+    EXPECT_EQ(errors.messages.size(), fails ? 1u : 0u);
+    ASSERT_GE(v.saves.size(), 1u);
+    EXPECT_EQ(v.saves[0].file, "Photo_Car.png");
+    EXPECT_EQ(v.saves[0].ok, !fails);
+    EXPECT_EQ(v.s->photoSaved(), !fails);
+    EXPECT_EQ(v.h.engine().pictureSaves().running(), 0u);
+    if (assets) {
+      EXPECT_EQ(v.saves.size(), fails ? 1u : 2u) << "the cut-out only of a photo written";
+      EXPECT_EQ(game::paintedBody().written, !fails);
+    }
+    v.h.engine().pictureSaves().setRunAhead(false);
+  }
+}
+
 }  // namespace

@@ -1,0 +1,59 @@
+#include "engine/media/picture_saves.h"
+
+#include <chrono>
+
+namespace eng {
+
+PictureSaves::~PictureSaves() {
+  // The callers may be gone: only the files and their messages are seen to.
+  for (Job& job : jobs_) {
+    std::string reason = job.reason.get();
+    if (!reason.empty()) reportPngSaveFailure(job.path, reason);
+  }
+}
+
+std::shared_ptr<const PictureSaves::Ticket> PictureSaves::save(Image picture, const std::string& path, Done done) {
+  auto ticket = std::make_shared<Ticket>();
+  if (!runAhead_) {
+    ticket->ok = savePng(picture, path);
+    ticket->finished = true;
+    if (done) done(ticket->ok);
+    return ticket;
+  }
+  Job job{path, {}, ticket, std::move(done)};
+  job.reason = std::async(std::launch::async, [picture = std::move(picture), path] { return writePngFile(picture, path); });
+  jobs_.push_back(std::move(job));
+  return ticket;
+}
+
+void PictureSaves::deliver(Job& job) {
+  std::string reason = job.reason.get();
+  if (!reason.empty()) reportPngSaveFailure(job.path, reason);
+  job.ticket->ok = reason.empty();
+  job.ticket->finished = true;
+  if (job.done) job.done(job.ticket->ok);
+}
+
+void PictureSaves::deliverFinished() {
+  // Taken out first: a done may start another save.
+  std::vector<Job> ready;
+  for (auto it = jobs_.begin(); it != jobs_.end();) {
+    if (it->reason.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+      ready.push_back(std::move(*it));
+      it = jobs_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (Job& job : ready) deliver(job);
+}
+
+void PictureSaves::finish() {
+  while (!jobs_.empty()) {
+    std::vector<Job> all = std::move(jobs_);
+    jobs_.clear();
+    for (Job& job : all) deliver(job);
+  }
+}
+
+}  // namespace eng

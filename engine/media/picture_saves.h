@@ -1,0 +1,64 @@
+#pragma once
+// Saving pictures as PNG files without holding up the frame.
+//
+// A host that draws in real time lets saves run ahead on a worker thread (setRunAhead(true)): the
+// picture handed over is the worker's own copy, which it encodes and writes atomically; the result
+// comes back on the main thread, from deliverFinished() in a later frame or from finish(). Without
+// it (headless runs, tests, the browser) a save is done before save() returns, so runs stay the
+// same frame for frame.
+//
+// Whoever reads a saved file calls finish() first: it waits for every save still running and
+// delivers them. A failed save is logged once, on the main thread, naming the file; an old file of
+// that name then stays whole. When the saves go (the engine's end) they are waited for, so a quit
+// never leaves half a file.
+
+#include <functional>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/media/image_codec.h"
+
+namespace eng {
+
+class PictureSaves {
+ public:
+  // What a caller keeps of one save.
+  struct Ticket {
+    bool finished = false;
+    bool ok = false;
+  };
+  using Done = std::function<void(bool ok)>;
+
+  PictureSaves() = default;
+  PictureSaves(const PictureSaves&) = delete;
+  PictureSaves& operator=(const PictureSaves&) = delete;
+  ~PictureSaves();
+
+  void setRunAhead(bool on) { runAhead_ = on; }
+  bool runsAhead() const { return runAhead_; }
+
+  // Saves picture as a PNG file at path; done (may be empty) hears of the result on the main thread
+  // when the ticket is finished.
+  std::shared_ptr<const Ticket> save(Image picture, const std::string& path, Done done = {});
+  // Delivers the saves that have finished by now; the host calls it each frame.
+  void deliverFinished();
+  // Waits for every save still running, then delivers them.
+  void finish();
+  std::size_t running() const { return jobs_.size(); }
+
+ private:
+  struct Job {
+    std::string path;
+    std::future<std::string> reason;  // "" when written
+    std::shared_ptr<Ticket> ticket;
+    Done done;
+  };
+  void deliver(Job& job);
+
+  bool runAhead_ = false;
+  std::vector<Job> jobs_;
+};
+
+}  // namespace eng
