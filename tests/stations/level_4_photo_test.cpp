@@ -264,10 +264,9 @@ TEST(Station4Photo, ASecondPhotoInOneRunUsesTheSecondPicture) {
     v.h.wait(1.7);
     ASSERT_EQ(v.h.screenName(), "Level_5");
   };
-  // The painted body's pixel under the middle of the stroke.
-  auto middle = [&](const eng::Image& img) {
-    return *pixelAt(img, v.s->canvasPoint(v.worldOf(centre)) + Vec2{0.5f, 0.5f});
-  };
+  // The painted body's pixel under the middle of the stroke (found while station 4 still runs).
+  const Vec2 at = v.s->canvasPoint(v.worldOf(centre)) + Vec2{0.5f, 0.5f};
+  auto middle = [&](const eng::Image& img) { return *pixelAt(img, at); };
   paintAndShoot(3);
   auto first = v.savedPicture("Main_Item_Car.png");
   ASSERT_TRUE(first);
