@@ -30,9 +30,16 @@ cmake --build "$top/build" -j"$jobs" --target assets
 if [ ! -f "$deps/sources.done" ]; then
   rm -rf "$deps"
   mkdir -p "$deps/lists/partial" "$deps/download" "$deps/src"
-  cat > "$deps/sources.list" <<'LIST'
-deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main
-LIST
+  # The archive this machine's apt already uses (deb822 .sources or the one-line list), as sources.
+  archive=$( { grep -hs '^URIs:' /etc/apt/sources.list.d/*.sources | awk '{print $2}'
+               grep -hs '^deb ' /etc/apt/sources.list | awk '{for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { print $i; break }}'
+             } | grep -v -- '-security' | head -n 1) || true
+  suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+  if [ -z "$archive" ] || [ -z "$suite" ]; then
+    echo "web.sh: no Debian archive found in the apt sources of this machine (needed for the library sources)" >&2
+    exit 1
+  fi
+  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $archive $suite main" > "$deps/sources.list"
   apt_private=(-o Dir::Etc::SourceList="$deps/sources.list" -o Dir::Etc::SourceParts=/nonexistent
                -o Dir::State::Lists="$deps/lists" -o Debug::NoLocking=1)
   apt-get "${apt_private[@]}" -qq update
@@ -64,11 +71,15 @@ cp "$work"/garagepals.js "$work"/garagepals.wasm "$work"/garagepals.data "$out/"
 cp "$top"/web/index.html "$top"/web/page.js "$top"/web/audio.js "$top"/web/storage.js \
    "$top"/web/manifest.webmanifest "$out/"
 
-# Icons: the generator's application icon at the sizes a web app names (scaled from its largest
-# when it has not that size), else one of its car pictures on the game's blue.
+# Icons: the generator's web app icons (a maskable one too); failing those, its application icon
+# at the sizes a web app names (scaled from its largest when it has not that size), else one of
+# its car pictures on the game's blue.
+webicons="$top/build/assets/icons/web"
 icons="$top/build/assets/icons/hicolor"
 for size in 192 512; do
-  if [ -f "$icons/${size}x${size}/apps/garagepals.png" ]; then
+  if [ -f "$webicons/icon-$size.png" ]; then
+    cp "$webicons/icon-$size.png" "$out/icon-$size.png"
+  elif [ -f "$icons/${size}x${size}/apps/garagepals.png" ]; then
     cp "$icons/${size}x${size}/apps/garagepals.png" "$out/icon-$size.png"
   elif [ -f "$icons/512x512/apps/garagepals.png" ]; then
     convert "$icons/512x512/apps/garagepals.png" -resize "${size}x${size}" "PNG32:$out/icon-$size.png"
@@ -78,6 +89,12 @@ for size in 192 512; do
       -gravity center -composite "PNG32:$out/icon-$size.png"
   fi
 done
+
+if [ -f "$webicons/icon-maskable-512.png" ]; then
+  cp "$webicons/icon-maskable-512.png" "$out/icon-maskable-512.png"
+else
+  cp "$out/icon-512.png" "$out/icon-maskable-512.png"
+fi
 
 # The service worker, with every file of the page and a version made from their contents.
 (
