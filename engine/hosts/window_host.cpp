@@ -336,18 +336,31 @@ void WindowHost::present() {
   if (!glContext_) presentSoftware();
 }
 
-void WindowHost::presentGpu() {
-  Layout l = layout();
+bool WindowHost::buildChangedFrame(const Layout& l) {
   // A window of a pixel (or none) shows nothing; the next real size draws again.
   if (l.rect.w < 2 || l.rect.h < 2) {
     redraw_ = true;
-    return;
+    return false;
   }
   renderer_.buildFrame(engine_->director(), list_);
   if (!redraw_ && l.dw == shownW_ && l.dh == shownH_ && list_ == shown_) {
     ++framesUnchanged_;
-    return;
+    return false;
   }
+  return true;
+}
+
+void WindowHost::keepAsShown(const Layout& l) {
+  std::swap(shown_, list_);
+  list_.clear();
+  shownW_ = l.dw;
+  shownH_ = l.dh;
+  redraw_ = false;
+}
+
+void WindowHost::presentGpu() {
+  Layout l = layout();
+  if (!buildChangedFrame(l)) return;
   SDL_GL_MakeCurrent(window_, glContext_);
   double scale = l.rect.h / l.unitsH;
   if (!gl_.drawFrame(list_, GlTarget::window(l.dw, l.dh, l.rect.x, l.rect.y, l.rect.w, l.rect.h, scale))) {
@@ -357,31 +370,15 @@ void WindowHost::presentGpu() {
   ++framesDrawn_;
   SDL_GL_SwapWindow(window_);
   ++framesPresented_;
-  std::swap(shown_, list_);
-  list_.clear();
-  shownW_ = l.dw;
-  shownH_ = l.dh;
-  redraw_ = false;
+  keepAsShown(l);
 }
 
 void WindowHost::presentSoftware() {
   if (!sdlRenderer_) return;
   Layout l = layout();
-  if (l.rect.w < 2 || l.rect.h < 2) {
-    redraw_ = true;
-    return;
-  }
-  renderer_.buildFrame(engine_->director(), list_);
-  if (!redraw_ && l.dw == shownW_ && l.dh == shownH_ && list_ == shown_) {
-    ++framesUnchanged_;
-    return;
-  }
+  if (!buildChangedFrame(l)) return;
   renderer_.rasterize(engine_->director(), list_, picture_);
-  std::swap(shown_, list_);
-  list_.clear();
-  shownW_ = l.dw;
-  shownH_ = l.dh;
-  redraw_ = false;
+  keepAsShown(l);
   ++framesDrawn_;
   if (!texture_ || textureW_ != picture_.width || textureH_ != picture_.height) {
     if (texture_) SDL_DestroyTexture(texture_);

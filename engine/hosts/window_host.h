@@ -133,6 +133,11 @@ class WindowHost {
   bool openSoftware(const WindowOptions& options, Uint32 flags);
   void closeGpu();
   void fallBackToSoftware(const std::string& why);
+  // Builds this frame's draw list into list_; false when there is nothing to draw: a window too
+  // small to show anything, or the same list at the same size as the one on screen.
+  bool buildChangedFrame(const Layout& l);
+  // The list just drawn becomes the one on screen.
+  void keepAsShown(const Layout& l);
   void presentGpu();
   void presentSoftware();
 
