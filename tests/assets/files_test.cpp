@@ -53,8 +53,11 @@ TEST(AssetFiles, ReviewSheetsAreWritten) {
 TEST(AssetFiles, Every2xPictureIsTheSamePictureAtTwiceThePixels) {
   int pictures = 0;
   std::vector<std::string> names;  // the listed pictures and the particle textures
-  for (const auto& e : std::filesystem::directory_iterator(GP_TEST_ASSET_DIR))
-    if (e.is_regular_file() && endsWith(e.path().filename().string(), ".png")) names.push_back(e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator(GP_TEST_ASSET_DIR)) {
+    std::string n = e.path().filename().string();
+    // Names starting with "_" are the generator's own (review sheets of an older build), not game pictures.
+    if (e.is_regular_file() && endsWith(n, ".png") && n[0] != '_') names.push_back(n);
+  }
   std::sort(names.begin(), names.end());
   for (const std::string& n : names) {
     SCOPED_TRACE(n);
