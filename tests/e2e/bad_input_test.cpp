@@ -113,7 +113,9 @@ TEST_F(BadInput, NamedPipesInPlaceOfFilesAreNamedAndTheVisitCompletes) {
     int any = errorsMentioning(events, p.filename().string());
     EXPECT_GE(named, 1);
     EXPECT_EQ(any, named) << "every message about it says what it is";
-    if (p.extension() != ".png") EXPECT_EQ(named, 1) << "named once a run";
+    if (p.extension() != ".png") {
+      EXPECT_EQ(named, 1) << "named once a run";
+    }
   }
   EXPECT_EQ(scenes(events), wholeVisit);
 }

@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "tests/support/run_command.h"
+
 namespace e2e {
 
 namespace fs = std::filesystem;
@@ -45,20 +47,11 @@ inline std::vector<Event> readEvents(const fs::path& p) {
   return out;
 }
 
-struct Outcome {
-  int status = -1;
-  std::string output;
-};
+using Outcome = gp::test::CommandResult;
 
 inline Outcome runGame(const std::string& args) {
   std::string cmd = std::string(GP_TEST_BINARY_DIR) + "/garagepals --headless " + args + " 2>&1";
-  Outcome r;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
-  int st = ::pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
+  return gp::test::runCommand(cmd);
 }
 
 // A fresh folder for one test's files; it is removed afterwards unless the test failed, so a

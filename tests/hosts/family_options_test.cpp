@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/run_command.h"
 #include "engine/media/image_codec.h"
 #include "engine/platform/settings_store.h"
 
@@ -18,10 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-  int status = -1;
-  std::string output;
-};
+using RunResult = gp::test::CommandResult;  // stderr and stdout together
 
 class FamilyOptionsTest : public ::testing::Test {
  protected:
@@ -57,13 +55,7 @@ class FamilyOptionsTest : public ::testing::Test {
   RunResult runGame(const std::string& args, const std::string& env = "") {
     std::string cmd = "env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CONFIG_DIRS -u XDG_PICTURES_DIR " + env + " HOME='" +
                       (dir / "home").string() + "' " + GP_TEST_BINARY_DIR + "/garagepals " + args + " 2>&1";
-    RunResult r;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
-    int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return gp::test::runCommand(cmd);
   }
   RunResult headless(const std::string& args) {
     return runGame("--headless --save-dir " + (dir / "save").string() + " --events " + (dir / "e.jsonl").string() +

@@ -9,6 +9,7 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "tests/support/run_command.h"
 #include "engine/media/image_codec.h"
 #include "engine/platform/file_service.h"
 
@@ -16,10 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-  int status = -1;
-  std::string output;  // stderr and stdout together
-};
+using RunResult = gp::test::CommandResult;  // stderr and stdout together
 
 class HeadlessRunnerTest : public ::testing::Test {
  protected:
@@ -46,13 +44,7 @@ class HeadlessRunnerTest : public ::testing::Test {
   RunResult run(const std::string& args) {
     std::string cmd = std::string(GP_TEST_BINARY_DIR) + "/garagepals --headless --save-dir " + (dir / "save").string() +
                       " " + args + " 2>&1";
-    RunResult r;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
-    int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return gp::test::runCommand(cmd);
   }
 };
 
