@@ -18,6 +18,7 @@
 #include "app/scene_dump.h"
 #include "app/screen_registry.h"
 #include "app/script.h"
+#include "app/script_input.h"
 #include "engine/core/log.h"
 #include "engine/hosts/headless_host.h"
 #include "engine/media/audio_recording.h"
@@ -166,50 +167,18 @@ class Runner {
     std::cerr << "garagepals: argument --frame-times: cannot write the times (" << why << ")\n";
     return false;
   }
-  void advanceTo(double seconds) {
-    auto target = eng::framesToReach(seconds);
-    while (!stopped_ && static_cast<std::int64_t>(host_.frames()) < target) frame();
+  ScriptPlayback playback() {
+    return {host_, *dialogs_, [this] { frame(); }, [this] { return stopped_; }};
   }
 
-  eng::Vec2 toView(const ScriptCommand& c, float x, float y) const {
-    eng::Vec2 gl = c.view ? viewPosition(x, y) : eng::Vec2{x + GameLayerPositionX, y + GameLayerPositionY};
-    return host_.glToView(gl);
-  }
+  void advanceTo(double seconds) { playUntil(seconds, playback()); }
 
   bool execute(const ScriptCommand& c) {
     using Op = ScriptCommand::Op;
+    if (c.op == Op::background) log_.write("background");
+    if (c.op == Op::foreground) log_.write("foreground");
+    if (playInput(c, playback())) return true;
     switch (c.op) {
-      case Op::wait: advanceTo(host_.clock() + c.seconds); break;
-      case Op::at: advanceTo(c.seconds); break;
-      case Op::down: host_.touchDown(c.touchId, toView(c, c.x1, c.y1)); break;
-      case Op::move: host_.touchMove(c.touchId, toView(c, c.x1, c.y1)); break;
-      case Op::up: host_.touchUp(c.touchId, toView(c, c.x1, c.y1)); break;
-      case Op::tap:
-        host_.touchDown(0, toView(c, c.x1, c.y1));
-        frame();
-        host_.touchUp(0, toView(c, c.x1, c.y1));
-        break;
-      case Op::drag: {
-        host_.touchDown(0, toView(c, c.x1, c.y1));
-        int n = dragFrames(c.seconds);
-        for (int i = 1; i <= n && !stopped_; ++i) {
-          frame();
-          float t = static_cast<float>(i) / static_cast<float>(n);
-          host_.touchMove(0, toView(c, c.x1 + (c.x2 - c.x1) * t, c.y1 + (c.y2 - c.y1) * t));
-        }
-        host_.touchUp(0, toView(c, c.x2, c.y2));
-        break;
-      }
-      case Op::key: host_.key(c.key); break;
-      case Op::answer: dialogs_->pushAnswer(c.yes); break;
-      case Op::background:
-        log_.write("background");
-        host_.background();
-        break;
-      case Op::foreground:
-        log_.write("foreground");
-        host_.foreground();
-        break;
       case Op::mem:
         log_.write("memory", JsonObject().raw("bytes", std::to_string(heapInUse())));
         break;
@@ -228,6 +197,7 @@ class Runner {
         }
         break;
       }
+      default: break;  // played above
     }
     return true;
   }
