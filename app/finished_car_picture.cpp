@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "engine/media/image_codec.h"
 #include "engine/platform/file_service.h"
+#include "engine/platform/system_info.h"
 #include "engine/render/render_texture.h"
 
 namespace game {
@@ -49,8 +50,7 @@ class KeepTransform {
 }  // namespace
 
 std::string finishedCarFileName(int car, std::time_t when, int k) {
-  std::tm local{};
-  localtime_r(&when, &local);
+  std::tm local = eng::localTime(when);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H.%M", &local);
   std::string name = std::string(stamp) + " car " + std::to_string(car);

@@ -1,7 +1,5 @@
 #include "app/headless_runner.h"
 
-#include <malloc.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -27,28 +25,11 @@
 #include "engine/platform/file_service.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/settings_store.h"
+#include "engine/platform/system_info.h"
 #include "engine/render/scene_renderer.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-// From the sanitizer runtime (its header is not always installed).
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
-#endif
 
 namespace game {
 namespace {
-
-// Heap bytes in use now (the sanitizer's own count in a sanitized build).
-std::size_t heapInUse() {
-#if defined(__SANITIZE_ADDRESS__)
-  return __sanitizer_get_current_allocated_bytes();
-#elif defined(__EMSCRIPTEN__)
-  struct mallinfo m = mallinfo();  // the browser build's allocator has only the older call
-  return static_cast<std::size_t>(m.uordblks);
-#else
-  struct mallinfo2 m = mallinfo2();
-  return m.uordblks + m.hblkhd;
-#endif
-}
 
 // The event log: one JSON object a line, each with the host time "t" and a "type".
 class EventLog {
@@ -180,7 +161,7 @@ class Runner {
     if (playInput(c, playback())) return true;
     switch (c.op) {
       case Op::mem:
-        log_.write("memory", JsonObject().raw("bytes", std::to_string(heapInUse())));
+        log_.write("memory", JsonObject().raw("bytes", std::to_string(eng::heapBytesInUse())));
         break;
       case Op::shot:
         if (!shot(c.file)) {

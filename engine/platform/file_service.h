@@ -5,15 +5,20 @@
 // another store underneath: a browser's packed file system and its persistent storage, or an app
 // package. Names are resolved to paths by Paths; this layer only moves bytes.
 //
-// The default service works on the POSIX file system:
+// The default service, SystemFileService, works on the system's own file system, one source file
+// per system (file_service_posix.cpp, file_service_windows.cpp), with the same guarantees:
 // - read refuses anything but a regular file (a directory, a named pipe, a device, a socket)
 //   without waiting on it: the path is looked at before it is opened, opened without blocking and
 //   looked at again once open;
 // - writeAtomic writes a temporary file next to the target, flushes it to disk, renames it over the
 //   target and flushes the folder, so a reader sees the old file whole or the new one whole;
-//   writeNew does the same with a rename that never replaces a file (renameat2's RENAME_NOREPLACE);
-// - a folder lock is an exclusive flock on a lock file inside the folder, released when the lock
-//   object goes (or the process dies).
+//   writeNew does the same with a rename that never replaces a file (renameat2's RENAME_NOREPLACE
+//   on Linux, MoveFileExW without MOVEFILE_REPLACE_EXISTING on Windows);
+// - a folder lock is an exclusive lock on a lock file inside the folder (flock on Linux, LockFileEx
+//   on Windows), released when the lock object goes (or the process dies); the lock file holds
+//   the holder's process id, for the message a second game gives.
+//
+// Paths are UTF-8 on every system, with '/' between folders (Windows takes it as well as '\\').
 
 #include <cstdint>
 #include <functional>
@@ -67,7 +72,7 @@ class FileService {
   // Writes bytes as a new file, never over an existing one: the first of candidate(0),
   // candidate(1), ... (at most maxTries names) that is free gets them, as crash-safely as
   // writeAtomic. Logs nothing: returns the path written, or "" with *reason set. The default
-  // takes the first free name; the POSIX service claims it atomically.
+  // takes the first free name; the system's service claims it atomically.
   virtual std::string writeNew(const std::function<std::string(int)>& candidate, std::span<const std::uint8_t> bytes,
                                std::string* reason = nullptr, int maxTries = 1000);
 
@@ -87,15 +92,16 @@ class FileService {
                                                  std::string* reason) = 0;
 };
 
-// The service every engine file access goes through: the POSIX one unless a host set another.
+// The service every engine file access goes through: the system's own unless a host set another.
 // Reading may happen on any thread (a loader thread decodes pictures ahead), so a service's read
 // must be safe to call from several threads at once.
 FileService& files();
 // Puts another service in place (a host does this before it makes the engine; a test may too).
-// nullptr puts the POSIX one back. Returns the one that was in place.
+// nullptr puts the system's own back. Returns the one that was in place.
 std::shared_ptr<FileService> setFileService(std::shared_ptr<FileService> service);
 
-class PosixFileService : public FileService {
+// The system's own file service (see the top of this file).
+class SystemFileService : public FileService {
  public:
   std::optional<std::vector<std::uint8_t>> read(const std::string& path, std::size_t maxBytes,
                                                  FileError* error = nullptr) override;
@@ -111,6 +117,9 @@ class PosixFileService : public FileService {
 
   // Temporary files are named target + kTemporarySuffix + six random characters.
   static constexpr std::string_view kTemporarySuffix = ".tmp-";
+  // True for a temporary file's name (without its folder): one of forFile's, or of any file when
+  // forFile is empty.
+  static bool isTemporaryName(std::string_view name, std::string_view forFile = {});
   // The lock file inside a locked folder.
   static constexpr std::string_view kLockFileName = ".garagepals.lock";
 };

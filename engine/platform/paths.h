@@ -2,6 +2,10 @@
 // Where the engine's files live: the asset directory (read-only pictures, sounds, particles) and
 // the writable directory (settings, photos). Names become paths here; the bytes move through the
 // file service (file_service.h), which another host can swap.
+//
+// Where the system's own folders are is one source file per system: paths_posix.cpp (the XDG
+// folders of Linux) and paths_windows.cpp (the known folders of Windows). Paths are UTF-8 with '/'
+// between folders on both (path_text.h).
 
 #include <cstdint>
 #include <memory>
@@ -19,25 +23,34 @@ class Paths {
   // Both directories are kept with a trailing slash, whether or not they were given with one.
   Paths(std::string assetDir, std::string writableDir);
 
-  // "$XDG_DATA_HOME/garagepals/", or "$HOME/.local/share/garagepals/" when XDG_DATA_HOME is unset,
-  // empty or relative (as the XDG rules say). Always ends with a slash.
+  // Photos: "$XDG_DATA_HOME/garagepals/", or "$HOME/.local/share/garagepals/" when XDG_DATA_HOME
+  // is unset, empty or relative (as the XDG rules say); on Windows "%LOCALAPPDATA%/GaragePals/".
+  // Always ends with a slash.
   static std::string defaultWritableDir();
 
-  // "$XDG_CONFIG_HOME/garagepals/", or "$HOME/.config/garagepals/" (the same XDG rules). Settings
-  // live here unless the command line gives a save directory. Always ends with a slash.
+  // Settings: "$XDG_CONFIG_HOME/garagepals/", or "$HOME/.config/garagepals/" (the same XDG rules);
+  // on Windows "%APPDATA%/GaragePals/". Settings live here unless the command line gives a save
+  // directory. Always ends with a slash.
   static std::string defaultConfigDir();
 
-  // The first "DIR/relative" that exists, DIR taken in order from $XDG_CONFIG_DIRS (default
-  // "/etc/xdg"; relative entries are skipped). Empty when there is none.
+  // The system-wide file "DIR/relative": the first that exists, DIR taken in order from
+  // $XDG_CONFIG_DIRS (default "/etc/xdg"; relative entries are skipped); on Windows DIR is
+  // "%PROGRAMDATA%" (its first folder, "garagepals/", spelt "GaragePals/" there). Empty when there
+  // is none.
   static std::string findSystemConfigFile(const std::string& relative);
 
-  // The user's Pictures folder as `xdg-user-dir PICTURES` names it: XDG_PICTURES_DIR from
-  // "$XDG_CONFIG_HOME/user-dirs.dirs" ("$HOME/..." or an absolute path), else from the
-  // environment, else the home folder. Read here rather than by running a program.
+  // The user's Pictures folder. On Linux as `xdg-user-dir PICTURES` names it: XDG_PICTURES_DIR
+  // from "$XDG_CONFIG_HOME/user-dirs.dirs" ("$HOME/..." or an absolute path), else from the
+  // environment, else the home folder (read here rather than by running a program). On Windows
+  // the Pictures known folder, else the profile folder. Always ends with a slash.
   static std::string userPicturesDir();
 
-  // The running executable (from /proc/self/exe), or argv0 when that cannot be read.
+  // The running executable (from /proc/self/exe, or GetModuleFileNameW on Windows), or argv0 when
+  // that cannot be read.
   static std::string executablePath(const std::string& argv0);
+
+  // A full path on this system: "/..." on Linux; "C:/...", "C:\..." or "//server/..." on Windows.
+  static bool isAbsolute(const std::string& path);
 
   // The asset folder for an executable at exePath: "assets" next to it (the build tree), then
   // installedFromExe taken from the executable's folder (the install tree). Logs one message

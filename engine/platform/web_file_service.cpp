@@ -14,20 +14,20 @@ bool WebFileService::kept(const std::string& path) const {
 }
 
 bool WebFileService::writeAtomic(const std::string& path, std::span<const std::uint8_t> bytes, std::string* reason) {
-  if (!PosixFileService::writeAtomic(path, bytes, reason)) return false;
+  if (!SystemFileService::writeAtomic(path, bytes, reason)) return false;
   if (kept(path)) gp_store_put(path.c_str(), bytes.data(), bytes.size());
   return true;
 }
 
 std::string WebFileService::writeNew(const std::function<std::string(int)>& candidate,
                                      std::span<const std::uint8_t> bytes, std::string* reason, int maxTries) {
-  std::string path = PosixFileService::writeNew(candidate, bytes, reason, maxTries);
+  std::string path = SystemFileService::writeNew(candidate, bytes, reason, maxTries);
   if (!path.empty() && kept(path)) gp_store_put(path.c_str(), bytes.data(), bytes.size());
   return path;
 }
 
 bool WebFileService::rename(const std::string& from, const std::string& to, std::string* reason) {
-  if (!PosixFileService::rename(from, to, reason)) return false;
+  if (!SystemFileService::rename(from, to, reason)) return false;
   if (kept(from) || kept(to)) gp_store_rename(from.c_str(), kept(to) ? to.c_str() : "");
   return true;
 }

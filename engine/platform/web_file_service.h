@@ -15,7 +15,7 @@
 
 namespace eng {
 
-class WebFileService : public PosixFileService {
+class WebFileService : public SystemFileService {
  public:
   // keptFolder: the folder whose files persist, with its trailing slash ("/save/").
   explicit WebFileService(std::string keptFolder) : kept_(std::move(keptFolder)) {}

@@ -160,7 +160,7 @@ TEST_F(HeadlessRunnerTest, ASecondGameOnTheSameSaveFolderSaysSoAndExitsAndAFreeO
   {
     bool elsewhere = false;
     std::string reason;
-    auto held = eng::PosixFileService().lockFolder((dir / "save").string(), &elsewhere, &reason);
+    auto held = eng::SystemFileService().lockFolder((dir / "save").string(), &elsewhere, &reason);
     ASSERT_TRUE(held) << reason;
     RunResult r = run("--until 1 --events " + events.string());
     EXPECT_EQ(r.status, 1) << r.output;
@@ -175,7 +175,7 @@ TEST_F(HeadlessRunnerTest, ASecondGameOnTheSameSaveFolderSaysSoAndExitsAndAFreeO
   // Another save folder is another game's own.
   bool elsewhere = false;
   std::string reason;
-  auto held = eng::PosixFileService().lockFolder((dir / "save").string(), &elsewhere, &reason);
+  auto held = eng::SystemFileService().lockFolder((dir / "save").string(), &elsewhere, &reason);
   ASSERT_TRUE(held) << reason;
   std::string cmd = std::string(GP_TEST_BINARY_DIR) + "/garagepals --headless --until 1 --save-dir " +
                     (dir / "other").string() + " > /dev/null 2>&1";

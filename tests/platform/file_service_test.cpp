@@ -38,7 +38,7 @@ namespace fs = std::filesystem;
 
 struct FileServiceTest : ::testing::Test {
   ScratchDir dir;
-  PosixFileService service;
+  SystemFileService service;
   std::vector<std::string> entries() const {
     std::vector<std::string> names;
     for (auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
@@ -163,7 +163,7 @@ TEST_F(FileServiceTest, AFolderLockIsHeldAgainstEveryOtherClaimUntilItGoes) {
   if (child == 0) {
     bool held = false;
     std::string why;
-    auto second = PosixFileService().lockFolder(dir / "save/deeper", &held, &why);
+    auto second = SystemFileService().lockFolder(dir / "save/deeper", &held, &why);
     _exit(!second && held && why.find(std::to_string(getppid())) != std::string::npos ? 0 : 1);
   }
   int status = 0;

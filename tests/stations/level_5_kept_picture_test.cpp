@@ -79,8 +79,8 @@ TEST(FinishedCarPicture, NamesAreDatedAndCounted) {
   EXPECT_EQ(game::finishedCarFileName(10, when, 1), "2026-12-24 09.05 car 10 (2).png");
 }
 
-// The POSIX store, except that new files do not fit.
-class FullDisk : public eng::PosixFileService {
+// The system's store, except that new files do not fit.
+class FullDisk : public eng::SystemFileService {
  public:
   std::string writeNew(const std::function<std::string(int)>&, std::span<const std::uint8_t>, std::string* reason,
                        int) override {
