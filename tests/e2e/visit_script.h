@@ -81,13 +81,23 @@ class ScriptBuilder {
   std::ostringstream out_;
 };
 
-// Splash screen to car selection.
-inline void startToCarSelection(ScriptBuilder& s) {
+// Splash screen to car selection; with shootAll, the splash and loading screens are shot too.
+inline void startToCarSelection(ScriptBuilder& s, bool shootAll = false) {
   s.comment("splash, main menu (taps open 3.5 s after it is built), play, loading screen");
+  if (shootAll) {
+    s.raw("at 1");
+    s.shot("splash");
+  }
   s.raw("at 7");
   s.shot("main_menu");
   s.tap({771, 262});
-  s.wait(4.2);
+  if (shootAll) {
+    s.wait(2.0);  // the 0.5 s fade, then the loading screen's bar for 3 s
+    s.shot("loading");
+    s.wait(2.2);
+  } else {
+    s.wait(4.2);
+  }
 }
 
 // Extra play inserted where a station takes no touch but its back button's (station 1 while the

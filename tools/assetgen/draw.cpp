@@ -46,6 +46,13 @@ Picture Canvas::finish() {
   return pic_;
 }
 
+cairo_t* stage(Canvas& cv) {
+  cairo_translate(cv.cr(), -kScreenLeft, 0);
+  return cv.cr();
+}
+
+double stageStart(double period, double phase) { return phase + std::floor((kScreenLeft - phase) / period) * period; }
+
 uint64_t Rng::next() {
   uint64_t z = (s_ += 0x9E3779B97F4A7C15ull);
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -271,10 +278,9 @@ void sunburst(cairo_t* cr, double cx, double cy, double r, int rays, Col a, Col 
   cairo_fill(cr);
 }
 
-void skyGradient(cairo_t* cr, double w, double h, Col top, Col bottom) {
-  cairo_rectangle(cr, 0, 0, w, h);
+void skyGradient(cairo_t* cr, double h, Col top, Col bottom) {
   setPattern(cr, linear(0, 0, 0, h, {{0, top}, {1, bottom}}));
-  cairo_fill(cr);
+  cairo_paint(cr);
 }
 
 void titleText(cairo_t* cr, double cx, double cy, double size, double maxW) {

@@ -56,6 +56,13 @@ class Canvas {
   int w_, h_;
 };
 
+// A full-screen picture's canvas (kScreenW x kScreenH) and its drawing context, moved so that the
+// drawing code works in stage units (tables.hpp).
+cairo_t* stage(Canvas& cv);
+// The first place at or left of the picture's left edge of a pattern that repeats every `period`
+// stage units and has a repeat at `phase`: patterns drawn from there line up with the stage's.
+double stageStart(double period, double phase = 0);
+
 // Small deterministic random numbers (fixed seeds only).
 class Rng {
  public:
@@ -110,7 +117,8 @@ namespace ag {
 // Scenery shared by the backgrounds (y down, like the screen).
 void cloud(cairo_t* cr, double x, double y, double s, double alpha = 1.0);
 void sunburst(cairo_t* cr, double cx, double cy, double r, int rays, Col a, Col b);
-void skyGradient(cairo_t* cr, double w, double h, Col top, Col bottom);
+// Fills the whole canvas with a vertical gradient from top (row 0) to bottom (row h).
+void skyGradient(cairo_t* cr, double h, Col top, Col bottom);
 // "Garage Pals" in bold rounded letters with a thick outline, centred at (cx, cy), y down.
 void titleText(cairo_t* cr, double cx, double cy, double size, double maxW);
 }  // namespace ag

@@ -22,22 +22,22 @@ void tyreStack(cairo_t* cr, double x, double bottom, int n) {
 
 Picture garageBg() {
   Canvas cv(kScreenW, kScreenH);
-  cairo_t* cr = cv.cr();
+  cairo_t* cr = stage(cv);
   double floorTop = rowFor(190);
   // back wall
-  cairo_rectangle(cr, 0, 0, kScreenW, floorTop);
+  cairo_rectangle(cr, kScreenLeft, 0, kScreenW, floorTop);
   setPattern(cr, linear(0, 0, 0, floorTop, {{0, hex(0xBFE3F8)}, {1, hex(0xE4F3FC)}}));
   cairo_fill(cr);
-  for (int x = 0; x < kScreenW; x += 100) {
+  for (double x = stageStart(100); x < kScreenRight; x += 100) {
     cairo_rectangle(cr, x, 0, 4, floorTop);
     setCol(cr, {0.16, 0.12, 0.24, 0.08});
     cairo_fill(cr);
   }
   // a wide band along the top where the tool panel slides in
-  cairo_rectangle(cr, 0, 0, kScreenW, 150);
+  cairo_rectangle(cr, kScreenLeft, 0, kScreenW, 150);
   setPattern(cr, linear(0, 0, 0, 150, {{0, hex(0xFFD36B)}, {1, hex(0xFFC23D)}}));
   cairo_fill(cr);
-  for (int x = -40; x < kScreenW; x += 60) {
+  for (double x = stageStart(60, -40); x < kScreenRight; x += 60) {
     cairo_move_to(cr, x, 150);
     cairo_line_to(cr, x + 30, 150);
     cairo_line_to(cr, x + 60, 120);
@@ -46,7 +46,7 @@ Picture garageBg() {
   }
   setCol(cr, hex(0x3B3355));
   cairo_fill(cr);
-  cairo_rectangle(cr, -5, 118, kScreenW + 10, 34);
+  cairo_rectangle(cr, kScreenLeft - 5, 118, kScreenW + 10, 34);
   strokeInk(cr, 4);
   // roll-up door on the left and a window with sky on the right
   roundRect(cr, 120, 210, 330, 300, 14);
@@ -93,17 +93,17 @@ Picture garageBg() {
   tyreStack(cr, 1290, floorTop, 4);
   tyreStack(cr, 60, floorTop, 3);
   // floor with a lift platform under the car
-  cairo_rectangle(cr, 0, floorTop, kScreenW, kScreenH - floorTop);
+  cairo_rectangle(cr, kScreenLeft, floorTop, kScreenW, kScreenH - floorTop);
   setPattern(cr, linear(0, floorTop, 0, kScreenH, {{0, hex(0xA7B0C2)}, {1, hex(0x737D93)}}));
   cairo_fill(cr);
-  for (int x = -400; x < kScreenW + 400; x += 140) {
+  for (double x = stageStart(140, -400); x < kScreenRight + 400; x += 140) {
     cairo_move_to(cr, 700 + (x - 700) * 0.45, floorTop);
     cairo_line_to(cr, x, kScreenH);
   }
-  cairo_move_to(cr, 0, floorTop + 80);
-  cairo_line_to(cr, kScreenW, floorTop + 80);
+  cairo_move_to(cr, kScreenLeft, floorTop + 80);
+  cairo_line_to(cr, kScreenRight, floorTop + 80);
   strokeInk(cr, 2.5, {0.16, 0.12, 0.24, 0.25});
-  cairo_rectangle(cr, -5, floorTop - 4, kScreenW + 10, 8);
+  cairo_rectangle(cr, kScreenLeft - 5, floorTop - 4, kScreenW + 10, 8);
   setCol(cr, pal::ink);
   cairo_fill(cr);
   double lift = rowFor(100);

@@ -11,10 +11,12 @@ namespace {
 
 // ---------------------------------------------------------------- backgrounds (y down)
 
-void hills(cairo_t* cr, double w, double y, double amp, double period, double phase, Col c) {
-  cairo_move_to(cr, 0, y + 2000);
-  for (double x = 0; x <= w + 10; x += 10) cairo_line_to(cr, x, y - amp * (0.5 + 0.5 * std::sin((x / period + phase) * 2 * M_PI)));
-  cairo_line_to(cr, w, y + 2000);
+// Rolling hills from one edge of a full-screen picture to the other.
+void hills(cairo_t* cr, double y, double amp, double period, double phase, Col c) {
+  double x0 = kScreenLeft - 10, x1 = kScreenRight + 10;
+  cairo_move_to(cr, x0, y + 2000);
+  for (double x = x0; x <= x1 + 10; x += 10) cairo_line_to(cr, x, y - amp * (0.5 + 0.5 * std::sin((x / period + phase) * 2 * M_PI)));
+  cairo_line_to(cr, x1 + 10, y + 2000);
   cairo_close_path(cr);
   setPattern(cr, linear(0, y - amp, 0, y + 300, {{0, lighter(c, 0.15)}, {1, darker(c, 0.15)}}));
   cairo_fill_preserve(cr);
@@ -23,14 +25,16 @@ void hills(cairo_t* cr, double w, double y, double amp, double period, double ph
 
 Picture splashBg() {
   Canvas cv(kScreenW, kScreenH);
-  cairo_t* cr = cv.cr();
-  skyGradient(cr, kScreenW, kScreenH, hex(0x5EC8FF), hex(0xCFF1FF));
+  cairo_t* cr = stage(cv);
+  skyGradient(cr, kScreenH, hex(0x5EC8FF), hex(0xCFF1FF));
   sunburst(cr, 560, 330, 1100, 24, {1, 1, 1, 0.35}, {1, 1, 1, 0.0});
+  cloud(cr, -40, 250, 50);
   cloud(cr, 200, 140, 70);
   cloud(cr, 760, 110, 55);
   cloud(cr, 1180, 200, 80);
-  hills(cr, kScreenW, 640, 60, 700, 0.1, pal::grass);
-  hills(cr, kScreenW, 720, 40, 520, 0.6, pal::grassDeep);
+  cloud(cr, 1460, 100, 55);
+  hills(cr, 640, 60, 700, 0.1, pal::grass);
+  hills(cr, 720, 40, 520, 0.6, pal::grassDeep);
   // a little garage on the hill
   roundRect(cr, 640, 520, 220, 150, 14);
   fillInkShaded(cr, hex(0xFFF4D6), 520, 670);
@@ -51,17 +55,20 @@ Picture splashBg() {
 
 Picture menuBg() {
   Canvas cv(kScreenW, kScreenH);
-  cairo_t* cr = cv.cr();
-  skyGradient(cr, kScreenW, kScreenH, hex(0x7AD3FF), hex(0xE6F8FF));
+  cairo_t* cr = stage(cv);
+  skyGradient(cr, kScreenH, hex(0x7AD3FF), hex(0xE6F8FF));
+  cloud(cr, -60, 230, 50, 0.95);
   cloud(cr, 160, 170, 60, 0.95);
   cloud(cr, 1250, 120, 70, 0.95);
   cloud(cr, 980, 260, 45, 0.9);
-  // soft town skyline
-  Rng rng(7);
-  for (int i = 0; i < 16; ++i) {
-    double x = i * 92 - 20, bw = rng.range(60, 90), bh = rng.range(120, 260);
+  cloud(cr, 1520, 210, 50, 0.9);
+  // soft town skyline, left to right; the houses past the stage's ends have numbers of their own
+  Rng rng(7), sides(8);
+  for (int i = -3; i < 19; ++i) {
+    Rng& r = i >= 0 && i < 16 ? rng : sides;
+    double x = i * 92 - 20, bw = r.range(60, 90), bh = r.range(120, 260);
     roundRect(cr, x, 640 - bh, bw, bh + 40, 10);
-    Col c = mix(hex(0xB9D9F5), hex(0xF5D0E6), rng.uni());
+    Col c = mix(hex(0xB9D9F5), hex(0xF5D0E6), r.uni());
     fillInk(cr, c, 4);
     for (double wy = 660 - bh; wy < 610; wy += 34) {
       roundRect(cr, x + 14, wy, bw - 28, 16, 5);
@@ -70,15 +77,15 @@ Picture menuBg() {
     }
   }
   // grass and the road the car drives on (the car's wheels stand near design y 20)
-  cairo_rectangle(cr, 0, 620, kScreenW, 60);
+  cairo_rectangle(cr, kScreenLeft - 10, 620, kScreenW + 20, 60);
   fillInkShaded(cr, pal::grass, 620, 680, 5);
-  cairo_rectangle(cr, 0, 680, kScreenW, 200);
+  cairo_rectangle(cr, kScreenLeft, 680, kScreenW, 200);
   setPattern(cr, linear(0, 680, 0, 860, {{0, hex(0x8A8F9E)}, {1, hex(0x5E6372)}}));
   cairo_fill(cr);
-  cairo_rectangle(cr, 0, 676, kScreenW, 8);
+  cairo_rectangle(cr, kScreenLeft, 676, kScreenW, 8);
   setCol(cr, pal::ink);
   cairo_fill(cr);
-  for (int x = 20; x < kScreenW; x += 140) {
+  for (double x = stageStart(140, 20); x < kScreenRight; x += 140) {
     roundRect(cr, x, 790, 80, 12, 6);
     setCol(cr, pal::white);
     cairo_fill(cr);
@@ -88,44 +95,43 @@ Picture menuBg() {
 
 Picture showroomBg() {
   Canvas cv(kScreenW, kScreenH);
-  cairo_t* cr = cv.cr();
+  cairo_t* cr = stage(cv);
   // wall with soft stripes
-  cairo_rectangle(cr, 0, 0, kScreenW, kScreenH);
   setPattern(cr, linear(0, 0, 0, 600, {{0, hex(0xFFE9B8)}, {1, hex(0xFFD28A)}}));
-  cairo_fill(cr);
-  for (int x = 0; x < kScreenW; x += 120) {
+  cairo_paint(cr);
+  for (double x = stageStart(120); x < kScreenRight; x += 120) {
     cairo_rectangle(cr, x, 0, 60, 640);
     setCol(cr, {1, 1, 1, 0.18});
     cairo_fill(cr);
   }
   // bunting, whole on every frame shape: below the top of a 16:9 frame (row 110)
   double line = rowFor(640) + 12;
-  for (int i = 0; i < 18; ++i) {
+  for (int i = -2; i < 21; ++i) {
     double x = i * 82;
     cairo_move_to(cr, x, line);
     cairo_line_to(cr, x + 64, line);
     cairo_line_to(cr, x + 32, line + 50);
     cairo_close_path(cr);
     Col cs[] = {pal::red, pal::sun, pal::blue, pal::grass, pal::pink};
-    fillInk(cr, cs[i % 5], 3.5);
+    fillInk(cr, cs[(i + 10) % 5], 3.5);
   }
-  cairo_move_to(cr, 0, line);
-  cairo_line_to(cr, kScreenW, line);
+  cairo_move_to(cr, kScreenLeft, line);
+  cairo_line_to(cr, kScreenRight, line);
   strokeInk(cr, 4);
   // spotlight on the stage where the cars stand
   ellipse(cr, 700, 430, 520, 300);
   setPattern(cr, radial(700, 430, 20, 520, {{0, {1, 1, 1, 0.55}}, {1, {1, 1, 1, 0}}}));
   cairo_fill(cr);
   // floor: the cars stand at design y 100 (row 650 here), their wheels on the round stage
-  cairo_rectangle(cr, 0, 600, kScreenW, 260);
+  cairo_rectangle(cr, kScreenLeft, 600, kScreenW, 260);
   setPattern(cr, linear(0, 600, 0, 860, {{0, hex(0xC9A27A)}, {1, hex(0x9C7450)}}));
   cairo_fill(cr);
-  for (int x = -200; x < kScreenW + 200; x += 110) {
+  for (double x = stageStart(110, -200); x < kScreenRight + 200; x += 110) {
     cairo_move_to(cr, x + 100, 600);
     cairo_line_to(cr, x - 120, 860);
   }
   strokeInk(cr, 2.5, {0.16, 0.12, 0.24, 0.25});
-  cairo_rectangle(cr, -10, 596, kScreenW + 20, 8);
+  cairo_rectangle(cr, kScreenLeft - 10, 596, kScreenW + 20, 8);
   setCol(cr, pal::ink);
   cairo_fill(cr);
   // round stage under the car

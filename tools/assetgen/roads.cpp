@@ -152,7 +152,7 @@ void partyScenery(cairo_t* cr) {
 std::pair<Picture, Picture> tiles(bool party) {
   Canvas cv(kStripW, kH);
   cairo_t* cr = cv.cr();
-  skyGradient(cr, kStripW, kH, party ? hex(0x6FCBFF) : hex(0x8FD8FF), party ? hex(0xFFF1C9) : hex(0xE8F7FF));
+  skyGradient(cr, kH, party ? hex(0x6FCBFF) : hex(0x8FD8FF), party ? hex(0xFFF1C9) : hex(0xE8F7FF));
   for (int k = -1; k <= 1; ++k) {
     cairo_save(cr);
     cairo_translate(cr, k * kStripW, 0);

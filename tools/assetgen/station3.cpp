@@ -11,21 +11,19 @@ namespace {
 
 Picture wallBg() {
   Canvas cv(kScreenW, kScreenH);
-  cairo_t* cr = cv.cr();
-  cairo_rectangle(cr, 0, 0, kScreenW, kScreenH);
-  setPattern(cr, linear(0, 0, 0, kScreenH, {{0, hex(0xC8F0E0)}, {1, hex(0x8ED8C0)}}));
-  cairo_fill(cr);
+  cairo_t* cr = stage(cv);
+  skyGradient(cr, kScreenH, hex(0xC8F0E0), hex(0x8ED8C0));
   for (int y = 0; y < kScreenH; y += 60)  // tiles
-    for (int x = (y / 60) % 2 * 60; x < kScreenW; x += 120) {
+    for (double x = stageStart(120, (y / 60) % 2 * 60); x < kScreenRight; x += 120) {
       roundRect(cr, x + 4, y + 4, 112, 52, 8);
       setCol(cr, {1, 1, 1, 0.18});
       cairo_fill(cr);
     }
   double floorTop = rowFor(70);
-  cairo_rectangle(cr, 0, floorTop, kScreenW, kScreenH - floorTop);
+  cairo_rectangle(cr, kScreenLeft, floorTop, kScreenW, kScreenH - floorTop);
   setPattern(cr, linear(0, floorTop, 0, kScreenH, {{0, hex(0x9AA5BA)}, {1, hex(0x6C7A93)}}));
   cairo_fill(cr);
-  cairo_rectangle(cr, -5, floorTop - 4, kScreenW + 10, 8);
+  cairo_rectangle(cr, kScreenLeft - 5, floorTop - 4, kScreenW + 10, 8);
   setCol(cr, pal::ink);
   cairo_fill(cr);
   // tool silhouettes on the wall at the sides
@@ -47,11 +45,11 @@ Picture wallBg() {
 Picture benchOverlay() {
   // a workbench top under the car part (drawn above the wall, below the part)
   Canvas cv(kScreenW, kScreenH);
-  cairo_t* cr = cv.cr();
+  cairo_t* cr = stage(cv);
   double top = rowFor(112);
-  roundRect(cr, 90, top, kScreenW - 180, 46, 12);
+  roundRect(cr, 90, top, kStageW - 180, 46, 12);
   fillInkShaded(cr, hex(0xD9A066), top, top + 46, kLine);
-  for (double x : {160.0, double(kScreenW - 200)}) {
+  for (double x : {160.0, double(kStageW - 200)}) {
     roundRect(cr, x, top + 44, 40, kScreenH - top, 8);
     fillInkShaded(cr, hex(0xB07A45), top + 44, kScreenH, kLine);
   }
@@ -61,8 +59,8 @@ Picture benchOverlay() {
 Picture lampOverlay() {
   // two lamps hanging at the sides and a shelf corner
   Canvas cv(kScreenW, kScreenH);
-  cairo_t* cr = cv.cr();
-  for (double x : {90.0, double(kScreenW - 90)}) {
+  cairo_t* cr = stage(cv);
+  for (double x : {90.0, double(kStageW - 90)}) {
     cairo_move_to(cr, x, 0);
     cairo_line_to(cr, x, 120);
     strokeInk(cr, 4);
@@ -653,17 +651,16 @@ Picture wireFull(int i) {
 
 Picture zoomPanel() {
   Canvas cv(kScreenW, kScreenH);
-  cairo_t* cr = cv.cr();
-  cairo_rectangle(cr, 0, 0, kScreenW, kScreenH);
+  cairo_t* cr = stage(cv);
   setPattern(cr, radial(700, 430, 50, 900, {{0, hex(0x3A4A8A)}, {1, hex(0x151A38)}}));
-  cairo_fill(cr);
-  for (int x = 0; x < kScreenW; x += 50) {
+  cairo_paint(cr);
+  for (double x = stageStart(50); x < kScreenRight; x += 50) {
     cairo_move_to(cr, x, 0);
     cairo_line_to(cr, x, kScreenH);
   }
   for (int y = 0; y < kScreenH; y += 50) {
-    cairo_move_to(cr, 0, y);
-    cairo_line_to(cr, kScreenW, y);
+    cairo_move_to(cr, kScreenLeft, y);
+    cairo_line_to(cr, kScreenRight, y);
   }
   cairo_set_line_width(cr, 1.5);
   setCol(cr, {0.6, 0.8, 1, 0.12});

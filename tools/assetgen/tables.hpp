@@ -105,8 +105,13 @@ constexpr int kRoadTileW = 1400, kRoadTileH = 880;
 constexpr double kRoadBottom = 112, kRoadTop = 262;
 inline double tileYFromGame(double y) { return y - 320 + kRoadTileH / 2.0; }
 
-// Full-screen pictures cover every frame from 4:3 to 19.5:9.
-constexpr int kScreenW = 1400, kScreenH = 860;
+// Full-screen pictures cover every frame from 4:3 (1136 x 852 units) to 2.6:1 (1664 x 640).
+constexpr int kScreenW = 1664, kScreenH = 860;
+// Their scenery is laid out on a stage of kStageW units in the middle of the picture (x 0 to 1400,
+// centre 700, rows as the picture's, y down) and runs on to the picture's edges, which lie at
+// kScreenLeft and kScreenRight in stage units. stage() gives a canvas these units.
+constexpr int kStageW = 1400;
+constexpr double kScreenLeft = (kStageW - kScreenW) / 2.0, kScreenRight = kScreenLeft + kScreenW;
 // The picture row (from the top) of a game-layer height on a full-screen picture centred on the
 // visible area as the game layer is.
 inline double rowFor(double gameY) { return kScreenH - (gameY + (kScreenH - 640) / 2.0); }
