@@ -52,7 +52,9 @@ bool Level_1::init() {
 
   game::startDrive(carLayers, stop, kDrive);
 
-  buttons.build(*this, *mainHelper, game::StationButtons::Next::afterTasks, 10);
+  // The back button above the game layer and the bursts (added after them at the same z); the
+  // next button above everything.
+  buttons.build(*this, *mainHelper, game::StationButtons::Next::afterTasks, 0, 10);
 
   stopAllActions();
   runAction(seq(delayTime(kDriveEnd), callFunc([this] { driveEnd(); })));

@@ -54,7 +54,7 @@ bool Level_2::init() {
   buildGauges();
   buildMarks();
 
-  buttons.build(*this, *mainHelper, game::StationButtons::Next::afterTasks, 10);
+  buttons.build(*this, *mainHelper, game::StationButtons::Next::afterTasks, 10, 10);
 
   selectedTool = 0;
   tasksDone = 0;

@@ -110,7 +110,7 @@ bool Level_3::init() {
   xrayTarget = gameLayer->addChild(Sprite::create("View_3_Move_Obj_4_1.png"), 2);
   xrayTarget->setPosition(kXrayTargetPos);
 
-  buttons.build(*this, *mainHelper, game::StationButtons::Next::afterTasks, 10);
+  buttons.build(*this, *mainHelper, game::StationButtons::Next::afterTasks, 10, 10);
   return true;
 }
 

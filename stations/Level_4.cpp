@@ -110,7 +110,7 @@ void Level_4::buildPanelsAndButtons() {
     *panels[i] = panel;
   }
 
-  buttons.build(*this, *mainHelper, game::StationButtons::Next::fromStart, 0);
+  buttons.build(*this, *mainHelper, game::StationButtons::Next::fromStart, 0, 0);
 }
 
 void Level_4::set_Imgaes() {

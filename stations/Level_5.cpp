@@ -66,7 +66,7 @@ bool Level_5::init() {
   game::startDrive(carLayers, stop, kDrive);
   game::keepFinishedCar(carLayers.body, n);  // a picture for the family, when the run keeps them
 
-  buttons.build(*this, *mainHelper, game::StationButtons::Next::none, 0);
+  buttons.build(*this, *mainHelper, game::StationButtons::Next::none, 0, 0);
 
   mainHelper->parti_full_main(kBurstDelay);
 

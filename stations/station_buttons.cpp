@@ -14,12 +14,12 @@ eng::Sprite* addButton(ScreenLayer& screen, const char* image, eng::Vec2 view, i
 }
 }  // namespace
 
-void StationButtons::build(ScreenLayer& screen, helper_class& helper, Next nextKind, int z) {
+void StationButtons::build(ScreenLayer& screen, helper_class& helper, Next nextKind, int backZ, int nextZ) {
   screen_ = &screen;
   helper_ = &helper;
-  back = addButton(screen, "setting_2.png", kBackButtonView, z);
+  back = addButton(screen, "setting_2.png", kBackButtonView, backZ);
   if (nextKind == Next::none) return;
-  next = addButton(screen, "setting_Next.png", kNextButtonView, z);
+  next = addButton(screen, "setting_Next.png", kNextButtonView, nextZ);
   next->setVisible(nextKind == Next::fromStart);
   helper.Scale_in_out(next);
 }

@@ -6,7 +6,7 @@
 // without end. A tap on either plays the tap sound and gives it one press pulse; then the station
 // leaves: the touch gate closes for 0.5 s, and 0.5 s later the next screen fades in over 0.5 s.
 //
-//   buttons.build(*this, *mainHelper, StationButtons::Next::afterTasks, 10);
+//   buttons.build(*this, *mainHelper, StationButtons::Next::afterTasks, 10, 10);
 //   if (buttons.tap(touchPoint(touches), "Level_3") != StationButtons::Hit::none) return;
 //   ... once every task is done: buttons.next->setVisible(true);
 
@@ -34,8 +34,9 @@ class StationButtons {
   enum class Next { none, afterTasks, fromStart };
   enum class Hit { none, back, next };
 
-  // Adds the buttons to the station's screen at z; the next button pulses through the helper.
-  void build(ScreenLayer& screen, helper_class& helper, Next next, int z);
+  // Adds the buttons to the station's screen, each at its own z (stations differ in the back
+  // button's); the next button pulses through the helper.
+  void build(ScreenLayer& screen, helper_class& helper, Next next, int backZ, int nextZ);
   // A touch at point s of the screen's own space. On the back button, or on the next button while
   // it shows: the tap sound, one press pulse and, for the back button and for a next button with
   // a screen to go to, the way out. nextScreen null: the station takes over (station 4's photo).

@@ -88,6 +88,21 @@ TEST_F(Station1, TheCarIsAssembledOnItsBody) {
   EXPECT_FLOAT_EQ(screen->carLayers.frontWheel->getRotation(), 1580);
 }
 
+TEST_F(Station1, TheBackButtonIsAtZeroAboveTheGameLayerAndTheBurstsAndTheNextButtonAboveIt) {
+  start(7);
+  EXPECT_EQ(screen->buttons.back->getLocalZOrder(), 0);
+  EXPECT_EQ(screen->buttons.next->getLocalZOrder(), 10);
+  const auto& order = screen->sortedChildren();
+  auto at = [&](const eng::Node* n) {
+    return std::find_if(order.begin(), order.end(), [n](const auto& c) { return c.get() == n; }) - order.begin();
+  };
+  const auto back = at(screen->buttons.back);
+  EXPECT_GT(back, at(screen->gameLayer));
+  EXPECT_GT(back, at(screen->boomSign));
+  for (auto* burst : screen->crashBursts) EXPECT_GT(back, at(burst));
+  EXPECT_GT(at(screen->buttons.next), back);
+}
+
 // The road, checked every frame: the four tiles, from left to right, abut (by their content
 // widths), and the strip moves 3 units a frame until the drive ends, then stands still.
 TEST_F(Station1, TheRoadScrollsThreeUnitsAFrameWithoutGapsUntilTheDriveEnds) {
