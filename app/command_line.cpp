@@ -1,8 +1,11 @@
 #include "app/command_line.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 namespace game {
@@ -38,18 +41,21 @@ bool parseSeconds(const std::string& s, double& out) {
   }
 }
 
-enum class Scope { any, window, headless };
+enum class Scope { window, any, headless, other };
 
-// One option: its name, the name of its value (null for a switch), what it does, where it
-// applies and whether the system-wide defaults file may set it. apply() takes the value (empty
-// for a switch) and returns "" or the reason the value is refused.
+// One option: its name without "--", the name of its value (null for a switch), what it does,
+// where it applies and what the system-wide defaults file may do with it. A switch has turn(),
+// which sets it on or off; an option with a value has apply(), which takes the value and returns
+// "" or the reason the value is refused.
 struct Option {
   const char* name;
   const char* value;
   const char* help;
   Scope scope;
-  bool inDefaults;
+  InDefaults inDefaults;
+  void (*turn)(CommandLine& o, bool on);
   std::string (*apply)(CommandLine& o, const std::string& v);
+  bool valueOptional = false;  // the value may be left out (then apply() gets "")
 };
 
 std::string applySize(const std::string& v, int& w, int& h) {
@@ -62,94 +68,106 @@ std::string applySize(const std::string& v, int& w, int& h) {
   return {};
 }
 
+using D = InDefaults;
+
 const Option kOptions[] = {
-    {"--window", "WxH", "the window's size (default 1280x720)", Scope::window, true,
+    {"window", "WxH", "the window's size (default 1280x720)", Scope::window, D::yes, nullptr,
      [](CommandLine& o, const std::string& v) { return applySize(v, o.windowWidth, o.windowHeight); }},
-    {"--fullscreen", nullptr, "start full screen (F11 switches while playing)", Scope::window, true,
-     [](CommandLine& o, const std::string&) { o.fullscreen = true; return std::string(); }},
-    {"--renderer", "gl|software",
+    {"fullscreen", nullptr, "start full screen (F11 switches while playing)", Scope::window, D::yes,
+     [](CommandLine& o, bool on) { o.fullscreen = on; }, nullptr},
+    {"renderer", "gl|software",
      "draw with the GPU (gl, the default; software when no GPU can be had) or always in software",
-     Scope::window, true, [](CommandLine& o, const std::string& v) {
+     Scope::window, D::yes, nullptr, [](CommandLine& o, const std::string& v) {
        if (v != "gl" && v != "software") return "\"" + v + "\" is not gl or software";
        o.renderer = v;
        return std::string();
      }},
-    {"--kiosk", nullptr,
+    {"kiosk", nullptr,
      "full screen for a school or a shop: the back key, the window's close button and F11 do not leave; "
      "leaving needs a grown-up to answer the parental gate",
-     Scope::any, true, [](CommandLine& o, const std::string&) { o.kiosk = true; return std::string(); }},
-    {"--mute", nullptr, "sound and music off for this run (the game's own sound switch is kept as it is)", Scope::any,
-     true, [](CommandLine& o, const std::string&) { o.mute = true; return std::string(); }},
-    {"--no-links", nullptr, "the more-apps button shows nothing and opens nothing", Scope::any, true,
-     [](CommandLine& o, const std::string&) { o.noLinks = true; return std::string(); }},
-    {"--pictures", "DIR",
+     Scope::any, D::restricting, [](CommandLine& o, bool on) { o.kiosk = on; }, nullptr},
+    {"mute", nullptr, "sound and music off for this run (the game's own sound switch is kept as it is)", Scope::any,
+     D::restricting, [](CommandLine& o, bool on) { o.mute = on; }, nullptr},
+    {"no-links", nullptr, "the more-apps button shows nothing and opens nothing", Scope::any, D::restricting,
+     [](CommandLine& o, bool on) { o.noLinks = on; }, nullptr},
+    {"pictures", "DIR",
      "keep a picture of every finished car in DIR (default: \"Garage Pals\" in the Pictures folder; "
      "a headless run keeps pictures only with this option)",
-     Scope::any, true, [](CommandLine& o, const std::string& v) {
+     Scope::any, D::yes, nullptr, [](CommandLine& o, const std::string& v) {
        o.picturesDir = v;
        o.noPictures = false;
        return std::string();
      }},
-    {"--no-pictures", nullptr, "keep no pictures of finished cars", Scope::any, true,
-     [](CommandLine& o, const std::string&) {
-       o.noPictures = true;
-       o.picturesDir.clear();
-       return std::string();
-     }},
-    {"--data", "DIR", "the game's assets (default: found next to the executable)", Scope::any, true,
+    {"no-pictures", nullptr, "keep no pictures of finished cars", Scope::any, D::yes,
+     [](CommandLine& o, bool on) {
+       o.noPictures = on;
+       if (on) o.picturesDir.clear();
+     },
+     nullptr},
+    {"data", "DIR", "the game's assets (default: found next to the executable)", Scope::any, D::yes, nullptr,
      [](CommandLine& o, const std::string& v) { o.dataDir = v; return std::string(); }},
-    {"--save-dir", "DIR",
+    {"save-dir", "DIR",
      "settings and photos (default: settings in $XDG_CONFIG_HOME/garagepals, photos in $XDG_DATA_HOME/garagepals)",
-     Scope::any, false, [](CommandLine& o, const std::string& v) { o.saveDir = v; return std::string(); }},
-    {"--seed", "N", "seed every random source with N (0 to 4294967295)", Scope::any, false,
+     Scope::any, D::no, nullptr, [](CommandLine& o, const std::string& v) { o.saveDir = v; return std::string(); }},
+    {"seed", "N", "seed every random source with N (0 to 4294967295)", Scope::any, D::no, nullptr,
      [](CommandLine& o, const std::string& v) {
        std::uint32_t s = 0;
        if (!parseNumber(v, s)) return "\"" + v + "\" is not a whole number from 0 to 4294967295";
        o.seed = s;
        return std::string();
      }},
-    {"--start", "NAME", "begin at the named screen (Level_1 ... Level_5, Level_Screen, Main_Scrren ...)", Scope::any,
-     false, [](CommandLine& o, const std::string& v) { o.start = v; return std::string(); }},
-    {"--car", "N", "with --start: the car, 1 to 10 (default 1)", Scope::any, false,
+    {"start", "NAME", "begin at the named screen (Level_1 ... Level_5, Level_Screen, Main_Scrren ...)", Scope::any,
+     D::no, nullptr, [](CommandLine& o, const std::string& v) { o.start = v; return std::string(); }},
+    {"car", "N", "with --start: the car, 1 to 10 (default 1)", Scope::any, D::no, nullptr,
      [](CommandLine& o, const std::string& v) {
        int c = 0;
        if (!parseNumber(v, c) || c < 1 || c > 10) return "\"" + v + "\" is not a car number from 1 to 10";
        o.car = c;
        return std::string();
      }},
-    {"--headless", nullptr, "run without a window, frame by frame at exactly 1/60 s", Scope::any, false,
-     [](CommandLine& o, const std::string&) { o.headless = true; return std::string(); }},
-    {"--frame", "WxH", "the headless frame size in pixels (default 1136x640)", Scope::headless, false,
+    {"headless", nullptr, "run without a window, frame by frame at exactly 1/60 s", Scope::any, D::no,
+     [](CommandLine& o, bool on) { o.headless = on; }, nullptr},
+    {"frame", "WxH", "the headless frame size in pixels (default 1136x640)", Scope::headless, D::no, nullptr,
      [](CommandLine& o, const std::string& v) { return applySize(v, o.frameWidth, o.frameHeight); }},
-    {"--script", "FILE", "the script of touches, keys, waits and screenshots to play", Scope::headless, false,
+    {"script", "FILE", "the script of touches, keys, waits and screenshots to play", Scope::headless, D::no, nullptr,
      [](CommandLine& o, const std::string& v) { o.script = v; return std::string(); }},
-    {"--until", "SECONDS", "stop when the clock reaches SECONDS (0 to 604800)", Scope::headless, false,
+    {"until", "SECONDS", "stop when the clock reaches SECONDS (0 to 604800)", Scope::headless, D::no, nullptr,
      [](CommandLine& o, const std::string& v) {
        double s = 0;
        if (!parseSeconds(v, s)) return "\"" + v + "\" is not a number of seconds (0 to 604800)";
        o.until = s;
        return std::string();
      }},
-    {"--events", "FILE", "write the event log (JSON lines) to FILE", Scope::headless, false,
+    {"events", "FILE", "write the event log (JSON lines) to FILE", Scope::headless, D::no, nullptr,
      [](CommandLine& o, const std::string& v) { o.events = v; return std::string(); }},
-    {"--record", "DIR", "with --every: write a numbered PNG of the frame into DIR", Scope::headless, false,
+    {"record", "DIR", "with --every: write a numbered PNG of the frame into DIR", Scope::headless, D::no, nullptr,
      [](CommandLine& o, const std::string& v) { o.recordDir = v; return std::string(); }},
-    {"--every", "N", "with --record: every N frames", Scope::headless, false,
+    {"every", "N", "with --record: every N frames", Scope::headless, D::no, nullptr,
      [](CommandLine& o, const std::string& v) {
        int n = 0;
        if (!parseNumber(v, n) || n < 1) return "\"" + v + "\" is not a number of frames of 1 or more";
        o.every = n;
        return std::string();
      }},
-    {"--frame-times", "FILE", "draw every frame and write its update and drawing times in ms to FILE",
-     Scope::headless, false, [](CommandLine& o, const std::string& v) { o.frameTimes = v; return std::string(); }},
-    {"--help", nullptr, "print this text", Scope::any, false,
-     [](CommandLine& o, const std::string&) { o.help = true; return std::string(); }},
-    {"--version", nullptr, "print the version", Scope::any, false,
-     [](CommandLine& o, const std::string&) { o.version = true; return std::string(); }},
+    {"frame-times", "FILE", "draw every frame and write its update and drawing times in ms to FILE",
+     Scope::headless, D::no, nullptr,
+     [](CommandLine& o, const std::string& v) { o.frameTimes = v; return std::string(); }},
+    {"check-config", "[FILE]",
+     "check the system-wide defaults file (or FILE): say line by line what applies and what is refused, "
+     "then exit (0 when every line is good, 2 otherwise)",
+     Scope::other, D::no, nullptr,
+     [](CommandLine& o, const std::string& v) {
+       o.checkConfig = true;
+       o.checkConfigFile = v;
+       return std::string();
+     },
+     true},
+    {"help", nullptr, "print this text", Scope::other, D::no, [](CommandLine& o, bool on) { o.help = on; }, nullptr},
+    {"version", nullptr, "print the version", Scope::other, D::no, [](CommandLine& o, bool on) { o.version = on; },
+     nullptr},
 };
 
-const Option* findOption(const std::string& name) {
+const Option* findOption(std::string_view name) {
   for (const Option& opt : kOptions)
     if (name == opt.name) return &opt;
   return nullptr;
@@ -190,10 +208,28 @@ const char* usageSummary() {
          "                  [--no-pictures] [--data DIR] [--save-dir DIR] [--seed N] [--start NAME [--car N]]\n"
          "       garagepals --headless [--frame WxH] [--script FILE] [--until SECONDS] [--events FILE]\n"
          "                  [--record DIR --every N] [--frame-times FILE] [the options above]\n"
-         "       garagepals --help | --version\n";
+         "       garagepals --check-config [FILE] | --help | --version\n";
 }
 
 constexpr std::size_t kHelpIndent = 22, kHelpWidth = 100;
+
+// Words wrapped at kHelpWidth after `line` (already indented), each further line indented by `indent`.
+void appendWrapped(std::string& out, std::string line, std::string_view words, std::size_t indent = kHelpIndent) {
+  bool first = true;
+  while (!words.empty()) {
+    std::size_t space = words.find(' ');
+    std::string_view word = words.substr(0, space);
+    words = space == std::string_view::npos ? std::string_view() : words.substr(space + 1);
+    if (!first && line.size() + 1 + word.size() > kHelpWidth) {
+      out += line + "\n";
+      line = std::string(indent, ' ');
+      first = true;
+    }
+    line += (first ? "" : " ") + std::string(word);
+    first = false;
+  }
+  out += line + "\n";
+}
 
 std::string usageText() {
   std::string out = usageSummary();
@@ -201,43 +237,61 @@ std::string usageText() {
   const struct {
     Scope scope;
     const char* title;
-  } groups[] = {{Scope::window, "In a window:"}, {Scope::any, "In a window and without one:"}, {Scope::headless, "With --headless:"}};
+  } groups[] = {{Scope::window, "In a window:"},
+                {Scope::any, "In a window and without one:"},
+                {Scope::headless, "With --headless:"},
+                {Scope::other, "And:"}};
   for (const auto& g : groups) {
     out += std::string(g.title) + "\n";
     for (const Option& opt : kOptions) {
       if (opt.scope != g.scope) continue;
-      std::string line = std::string("  ") + opt.name + (opt.value ? std::string(" ") + opt.value : "");
+      std::string line = std::string("  --") + opt.name + (opt.value ? std::string(" ") + opt.value : "");
       if (line.size() < kHelpIndent) line.resize(kHelpIndent, ' ');
       else out += line + "\n", line = std::string(kHelpIndent, ' ');
-      // The help text, wrapped at word boundaries.
-      std::string_view words = opt.help;
-      bool first = true;
-      while (!words.empty()) {
-        std::size_t space = words.find(' ');
-        std::string_view word = words.substr(0, space);
-        words = space == std::string_view::npos ? std::string_view() : words.substr(space + 1);
-        if (!first && line.size() + 1 + word.size() > kHelpWidth) {
-          out += line + "\n";
-          line = std::string(kHelpIndent, ' ');
-          first = true;
-        }
-        line += (first ? "" : " ") + std::string(word);
-        first = false;
-      }
-      out += line + "\n";
+      appendWrapped(out, line, opt.help);
     }
   }
-  out +=
-      "\nA system-wide defaults file, garagepals/garagepals.conf in $XDG_CONFIG_DIRS (/etc/xdg), sets the\n"
-      "window's options as \"key = value\" lines (kiosk = true, window = 1280x720, no-pictures = true);\n"
-      "the command line overrides it. Exit status: 0 done, 1 the game failed, 2 a bad argument.\n";
+  std::string keys;
+  for (const std::string& key : defaultsFileKeys()) keys += (keys.empty() ? "" : ", ") + key;
+  out += "\n";
+  appendWrapped(out, "",
+                "Every switch also takes =false (or =no, =off, =0) to turn it off for one run, such as one the "
+                "defaults file turns on: --kiosk=false, --mute=false, --no-links=false.",
+                0);
+  out += "\n";
+  appendWrapped(out, "",
+                "A system-wide defaults file, garagepals/garagepals.conf in $XDG_CONFIG_DIRS (/etc/xdg), sets "
+                "options for every player of the machine as \"key = value\" lines (kiosk = true, window = "
+                "1280x720); its keys: " + keys + ". The command line overrides it, and --check-config checks it.",
+                0);
+  out += "\nExit status: 0 done, 1 the game failed, 2 a bad argument (with --check-config: a refused line).\n";
   return out;
 }
 
-OptionKind optionKind(const std::string& name) {
-  const Option* opt = findOption("--" + name);
-  if (!opt) return {};
-  return {true, opt->inDefaults, opt->value != nullptr};
+const OptionInfo* findOptionInfo(std::string_view name) {
+  static const std::vector<OptionInfo> infos = [] {
+    std::vector<OptionInfo> all;
+    for (const Option& opt : kOptions) all.push_back({opt.name, opt.value != nullptr, opt.inDefaults});
+    return all;
+  }();
+  for (const OptionInfo& info : infos)
+    if (info.name == name) return &info;
+  return nullptr;
+}
+
+std::vector<std::string> defaultsFileKeys() {
+  std::vector<std::string> keys;
+  for (const Option& opt : kOptions)
+    if (opt.inDefaults != InDefaults::no) keys.emplace_back(opt.name);
+  return keys;
+}
+
+int parseSwitchWord(std::string_view word) {
+  std::string s(word);
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (s == "true" || s == "yes" || s == "on" || s == "1") return 1;
+  if (s == "false" || s == "no" || s == "off" || s == "0") return 0;
+  return -1;
 }
 
 ParseResult parseCommandLine(const std::vector<std::string>& args) {
@@ -246,24 +300,47 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
   bool sawCar = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    const Option* opt = findOption(a == "-h" ? "--help" : a);
+    std::string_view name = a == "-h" ? std::string_view("--help") : std::string_view(a);
+    std::optional<std::string> joined;  // the value after "=", when there is one
+    const Option* opt = nullptr;
+    if (name.substr(0, 2) == "--") {
+      name.remove_prefix(2);
+      if (std::size_t eq = name.find('='); eq != std::string_view::npos) {
+        joined = std::string(name.substr(eq + 1));
+        name = name.substr(0, eq);
+      }
+      opt = findOption(name);
+    }
     if (!opt) {
       r.error = "unknown argument \"" + a + "\"";
       return r;
     }
-    std::string v;
-    if (opt->value) {
-      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
-        r.error = "argument " + a + " needs a value";
+    const std::string dashed = "--" + std::string(name);
+    if (!opt->value) {
+      int on = joined ? parseSwitchWord(*joined) : 1;
+      if (on < 0) {
+        r.error = "argument " + a + ": \"" + *joined + "\" is neither true nor false";
         return r;
       }
-      v = args[++i];
+      opt->turn(o, on == 1);
+      continue;
     }
-    if (std::string why = opt->apply(o, v); !why.empty()) {
-      r.error = "argument " + a + ": " + why;
+    if (joined) {  // one spelling of each option: only a switch takes "=" (--kiosk=false)
+      r.error = "unknown argument \"" + a + "\" (write " + dashed + " " + opt->value + ")";
       return r;
     }
-    if (a == "--car") sawCar = true;
+    std::string v;
+    if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+      v = args[++i];
+    } else if (!opt->valueOptional) {
+      r.error = "argument " + dashed + " needs a value";
+      return r;
+    }
+    if (std::string why = opt->apply(o, v); !why.empty()) {
+      r.error = "argument " + dashed + ": " + why;
+      return r;
+    }
+    if (name == "car") sawCar = true;
   }
   if (!o.recordDir.empty() && o.every == 0) r.error = "argument --record needs --every N";
   else if (o.recordDir.empty() && o.every != 0) r.error = "argument --every needs --record DIR";
@@ -274,9 +351,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         {"--script", !o.script.empty()}, {"--events", !o.events.empty()}, {"--until", o.until.has_value()},
         {"--record", !o.recordDir.empty()}, {"--frame", o.frameWidth != 1136 || o.frameHeight != 640},
         {"--frame-times", !o.frameTimes.empty()}};
-    for (auto& [name, used] : headlessOnly)
+    for (auto& [opt, used] : headlessOnly)
       if (used) {
-        r.error = std::string("argument ") + name + " needs --headless";
+        r.error = std::string("argument ") + opt + " needs --headless";
         break;
       }
   }

@@ -7,7 +7,12 @@
 //              [--no-pictures] [--data DIR] [--save-dir DIR] [--seed N] [--start NAME [--car N]]
 //   garagepals --headless [--frame WxH] [--script FILE] [--until SECONDS] [--events FILE]
 //              [--record DIR --every N] ... (and the options above that a run without a window uses)
-//   garagepals --help | --version
+//   garagepals --check-config [FILE] | --help | --version
+//
+// An option's value is the next argument ("--window 800x600"). A switch turns on alone ("--kiosk"),
+// and "--kiosk=false" (or =no, =off, =0) turns it off, which is how one run leaves out a switch
+// the defaults file turns on; "=true" (yes, on, 1) is the same as the switch alone. These are the
+// defaults file's words too.
 //
 // An option given twice keeps its last value, and --pictures / --no-pictures undo each other, so
 // that options placed later (the command line after the defaults file) win.
@@ -15,6 +20,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace game {
@@ -33,6 +39,9 @@ struct CommandLine {
   int every = 0;
   bool help = false;
   bool version = false;
+  // --check-config: check the defaults file (checkConfigFile, or the system's when empty) and exit.
+  bool checkConfig = false;
+  std::string checkConfigFile;
   // Parents and schools.
   bool mute = false;        // sound and music off for this run; the stored switch stays as it is
   bool kiosk = false;       // full screen, and leaving needs the parental gate
@@ -52,14 +61,27 @@ std::string usageText();
 // The short reminder printed after a bad argument.
 const char* usageSummary();
 
-// Whether option (without its leading "--", e.g. "kiosk") exists and may be set by the
-// system-wide defaults file, and whether it takes a value.
-struct OptionKind {
-  bool known = false;
-  bool allowedInDefaults = false;
-  bool takesValue = false;
+// What the system-wide defaults file may do with an option.
+enum class InDefaults {
+  no,          // command line only (a run's own business: --seed, --save-dir, --headless ...)
+  yes,         // a key of the file
+  restricting  // a key of the file that keeps children in (kiosk, mute, no-links): once any line
+               // of the file asks for it, or a line names it with a value in doubt, it is on
 };
-OptionKind optionKind(const std::string& name);
+
+// An option by its name without "--" ("kiosk"); nullptr for none.
+struct OptionInfo {
+  std::string_view name;
+  bool takesValue;  // false: a switch
+  InDefaults inDefaults;
+};
+const OptionInfo* findOptionInfo(std::string_view name);
+// The keys of the defaults file, in the table's order.
+std::vector<std::string> defaultsFileKeys();
+
+// A switch's value: 1 for true / yes / on / 1, 0 for false / no / off / 0 (any case), -1 for
+// anything else.
+int parseSwitchWord(std::string_view word);
 
 // Frames and windows the game can draw: each side at least kMinFrameSide and at most
 // kMaxFrameSide pixels, the longer side at most kMaxAspect times the shorter, and the picture of

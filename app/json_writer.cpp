@@ -5,11 +5,7 @@
 
 namespace game {
 
-namespace {
-
-// The length of the well-formed UTF-8 sequence that starts at s[i], or 0 when it is not one
-// (a stray continuation byte, an overlong form, a surrogate, beyond U+10FFFF, cut short).
-std::size_t utf8SequenceAt(const std::string& s, std::size_t i) {
+std::size_t utf8SequenceAt(std::string_view s, std::size_t i) {
   auto byte = [&](std::size_t k) { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u; };
   unsigned c = byte(i);
   std::size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
@@ -24,8 +20,6 @@ std::size_t utf8SequenceAt(const std::string& s, std::size_t i) {
     if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
   return n;
 }
-
-}  // namespace
 
 // Text that is not UTF-8 (a file name in another encoding) cannot go into JSON as it is: each
 // byte that is not part of a well-formed sequence is written as the four characters \xHH.

@@ -3,8 +3,14 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace game {
+
+// The length of the well-formed UTF-8 sequence of two to four bytes that starts at s[i], or 0
+// when there is none (a byte below 0x80, a stray continuation byte, an overlong form, a
+// surrogate, beyond U+10FFFF, cut short).
+std::size_t utf8SequenceAt(std::string_view s, std::size_t i);
 
 std::string jsonString(const std::string& s);
 // Up to `decimals` places, trailing zeros trimmed (1.5, 2.0).

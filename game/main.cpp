@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
     std::cout << "garagepals " GP_VERSION "\n";
     return 0;
   }
+  if (parsed.options.checkConfig) return game::checkSystemDefaults(parsed.options.checkConfigFile, std::cout);
   // The window game starts from the machine's defaults file, which the command line overrides.
   // Headless runs depend on their arguments alone.
   if (!parsed.options.headless) {
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
     if (!defaults.args.empty()) {
       defaults.args.insert(defaults.args.end(), args.begin(), args.end());
       parsed = game::parseCommandLine(defaults.args);
-      if (!parsed.error.empty()) {  // cannot happen: both parts were checked on their own
+      if (!parsed.error.empty()) {  // cannot happen: every argument was checked on its own
         std::cerr << "garagepals: " << defaults.file << " with the command line: " << parsed.error << "\n";
         return 2;
       }

@@ -23,7 +23,7 @@ TEST(CommandLine, HelpListsEveryOptionAndTheParserTakesEach) {
       {"--pictures", "/tmp/p"}, {"--no-pictures"}, {"--data", "/tmp/d"}, {"--save-dir", "/tmp/s"},
       {"--seed", "7"}, {"--start", "Level_4", "--car", "9"}, {"--headless"}, {"--frame", "1136x640"},
       {"--script", "s.txt"}, {"--until", "3"}, {"--events", "e.jsonl"}, {"--record", "out", "--every", "4"},
-      {"--frame-times", "t.txt"}, {"--help"}, {"--version"},
+      {"--frame-times", "t.txt"}, {"--check-config", "f.conf"}, {"--help"}, {"--version"},
   };
   const std::string help = game::usageText();
   for (auto args : options) {
@@ -92,14 +92,76 @@ TEST(CommandLine, LaterOptionsWinSoTheCommandLineOverridesTheDefaultsFile) {
 }
 
 TEST(CommandLine, OnlyTheWindowsOwnOptionsMayComeFromTheDefaultsFile) {
-  for (const char* name : {"kiosk", "mute", "no-links", "pictures", "no-pictures", "fullscreen", "window", "data"}) {
-    EXPECT_TRUE(game::optionKind(name).allowedInDefaults) << name;
+  using game::InDefaults;
+  EXPECT_EQ(game::defaultsFileKeys(), (std::vector<std::string>{"window", "fullscreen", "renderer", "kiosk", "mute",
+                                                                "no-links", "pictures", "no-pictures", "data"}));
+  for (const char* name : {"kiosk", "mute", "no-links"})
+    EXPECT_EQ(game::findOptionInfo(name)->inDefaults, InDefaults::restricting) << name;
+  for (const char* name : {"headless", "script", "seed", "start", "car", "save-dir", "help", "check-config"})
+    EXPECT_EQ(game::findOptionInfo(name)->inDefaults, InDefaults::no) << name;
+  EXPECT_EQ(game::findOptionInfo("bogus"), nullptr);
+  EXPECT_EQ(game::findOptionInfo("--kiosk"), nullptr) << "names come without dashes";
+  EXPECT_TRUE(game::findOptionInfo("window")->takesValue);
+  EXPECT_FALSE(game::findOptionInfo("kiosk")->takesValue);
+}
+
+TEST(CommandLine, EverySwitchTurnsOffWithEqualsFalseAndValuesMayBeJoined) {
+  // A defaults file's switches come first; the same switch =false after them turns it off.
+  struct Case {
+    const char* name;
+    bool game::CommandLine::*flag;
+  } switches[] = {{"kiosk", &game::CommandLine::kiosk},           {"mute", &game::CommandLine::mute},
+                  {"no-links", &game::CommandLine::noLinks},      {"no-pictures", &game::CommandLine::noPictures},
+                  {"fullscreen", &game::CommandLine::fullscreen}, {"headless", &game::CommandLine::headless}};
+  for (const auto& c : switches) {
+    const std::string on = std::string("--") + c.name;
+    EXPECT_TRUE(parseCommandLine({on}).options.*c.flag) << on;
+    for (const char* word : {"true", "YES", "on", "1"})
+      EXPECT_TRUE(parseCommandLine({on + "=false", on + "=" + word}).options.*c.flag) << on << "=" << word;
+    for (const char* word : {"false", "No", "off", "0"}) {
+      auto r = parseCommandLine({on, on + "=" + word});
+      EXPECT_EQ(r.error, "") << on << "=" << word;
+      EXPECT_FALSE(r.options.*c.flag) << on << "=" << word;
+    }
+    for (const char* word : {"", "maybe", "ture", "false "}) {
+      auto r = parseCommandLine({on + "=" + word});
+      EXPECT_NE(r.error.find(on + "=" + word), std::string::npos) << r.error;
+    }
   }
-  for (const char* name : {"headless", "script", "seed", "start", "car", "save-dir", "help", "bogus"}) {
-    EXPECT_FALSE(game::optionKind(name).allowedInDefaults) << name;
+  // Every switch the defaults file takes is among them.
+  for (const std::string& key : game::defaultsFileKeys()) {
+    if (game::findOptionInfo(key)->takesValue) continue;
+    bool listed = false;
+    for (const auto& c : switches) listed = listed || key == c.name;
+    EXPECT_TRUE(listed) << key << " is a switch of the defaults file without a case here";
   }
-  EXPECT_TRUE(game::optionKind("window").takesValue);
-  EXPECT_FALSE(game::optionKind("kiosk").takesValue);
+  // --no-pictures=false gives the default Pictures folder back, not another folder.
+  auto pictures = parseCommandLine({"--pictures=/srv/cars", "--no-pictures", "--no-pictures=false"}).options;
+  EXPECT_FALSE(pictures.noPictures);
+  EXPECT_EQ(pictures.picturesDir, "");
+
+  // Only a switch takes "=": an option with a value has one spelling, the value after it.
+  EXPECT_NE(parseCommandLine({"--pictures=/a"}).error.find("unknown argument \"--pictures=/a\" (write --pictures DIR)"),
+            std::string::npos);
+  EXPECT_NE(parseCommandLine({"--bogus=1"}).error.find("\"--bogus=1\""), std::string::npos);
+  EXPECT_NE(parseCommandLine({"kiosk"}).error.find("unknown argument \"kiosk\""), std::string::npos);
+}
+
+TEST(CommandLine, CheckConfigTakesAnOptionalFile) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string file;
+  } cases[] = {
+      {{"--check-config"}, ""},
+      {{"--check-config", "my.conf"}, "my.conf"},
+      {{"--check-config", "--kiosk"}, ""},
+  };
+  for (const auto& c : cases) {
+    auto r = parseCommandLine(c.args);
+    EXPECT_EQ(r.error, "") << c.args[0];
+    EXPECT_TRUE(r.options.checkConfig);
+    EXPECT_EQ(r.options.checkConfigFile, c.file);
+  }
 }
 
 }  // namespace

@@ -1,15 +1,21 @@
-// The system-wide defaults file: its lines become arguments before the command line's, unknown
-// keys are named and ignored, and a damaged or unreadable file gives one message and no defaults.
+// The system-wide defaults file fails closed: its lines become arguments before the command
+// line's, each bad line is named once and skipped while the good ones apply, a restricting switch
+// that any line asks for (or leaves in doubt) stays on, and a file that cannot be used at all gives
+// one message and counts as absent, without ever waiting on it.
 
 #include "app/system_defaults.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "app/command_line.h"
+#include "engine/platform/file_service.h"
 #include "platform/test_support.h"
 
 namespace {
@@ -19,53 +25,167 @@ using testing_support::ErrorLog;
 using testing_support::ScratchDir;
 using Args = std::vector<std::string>;
 
+constexpr const char* kFile = "/etc/xdg/garagepals/garagepals.conf";
+
+bool has(const Args& args, const std::string& arg) { return std::find(args.begin(), args.end(), arg) != args.end(); }
+
 TEST(SystemDefaults, KeysBecomeArgumentsThatTheCommandLineOverrides) {
-  ErrorLog errors;
   auto d = parseSystemDefaults(
-      "# a classroom\n\n  kiosk = true\nmute=yes\nno-links = off\nwindow = 1024x768\r\npictures = /srv/cars\n",
-      "/etc/xdg/garagepals/garagepals.conf");
-  EXPECT_EQ(errors.count(), 0u) << errors.joined();
+      "# a classroom\n\n  kiosk = true\nmute=yes\nno-links = off\nWindow = 1024x768\r\npictures = /srv/cars\n", kFile);
+  EXPECT_TRUE(d.allGood());
+  EXPECT_TRUE(d.messages().empty());
   EXPECT_EQ(d.args, (Args{"--kiosk", "--mute", "--window", "1024x768", "--pictures", "/srv/cars"}));
+  ASSERT_EQ(d.lines.size(), 5u) << "comments and blank lines are not lines of settings";
+  EXPECT_EQ(d.lines[0].number, 3);
+  EXPECT_EQ(d.lines[0].text, "kiosk = true");
 
   Args all = d.args;
-  for (const char* a : {"--window", "800x600", "--no-pictures"}) all.push_back(a);
-  auto o = game::parseCommandLine(all).options;
-  EXPECT_TRUE(o.kiosk);
-  EXPECT_EQ(o.windowWidth, 800);
-  EXPECT_TRUE(o.noPictures);
-  EXPECT_EQ(o.picturesDir, "");
+  for (const char* a : {"--window", "800x600", "--no-pictures", "--kiosk=false"}) all.push_back(a);
+  auto parsed = game::parseCommandLine(all);
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_FALSE(parsed.options.kiosk) << "--kiosk=false leaves the file's kiosk out for this run";
+  EXPECT_TRUE(parsed.options.mute);
+  EXPECT_EQ(parsed.options.windowWidth, 800);
+  EXPECT_TRUE(parsed.options.noPictures);
 }
 
-TEST(SystemDefaults, UnknownKeysAreNamedOnceEachAndIgnored) {
-  ErrorLog errors;
-  auto d = parseSystemDefaults("volume = 11\nmute = true\nseed = 4\n", "/etc/gp.conf");
-  EXPECT_EQ(d.args, (Args{"--mute"}));
-  ASSERT_EQ(errors.count(), 2u) << errors.joined();
-  EXPECT_NE(errors.messages[0].find("\"volume\""), std::string::npos) << errors.messages[0];
-  EXPECT_NE(errors.messages[0].find("/etc/gp.conf"), std::string::npos);
-  EXPECT_NE(errors.messages[1].find("\"seed\""), std::string::npos) << errors.messages[1];
-}
-
-TEST(SystemDefaults, ADamagedFileGivesOneMessageAndTheBuiltInDefaults) {
+TEST(SystemDefaults, EachBadLineIsNamedOnceAndSkippedWhileTheGoodOnesApply) {
+  const std::string tooLong = "pictures = /" + std::string(game::kMaxDefaultsLine, 'a');
   struct Case {
-    const char* text;
-    const char* names;  // what the message must name besides the file
+    std::string bad;    // the bad line, put between two good ones
+    std::string names;  // what its message names besides the file and the line
   } cases[] = {
-      {"mute = true\nkiosk\n", "line 2"},
-      {"kiosk = maybe\n", "maybe"},
-      {"mute = true\nwindow = 1x16384\n", "1x16384"},
-      {"pictures =\n", "pictures"},
-      {"mute = true\nwindow = big\n", "big"},
+      {"volume = 11", "\"volume\" is not a key"},
+      {"seed = 4", "\"seed\" is for the command line only"},
+      {"save-dir = /srv", "\"save-dir\" is for the command line only"},
+      {"headless = true", "\"headless\" is for the command line only"},
+      {"fullscreen", "\"fullscreen\" has no \"= true\""},
+      {"fullscreen = ture", "fullscreen = \"ture\" is neither true nor false"},
+      {"window = big", "window = \"big\" is not a size"},
+      {"window = 1x16384", "\"1x16384\" cannot be drawn"},
+      {"renderer = vulkan", "\"vulkan\" is not gl or software"},
+      {"pictures =", "pictures has no value"},
+      {"window", "window has no value"},
+      {"pictures = --odd", "pictures = \"--odd\" is refused (argument --pictures needs a value)"},
+      {"[garagepals]", "\"[garagepals]\" is not \"key = value\""},
+      {"data = /usr/share/garagepals\xFF", "not UTF-8 text"},
+      {"data = /usr/share/\x1b[31mgaragepals", "control characters"},
+      {tooLong, "longer than 4096 bytes"},
   };
   for (const auto& c : cases) {
-    ErrorLog errors;
-    auto d = parseSystemDefaults(c.text, "/etc/xdg/garagepals/garagepals.conf");
-    EXPECT_TRUE(d.args.empty()) << c.text;
-    ASSERT_EQ(errors.count(), 1u) << c.text << errors.joined();
-    EXPECT_NE(errors.messages[0].find("/etc/xdg/garagepals/garagepals.conf"), std::string::npos);
-    EXPECT_NE(errors.messages[0].find(c.names), std::string::npos) << errors.messages[0];
-    EXPECT_NE(errors.messages[0].find("built-in defaults"), std::string::npos) << errors.messages[0];
+    auto d = parseSystemDefaults("mute = true\n" + c.bad + "\nno-pictures = true\n", kFile);
+    EXPECT_EQ(d.args, (Args{"--mute", "--no-pictures"})) << c.bad;
+    EXPECT_FALSE(d.allGood());
+    auto messages = d.messages();
+    ASSERT_EQ(messages.size(), 1u) << c.bad;
+    EXPECT_NE(messages[0].find(std::string(kFile) + ": line 2: "), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find(c.names), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("the line is skipped"), std::string::npos) << messages[0];
+    for (unsigned char ch : messages[0]) EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << "the line is not echoed raw";
   }
+}
+
+TEST(SystemDefaults, ARepeatedKeyKeepsItsFirstGoodValue) {
+  auto d = parseSystemDefaults("window = 800x600\nwindow = 1024x768\nrenderer = vulkan\nrenderer = software\n", kFile);
+  EXPECT_EQ(d.args, (Args{"--window", "800x600", "--renderer", "software"})) << "a bad first try does not hold a key";
+  auto messages = d.messages();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_NE(messages[0].find("line 2: window is already set on line 1"), std::string::npos) << messages[0];
+  EXPECT_NE(messages[1].find("line 3: renderer = \"vulkan\""), std::string::npos) << messages[1];
+}
+
+TEST(SystemDefaults, ARestrictingSwitchStaysOnWhateverElseIsWrong) {
+  struct Case {
+    const char* text;
+    bool kiosk;
+    int bad;  // lines refused
+  } cases[] = {
+      // The classroom file that used to be thrown away whole for one typing error.
+      {"kiosk = true\nno-links = true\nmute = ture\nwindow = huge\n", true, 2},
+      {"kiosk = false\n", false, 0},
+      {"KIOSK = Yes\n", true, 0},
+      {"kiosk = true\nkiosk = false\n", true, 1},
+      {"kiosk = false\nkiosk = true\n", true, 1},
+      {"kiosk = ture\nkiosk = false\n", true, 2},
+      {"kiosk = ture\n", true, 1},
+      {"kiosk\n", true, 1},
+      {"kiosk =\n", true, 1},
+      {"kiosk = true # the lab\n", true, 1},
+      {"volume = 11\n\x01\x02\x03\nkiosk = on\n", true, 2},
+  };
+  for (const auto& c : cases) {
+    auto d = parseSystemDefaults(c.text, kFile);
+    EXPECT_EQ(has(d.args, "--kiosk"), c.kiosk) << c.text;
+    EXPECT_EQ(static_cast<int>(d.messages().size()), c.bad) << c.text;
+    EXPECT_EQ(game::parseCommandLine(d.args).error, "") << c.text;
+  }
+  // The issue's three: the mistyped mute is named, and mute is on all the same.
+  auto d = parseSystemDefaults("kiosk = true\nno-links = true\nmute = ture\n", kFile);
+  EXPECT_EQ(d.args, (Args{"--kiosk", "--no-links", "--mute"}));
+  ASSERT_EQ(d.messages().size(), 1u);
+  EXPECT_NE(d.messages()[0].find("line 3: mute = \"ture\" is neither true nor false; mute is on all the same"),
+            std::string::npos)
+      << d.messages()[0];
+  // A switch that only widens what the game does is not guessed on.
+  EXPECT_TRUE(parseSystemDefaults("fullscreen = ture\nno-pictures\n", kFile).args.empty());
+}
+
+TEST(SystemDefaults, AFileThatIsNotTextCountsAsAbsent) {
+  struct Case {
+    std::string text;
+    const char* names;
+  } cases[] = {
+      {std::string("kiosk = true\n\0\0\0\x89PNG", 17), "not a text file"},
+      {std::string(game::kMaxDefaultsBytes + 1, '#'), "larger than 64 KB"},
+  };
+  for (const auto& c : cases) {
+    auto d = parseSystemDefaults(c.text, kFile);
+    EXPECT_TRUE(d.args.empty());
+    EXPECT_TRUE(d.lines.empty());
+    ASSERT_EQ(d.messages().size(), 1u);
+    EXPECT_NE(d.messages()[0].find(c.names), std::string::npos) << d.messages()[0];
+    EXPECT_NE(d.messages()[0].find("it is not used"), std::string::npos) << d.messages()[0];
+  }
+  // A byte-order mark some editors put first is not a fault.
+  EXPECT_EQ(parseSystemDefaults("\xEF\xBB\xBFmute = true\n", kFile).args, (Args{"--mute"}));
+}
+
+// The commented example the package installs, with its settings' "#" removed, applies whole, and it
+// and the manual page name exactly the keys the file takes.
+TEST(SystemDefaults, TheExampleAndTheManualPageNameExactlyItsKeys) {
+  const std::string source = GP_TEST_SOURCE_DIR;
+  std::istringstream example(testing_support::readText(source + "/packaging/garagepals.conf"));
+  std::string uncommented;
+  std::vector<std::string> exampleKeys;
+  for (std::string line; std::getline(example, line);) {
+    if (line.size() > 1 && line[0] == '#' && std::islower(static_cast<unsigned char>(line[1]))) {
+      line.erase(0, 1);
+      exampleKeys.push_back(line.substr(0, line.find(' ')));
+    }
+    uncommented += line + "\n";
+  }
+  auto d = parseSystemDefaults(uncommented, "garagepals.conf");
+  EXPECT_TRUE(d.allGood()) << (d.messages().empty() ? "" : d.messages()[0]);
+  auto keys = game::defaultsFileKeys();
+  std::sort(keys.begin(), keys.end());
+  std::sort(exampleKeys.begin(), exampleKeys.end());
+  EXPECT_EQ(exampleKeys, keys);
+
+  // The manual page: the keys are the bold words of the line after "are exactly these:".
+  std::string man = testing_support::readText(source + "/packaging/garagepals.6.in");
+  auto at = man.find("are exactly these:\n");
+  ASSERT_NE(at, std::string::npos);
+  std::string line = man.substr(at + 19, man.find('\n', at + 19) - at - 19);
+  std::vector<std::string> manKeys;
+  for (auto sep = line.find("\", \""); sep != std::string::npos; sep = line.find("\", \"")) line.replace(sep, 4, " ");
+  std::istringstream words(line);
+  for (std::string w; words >> w;) {
+    if (w == ".BR" || w == ".") continue;
+    for (auto dash = w.find("\\-"); dash != std::string::npos; dash = w.find("\\-")) w.erase(dash, 1);
+    manKeys.push_back(w);
+  }
+  std::sort(manKeys.begin(), manKeys.end());
+  EXPECT_EQ(manKeys, keys) << line;
 }
 
 class SystemDefaultsFileTest : public ::testing::Test {
@@ -79,6 +199,11 @@ class SystemDefaultsFileTest : public ::testing::Test {
   void TearDown() override {
     if (had) setenv("XDG_CONFIG_DIRS", old.c_str(), 1);
     else unsetenv("XDG_CONFIG_DIRS");
+  }
+  std::string check(const std::string& file, int* status) {
+    std::ostringstream out;
+    *status = game::checkSystemDefaults(file, out);
+    return out.str();
   }
 };
 
@@ -98,16 +223,86 @@ TEST_F(SystemDefaultsFileTest, IsFoundInTheFirstConfigFolderThatHasIt) {
   setenv("XDG_CONFIG_DIRS", (dir / "first").c_str(), 1);
   EXPECT_TRUE(game::readSystemDefaults().file.empty());
   EXPECT_EQ(errors.count(), 0u) << "no file is not a fault";
+  int status = -1;
+  EXPECT_NE(check("", &status).find("No defaults file"), std::string::npos);
+  EXPECT_EQ(status, 0);
 }
 
-TEST_F(SystemDefaultsFileTest, AnUnreadableFileIsNamedOnce) {
-  std::filesystem::create_directories(dir / "etc/garagepals/garagepals.conf");  // a folder in its place
+// A file that cannot be read for another reason than these: the system's reason is named.
+class Unreadable : public eng::PosixFileService {
+ public:
+  std::optional<std::vector<std::uint8_t>> read(const std::string&, std::size_t, eng::FileError* error) override {
+    if (error) *error = {eng::FileError::Kind::failed, "Permission denied"};
+    return std::nullopt;
+  }
+};
+
+TEST_F(SystemDefaultsFileTest, AFileThatCannotBeUsedIsNamedOnceAndNeverWaitedOn) {
+  const std::string conf = dir / "etc/garagepals/garagepals.conf";
   setenv("XDG_CONFIG_DIRS", (dir / "etc").c_str(), 1);
-  ErrorLog errors;
-  auto d = game::readSystemDefaults();
-  EXPECT_TRUE(d.args.empty());
-  ASSERT_EQ(errors.count(), 1u) << errors.joined();
-  EXPECT_NE(errors.messages[0].find(dir / "etc/garagepals/garagepals.conf"), std::string::npos) << errors.messages[0];
+  std::filesystem::create_directories(dir / "etc/garagepals");
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* names;
+  } cases[] = {
+      {"a folder", [&] { std::filesystem::create_directory(conf); }, "it is a directory"},
+      {"a named pipe", [&] { ASSERT_EQ(mkfifo(conf.c_str(), 0644), 0); }, "named pipe"},
+      {"100 MB", [&] { std::filesystem::resize_file((std::ofstream(conf), conf), 100u << 20); }, "larger than 64 KB"},
+      {"binary", [&] { testing_support::writeText(conf, std::string("\x7f" "ELF\2\1\1\0\0\0", 10)); }, "not a text file"},
+      {"a dangling link", [&] { std::filesystem::create_symlink(dir / "gone", conf); }, "does not exist"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(conf);
+    c.make();
+    ErrorLog errors;
+    auto d = game::readSystemDefaults();
+    EXPECT_TRUE(d.args.empty()) << c.what;
+    ASSERT_EQ(errors.count(), 1u) << c.what << ": " << errors.joined();
+    EXPECT_NE(errors.messages[0].find(conf), std::string::npos) << errors.messages[0];
+    EXPECT_NE(errors.messages[0].find(c.names), std::string::npos) << c.what << ": " << errors.messages[0];
+    EXPECT_NE(errors.messages[0].find("it is not used"), std::string::npos) << errors.messages[0];
+    int status = -1;
+    std::string report = check("", &status);
+    EXPECT_EQ(status, 2) << c.what;
+    EXPECT_NE(report.find(c.names), std::string::npos) << report;
+    EXPECT_EQ(check(conf, &status), report) << "the file named on the command line reads the same";
+  }
+  std::filesystem::remove_all(conf);
+  testing_support::writeText(conf, "kiosk = true\n");
+  auto old = eng::setFileService(std::make_shared<Unreadable>());
+  {
+    ErrorLog errors;
+    EXPECT_TRUE(game::readSystemDefaults().args.empty());
+    ASSERT_EQ(errors.count(), 1u);
+    EXPECT_NE(errors.messages[0].find("cannot be read (Permission denied)"), std::string::npos) << errors.messages[0];
+  }
+  eng::setFileService(old);
+}
+
+TEST_F(SystemDefaultsFileTest, CheckingSaysLineByLineWhatAppliesAndWhatIsRefused) {
+  const std::string conf = dir / "school.conf";
+  testing_support::writeText(conf, "# the lab\nkiosk = true\nmute = ture\n\nwindow = 1280x720\nseed = 3\n");
+  int status = -1;
+  EXPECT_EQ(check(conf, &status), conf +
+                                      ":\n"
+                                      "  line 2: kiosk = true: applies\n"
+                                      "  line 3: mute = ture: refused, mute = \"ture\" is neither true nor false; "
+                                      "mute is on all the same\n"
+                                      "  line 5: window = 1280x720: applies\n"
+                                      "  line 6: seed = 3: refused, \"seed\" is for the command line only, not for "
+                                      "this file\n"
+                                      "2 of 4 lines are refused. The game starts as with: --kiosk --mute "
+                                      "--window 1280x720\n");
+  EXPECT_EQ(status, 2);
+
+  testing_support::writeText(conf, "kiosk = true\n");
+  std::string report = check(conf, &status);
+  EXPECT_EQ(status, 0) << report;
+  EXPECT_NE(report.find("Every line applies. The game starts as with: --kiosk\n"), std::string::npos) << report;
+
+  EXPECT_NE(check(dir / "nowhere.conf", &status).find("it does not exist"), std::string::npos);
+  EXPECT_EQ(status, 2) << "a file named on the command line must be there";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // --no-links, keeping the finished cars, where settings go, and the runner's own failures.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -196,6 +197,48 @@ TEST_F(FamilyOptionsTest, TheWindowGameReadsTheSystemDefaultsAndHeadlessRunsDoNo
   RunResult run = runGame("--headless --until 0.1 --save-dir " + (dir / "save").string(), env);
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.output.find("garagepals.conf"), std::string::npos) << run.output;
+}
+
+TEST_F(FamilyOptionsTest, CheckConfigSaysWhatAppliesAndExitsTwoForABadLine) {
+  const std::string env = "XDG_CONFIG_DIRS=" + (dir / "etc").string();
+  const fs::path conf = dir / "etc/garagepals/garagepals.conf";
+  struct Case {
+    std::string text;
+    int status;
+    std::string says;
+  } cases[] = {
+      {"kiosk = true\nno-links = true\n", 0, "The game starts as with: --kiosk --no-links"},
+      {"kiosk = true\nno-links = true\nmute = ture\n", 2, "line 3: mute = ture: refused"},
+      {"# nothing yet\n", 0, "no settings"},
+  };
+  for (const auto& c : cases) {
+    write("etc/garagepals/garagepals.conf", c.text);
+    RunResult system = runGame("--check-config", env);
+    EXPECT_EQ(system.status, c.status) << system.output;
+    EXPECT_NE(system.output.find(c.says), std::string::npos) << system.output;
+    EXPECT_NE(system.output.find(conf.string() + ":"), std::string::npos) << system.output;
+    RunResult given = runGame("--check-config '" + conf.string() + "'");
+    EXPECT_EQ(given.status, c.status);
+    EXPECT_EQ(given.output, system.output);
+  }
+  RunResult none = runGame("--check-config");
+  EXPECT_EQ(none.status, 0) << none.output;
+  EXPECT_NE(none.output.find("No defaults file"), std::string::npos) << none.output;
+}
+
+TEST_F(FamilyOptionsTest, ADefaultsFileThatIsAPipeNeitherBlocksStartUpNorTheCheck) {
+  // Nobody writes into the pipe: opening it to read would wait for ever.
+  fs::create_directories(dir / "etc/garagepals");
+  const fs::path conf = dir / "etc/garagepals/garagepals.conf";
+  ASSERT_EQ(::mkfifo(conf.c_str(), 0644), 0);
+  const std::string env = "-u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_DIRS=" + (dir / "etc").string();
+  RunResult window = runGame("--save-dir " + (dir / "save").string(), env);
+  EXPECT_EQ(window.status, 1) << "no display here: " << window.output;
+  EXPECT_EQ(count(window.output, conf.string()), 1) << window.output;
+  EXPECT_NE(window.output.find("named pipe"), std::string::npos) << window.output;
+  RunResult check = runGame("--check-config", env);
+  EXPECT_EQ(check.status, 2) << check.output;
+  EXPECT_NE(check.output.find("named pipe"), std::string::npos) << check.output;
 }
 
 TEST_F(FamilyOptionsTest, AWindowWithoutADisplayIsRefused) {
