@@ -229,7 +229,7 @@ TEST_F(SystemDefaultsFileTest, IsFoundInTheFirstConfigFolderThatHasIt) {
 }
 
 // A file that cannot be read for another reason than these: the system's reason is named.
-class Unreadable : public eng::PosixFileService {
+class Unreadable : public eng::SystemFileService {
  public:
   std::optional<std::vector<std::uint8_t>> read(const std::string&, std::size_t, eng::FileError* error) override {
     if (error) *error = {eng::FileError::Kind::failed, "Permission denied"};
