@@ -60,6 +60,17 @@ TEST(CarGeometry, WindowsThatAreHolesAreCaught) {
   EXPECT_NE(joined(f).find("holes"), std::string::npos) << joined(f);
 }
 
+// A sticker cut only by the body's alpha keeps a faint copy of itself over the glass, which shows
+// over the seats and the driver.
+TEST(CarGeometry, AStickerOverTheGlassIsCaught) {
+  Picture body = disk().get("Car_Main_3.png");
+  ASSERT_TRUE(body.valid());
+  OneReplaced src{"View_4_strickers_3_7.png", body};  // the body's own alpha: glass included
+  auto f = checkCarLayers(src, 3);
+  EXPECT_NE(joined(f).find("View_4_strickers_3_7.png: "), std::string::npos) << joined(f);
+  EXPECT_NE(joined(f).find("on the windows' glass"), std::string::npos) << joined(f);
+}
+
 // The checks read the game's own car table: a number moved there no longer fits the pictures.
 struct MovedNumber {
   const char* what;

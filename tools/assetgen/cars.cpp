@@ -729,9 +729,20 @@ Picture drawSticker(int n, int k, const Picture& body) {
   Canvas motif(t.w, t.h, true);
   stickerMotif(motif.cr(), k, carDef(n).zone, hashName(carDef(n).kind) * 31 + k);
   Picture m = motif.finish();
-  // Keep only what lies on the body: multiply by the body's alpha.
+  // Keep only what lies on the painted body: the body's alpha with its windows cleared, so that
+  // no sticker lies over the glass and the seats and driver behind it stay clear.
+  Canvas paint(t.w, t.h);
+  cairo_t* pc = paint.cr();
+  cairo_set_source_surface(pc, body.surface(), 0, 0);
+  cairo_paint(pc);
+  cairo_translate(pc, 0, t.h);  // the car's shapes are drawn y up
+  cairo_scale(pc, 1, -1);
+  cairo_set_operator(pc, CAIRO_OPERATOR_CLEAR);
+  windowPaths(pc, carDef(n));
+  cairo_fill(pc);
+  Picture mask = paint.finish();
   cairo_set_source_surface(out.cr(), m.surface(), 0, 0);
-  cairo_mask_surface(out.cr(), body.surface(), 0, 0);
+  cairo_mask_surface(out.cr(), mask.surface(), 0, 0);
   return out.finish();
 }
 

@@ -130,21 +130,39 @@ std::vector<std::string> checkCarLayers(PictureSource& src, int n, const CarTabl
   checkArch(body, bodyName, t.backWheel, kWheelRadius, kArchRadius + 14, f);
   if (t.frontWheel.x <= t.backWheel.x) f.push_back(bodyName + ": the front wheel must be the one at the larger x");
 
-  // Stickers: number 0 is empty; the others show and stay on the body.
+  // Stickers: number 0 is empty; the others show and stay on the painted body, off the glass.
+  // Glass is where the body is faint all round a pixel (the body's own edge is only a pixel or
+  // two of such alpha).
+  auto isGlass = [&](int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        double a = body.alpha(x + dx, y + dy);
+        if (a <= kSilhouetteThreshold + 0.02 || a >= 0.3) return false;
+      }
+    return true;
+  };
   for (int k = 0; k <= 10; ++k) {
     const Picture& s = stickers[k];
     char nm[64];
     std::snprintf(nm, sizeof nm, "View_4_strickers_%d_%d.png", n, k);
-    long shown = 0, off = 0;
+    long shown = 0, off = 0, onGlass = 0;
+    Pt glassAt;
     for (int y = 0; y < t.h; ++y)
       for (int x = 0; x < t.w; ++x) {
         double a = s.alpha(x, y);
         if (a > 0) ++shown;
         if (a > body.alpha(x, y) + 0.03) ++off;
+        if (a > 0 && isGlass(x, y)) {
+          if (!onGlass) glassAt = {x + 0.5, t.h - y - 0.5};
+          ++onGlass;
+        }
       }
     if (k == 0 && shown) f.push_back(std::string(nm) + fmt(": sticker 0 must be fully transparent (%g pixels are not)", shown));
     if (k > 0 && shown < 0.02 * cnt) f.push_back(std::string(nm) + ": the sticker is (nearly) empty");
     if (off) f.push_back(std::string(nm) + fmt(": %g sticker pixels lie off the car body", off));
+    if (onGlass)
+      f.push_back(std::string(nm) + fmt(": %g sticker pixels lie on the windows' glass, the first at (%g, %g)", onGlass,
+                                        glassAt.x, glassAt.y));
   }
   return f;
 }
