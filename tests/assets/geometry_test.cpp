@@ -173,6 +173,53 @@ TEST(Geometry, TwoWiresThatDifferOnlyByColourAreCaught) {
   EXPECT_EQ(patterns, 1) << joined(f);
 }
 
+// Every end's tag shows whole: the shape is what pairs the ends for a child who cannot tell the
+// colours apart, so none may hide under a box or leave the screen.
+TEST(Geometry, EveryWireEndsTagShowsWhole) {
+  auto f = checkWireEnds(disk());
+  EXPECT_TRUE(f.empty()) << joined(f);
+}
+
+// An end drawn with a round tag at (tagX, the middle row) of a w x 44 picture and a cable from
+// there to its right edge.
+Picture endWithTagAt(int w, double tagX) {
+  Picture p(w, 44);
+  cairo_t* cr = cairo_create(p.surface());
+  cairo_set_source_rgb(cr, 1, 0.3, 0.35);
+  cairo_rectangle(cr, tagX, 12, w - tagX, 20);
+  cairo_fill(cr);
+  cairo_arc(cr, tagX, 22, 17, 0, 2 * M_PI);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(p.surface());
+  return p;
+}
+
+struct HiddenTag {
+  const char* name;
+  Picture (*picture)();
+  const char* message;
+};
+void PrintTo(const HiddenTag& c, std::ostream* os) { *os << c.name; }
+
+class HiddenWireTags : public ::testing::TestWithParam<HiddenTag> {};
+
+TEST_P(HiddenWireTags, AreCaught) {
+  OneReplaced src{GetParam().name, GetParam().picture()};
+  auto f = checkWireEnds(src);
+  ASSERT_EQ(f.size(), 1u) << joined(f);
+  EXPECT_EQ(f[0].rfind(GetParam().name, 0), 0u) << f[0];
+  EXPECT_NE(f[0].find(GetParam().message), std::string::npos) << f[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, HiddenWireTags,
+    ::testing::Values(
+        // The red wire's right end as it was first drawn: its circle half under the right box.
+        HiddenTag{"View_3_Zoom_Wire_Right_1.png", [] { return endWithTagAt(174, 54); }, "under a box's front"},
+        // A left end so wide that its tag starts left of the screen.
+        HiddenTag{"View_3_Zoom_Wire_Left_1.png", [] { return endWithTagAt(700, 10); }, "outside the design area"}));
+
 struct RoadCase {
   const char* tile1;
   const char* tile2;

@@ -348,6 +348,53 @@ std::vector<std::string> checkWireLooks(PictureSource& src) {
   return f;
 }
 
+std::vector<std::string> checkWireEnds(PictureSource& src) {
+  std::vector<std::string> f;
+  Picture front = need(src, "View_3_Wire_Box_Front.png", f);
+  if (!front.valid()) return f;
+  // The boxes' fronts are drawn over the ends: the right box as it is, the left one mirrored.
+  auto underBox = [&](Pt z) {
+    for (Pt box : {kBoxLeft, kBoxRight}) {
+      double x = z.x - (box.x - front.width() / 2.0), y = z.y - (box.y - front.height() / 2.0);
+      if (box.x == kBoxLeft.x) x = front.width() - x;
+      if (front.alphaAt(x, y) > kSilhouetteThreshold) return true;
+    }
+    return false;
+  };
+  for (int i = 1; i <= 3; ++i)
+    for (const char* side : {"Left", "Right"}) {
+      std::string name = "View_3_Zoom_Wire_" + std::string(side) + "_" + std::to_string(i) + ".png";
+      Picture p = need(src, name, f);
+      if (!p.valid()) continue;
+      Pt at = (side[0] == 'L' ? kWireLeft : kWireRight)[i - 1];
+      // The tag's columns: those reaching 12 units or more above or below the cable's middle,
+      // which only the tag does (as wireLook measures it); all of those columns is the tag.
+      int mid = p.height() / 2, t0 = p.width(), t1 = -1;
+      for (int y = 0; y < p.height(); ++y)
+        if (std::abs(y - mid) >= 12)
+          for (int x = 0; x < p.width(); ++x)
+            if (p.alpha(x, y) > 0.5) t0 = std::min(t0, x), t1 = std::max(t1, x);
+      if (t1 < 0) {
+        f.push_back(name + ": no end shape found");
+        continue;
+      }
+      long covered = 0, outside = 0;
+      Pt first;
+      for (int y = 0; y < p.height(); ++y)
+        for (int x = t0; x <= t1; ++x) {
+          if (p.alpha(x, y) <= kSilhouetteThreshold) continue;
+          Pt z{at.x - p.width() / 2.0 + x + 0.5, at.y + p.height() / 2.0 - y - 0.5};  // zoom layer
+          if (z.x < 0 || z.y < 0 || z.x > 1136 || z.y > 640) ++outside;
+          if (underBox(z) && !covered++) first = z;
+        }
+      if (covered)
+        f.push_back(name + fmt(": %g pixels of its end shape lie under a box's front, the first at (%g, %g)", covered,
+                               first.x, first.y));
+      if (outside) f.push_back(name + fmt(": %g pixels of its end shape lie outside the design area", outside));
+    }
+  return f;
+}
+
 std::vector<std::string> checkRoads(PictureSource& src, const std::string& n1, const std::string& n2, int station) {
   std::vector<std::string> f;
   Picture a = need(src, n1, f), b = need(src, n2, f);
@@ -697,6 +744,7 @@ std::vector<std::string> checkPictures(PictureSource& src) {
   add(checkWheels(src));
   add(checkStation3(src));
   add(checkWireLooks(src));
+  add(checkWireEnds(src));
   add(checkToolEnds(src));
   add(checkRoads(src, "Level_1_Bg_1.png", "Level_1_Bg_2.png", 1));
   add(checkRoads(src, "View_5_bg_1.png", "View_5_bg_2.png", 5));

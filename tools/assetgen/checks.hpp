@@ -30,6 +30,9 @@ std::vector<std::string> checkStation3(PictureSource& src);
 // share of at least kWirePatternApart.
 constexpr double kWireTagApart = 4, kWireTagSame = 1.5, kWirePatternApart = 0.15;
 std::vector<std::string> checkWireLooks(PictureSource& src);
+// Each end's tag, the shape the child pairs by, shows whole: inside the design area and clear of
+// the boxes' fronts, which are drawn over the ends.
+std::vector<std::string> checkWireEnds(PictureSource& src);
 std::vector<std::string> checkRoads(PictureSource& src, const std::string& tile1, const std::string& tile2, int station);
 std::vector<std::string> checkScreens(PictureSource& src);
 std::vector<std::string> checkOthers(PictureSource& src);

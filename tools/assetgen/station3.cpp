@@ -612,18 +612,28 @@ void copperTip(cairo_t* cr, double x, double y, bool pointsRight) {
 }
 
 // Wire pictures are drawn in zoom-layer coordinates inside a window centred on their place.
+// An end runs from the box's outer side to its copper tip, 24 units in from the picture's edge,
+// with its tag 30 units back from the tip. The tag is what the child pairs the ends by, so it
+// keeps clear of the box's front, which is drawn over the ends: an end placed close to its box
+// gets a wider picture and a longer cable out of the box.
 Picture wireEnd(int i, bool left) {
+  constexpr double kEdgeToTip = 24, kTipToTag = 30, kTagHalf = 17, kTagGap = 10;
   Pt at = left ? kWireLeft[i] : kWireRight[i];
   double outer = left ? kBoxLeft.x - kBoxW / 2 : kBoxRight.x + kBoxW / 2;
-  double halfW = std::abs(at.x - outer), halfH = 22;
+  double inner = left ? kBoxLeft.x + kBoxW / 2 + kLine / 2 : kBoxRight.x - kBoxW / 2 - kLine / 2;
+  double clearOfBox = kEdgeToTip + kTipToTag + kTagHalf + kTagGap + (left ? inner - at.x : at.x - inner);
+  double halfW = std::max(std::abs(at.x - outer), clearOfBox), halfH = 22;
   int W = int(std::ceil(2 * halfW)), H = int(2 * halfH);
   Canvas cv(W, H, true);
   cairo_t* cr = cv.cr();
   cairo_translate(cr, W / 2.0 - at.x, H / 2.0 - at.y);
-  double tip = left ? at.x + halfW - 24 : at.x - halfW + 24;
+  double tip = left ? at.x + halfW - kEdgeToTip : at.x - halfW + kEdgeToTip;
+  // nothing past the box's outer side, where the cable's round end would show
+  cairo_rectangle(cr, left ? outer : outer - 2 * halfW, at.y - halfH, 2 * halfW, 2 * halfH);
+  cairo_clip(cr);
   cable(cr, {{outer, at.y}, {tip, at.y}}, kWireCol[i], i);
   copperTip(cr, tip, at.y, left);
-  wireTag(cr, i, left ? tip - 30 : tip + 30, at.y);
+  wireTag(cr, i, left ? tip - kTipToTag : tip + kTipToTag, at.y);
   return cv.finish();
 }
 
