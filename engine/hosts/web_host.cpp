@@ -237,7 +237,7 @@ void WebHost::present() {
     double k = std::min(dw / uw, dh / uh);
     int w = static_cast<int>(std::lround(uw * k)), h = static_cast<int>(std::lround(uh * k));
     emscripten_webgl_make_context_current(glContext_);
-    if (!gl_.drawFrame(list_, GlTarget::window(dw, dh, (dw - w) / 2, (dh - h) / 2, w, h, h / uh))) {
+    if (!gl_.drawFrame(list_, FrameTarget{dw, dh, (dw - w) / 2, (dh - h) / 2, w, h, h / uh})) {
       fallBackToSoftware(gl_.failure());
       return;  // the next frame is drawn in software
     }

@@ -363,7 +363,7 @@ void WindowHost::presentGpu() {
   if (!buildChangedFrame(l)) return;
   SDL_GL_MakeCurrent(window_, glContext_);
   double scale = l.rect.h / l.unitsH;
-  if (!gl_.drawFrame(list_, GlTarget::window(l.dw, l.dh, l.rect.x, l.rect.y, l.rect.w, l.rect.h, scale))) {
+  if (!gl_.drawFrame(list_, FrameTarget{l.dw, l.dh, l.rect.x, l.rect.y, l.rect.w, l.rect.h, scale})) {
     fallBackToSoftware(gl_.failure());
     return;  // the software path draws this frame
   }
@@ -407,7 +407,7 @@ bool WindowHost::readWindowPixels(Image& out) {
   Layout l = layout();
   SDL_GL_MakeCurrent(window_, glContext_);
   // The back buffer holds nothing defined after a swap: the last list is drawn into it again.
-  GlTarget t = GlTarget::window(l.dw, l.dh, l.rect.x, l.rect.y, l.rect.w, l.rect.h, l.rect.h / l.unitsH);
+  GlTarget t = GlTarget::window({l.dw, l.dh, l.rect.x, l.rect.y, l.rect.w, l.rect.h, l.rect.h / l.unitsH});
   return gl_.drawFrame(shown_, t) && gl_.readPixels(t, out);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The draw list: what the scene graph asks to be drawn, in drawing order. Nodes record commands
-// through a Renderer; an executor (today the software Rasterizer) turns them into pixels. The list
-// knows nothing of nodes, so another executor (a GPU one) can take the same commands.
+// through a Renderer; an executor (executor.h: the software Rasterizer or the GlExecutor) turns
+// them into pixels. The list knows nothing of nodes or of either executor.
 
 #include <cstdint>
 #include <memory>

@@ -9,21 +9,6 @@
 
 namespace eng {
 
-struct GlExecutor::Life {
-  GlApi gl;
-};
-
-// A texture's copy on the GPU; for a canvas drawn by the GPU, its framebuffer's picture.
-struct GpuTexture {
-  std::weak_ptr<GlExecutor::Life> owner;
-  GLuint id = 0;
-  std::uint64_t version = 0;
-  bool canvas = false;
-  ~GpuTexture() {
-    if (auto life = owner.lock()) life->gl.DeleteTextures(1, &id);
-  }
-};
-
 namespace {
 
 constexpr int kMaxQuads = 4096;  // a batch's quads: 16384 vertices, within 16-bit indices
@@ -91,7 +76,8 @@ std::string shaderLog(const GlApi& gl, GLuint object, bool program) {
 
 class GlExecutor::Surface : public CanvasSurface {
  public:
-  Surface(GlExecutor& owner, const std::shared_ptr<Texture>& texture) : owner_(&owner), texture_(texture) {}
+  Surface(GlExecutor& owner, const std::shared_ptr<Texture>& texture)
+      : owner_(&owner), texture_(texture), key_(texture.get()) {}
   ~Surface() override { dropObjects(); }
 
   bool make() {
@@ -99,11 +85,8 @@ class GlExecutor::Surface : public CanvasSurface {
     const GlApi& gl = owner_->gl_;
     owner_->flush();
     owner_->batchOpen_ = false;
-    color_ = std::make_shared<GpuTexture>();
-    color_->owner = owner_->life_;
-    color_->canvas = true;
-    gl.GenTextures(1, &color_->id);
-    gl.BindTexture(GL_TEXTURE_2D, color_->id);
+    gl.GenTextures(1, &color_);
+    gl.BindTexture(GL_TEXTURE_2D, color_);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -112,7 +95,7 @@ class GlExecutor::Surface : public CanvasSurface {
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
     gl.GenFramebuffers(1, &fbo_);
     gl.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_->id, 0);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
     gl.GenRenderbuffers(1, &stencil_);
     gl.BindRenderbuffer(GL_RENDERBUFFER, stencil_);
     gl.RenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, t->width, t->height);
@@ -132,7 +115,10 @@ class GlExecutor::Surface : public CanvasSurface {
       dropObjects();
       return false;
     }
-    t->gpu = color_;
+    // Where the canvas is shown, the GPU samples the framebuffer's picture itself.
+    TextureState& state = owner_->textures_[key_];
+    if (state.id && !state.canvas) gl.DeleteTextures(1, &state.id);
+    state = {t, color_, t->version, true};
     return true;
   }
 
@@ -170,44 +156,43 @@ class GlExecutor::Surface : public CanvasSurface {
   void detach() {
     if (!owner_) return;
     readBack();
-    if (auto t = texture_.lock()) {
-      if (t->gpu == color_) t->gpu.reset();
-      ++t->version;
-    }
+    if (auto t = texture_.lock()) ++t->version;
     dropObjects();
     owner_ = nullptr;
   }
 
  private:
   void dropObjects() {
-    if (owner_ && owner_->life_) {
+    if (owner_) {
       const GlApi& gl = owner_->gl_;
+      auto it = owner_->textures_.find(key_);
+      if (it != owner_->textures_.end() && it->second.canvas && it->second.id == color_) owner_->textures_.erase(it);
       if (fbo_) gl.DeleteFramebuffers(1, &fbo_);
       if (stencil_) gl.DeleteRenderbuffers(1, &stencil_);
+      if (color_) gl.DeleteTextures(1, &color_);
     }
-    fbo_ = stencil_ = 0;
-    color_.reset();
+    fbo_ = stencil_ = color_ = 0;
   }
 
   GlExecutor* owner_;
   std::weak_ptr<Texture> texture_;
-  std::shared_ptr<GpuTexture> color_;
-  GLuint fbo_ = 0, stencil_ = 0;
+  const Texture* key_;  // the texture's entry in the executor's table
+  GLuint color_ = 0, fbo_ = 0, stencil_ = 0;
 };
 
 // ------------------------------------------------------------------------------- set-up
 
-GlTarget GlTarget::window(int width, int height, int x, int y, int w, int h, double scale) {
+GlTarget GlTarget::window(const FrameTarget& f) {
   GlTarget t;
-  t.width = width;
-  t.height = height;
-  t.scale = scale;
-  t.originX = x;
-  t.originY = height - (y + h);
-  t.clipX = x;
-  t.clipY = height - (y + h);
-  t.clipW = w;
-  t.clipH = h;
+  t.width = f.width;
+  t.height = f.height;
+  t.scale = f.scale;
+  t.originX = f.x;
+  t.originY = f.height - (f.y + f.h);
+  t.clipX = f.x;
+  t.clipY = f.height - (f.y + f.h);
+  t.clipW = f.w;
+  t.clipH = f.h;
   return t;
 }
 
@@ -276,8 +261,6 @@ bool GlExecutor::init(const GlApi& api, Dialect dialect, Options options) {
   gl_ = api;
   dialect_ = dialect;
   options_ = options;
-  life_ = std::make_shared<Life>();
-  life_->gl = api;
   const GlApi& gl = gl_;
   while (gl.GetError() != GL_NO_ERROR) {
   }
@@ -341,25 +324,24 @@ std::string GlExecutor::description() const {
 }
 
 void GlExecutor::release() {
-  if (!life_) return;
   offscreenSurface_.reset();
   offscreen_.reset();
   for (auto& w : surfaces_)
     if (auto s = w.lock()) s->detach();
   surfaces_.clear();
-  if (ready_ || plain_.id || alphaTest_.id) {
-    const GlApi& gl = gl_;
-    if (plain_.id) gl.DeleteProgram(plain_.id);
-    if (alphaTest_.id) gl.DeleteProgram(alphaTest_.id);
-    if (vbo_) gl.DeleteBuffers(1, &vbo_);
-    if (ibo_) gl.DeleteBuffers(1, &ibo_);
-    if (white_) gl.DeleteTextures(1, &white_);
-  }
+  const GlApi& gl = gl_;
+  for (auto& [texture, state] : textures_)
+    if (!state.canvas) gl.DeleteTextures(1, &state.id);
+  textures_.clear();
+  if (plain_.id) gl.DeleteProgram(plain_.id);
+  if (alphaTest_.id) gl.DeleteProgram(alphaTest_.id);
+  if (vbo_) gl.DeleteBuffers(1, &vbo_);
+  if (ibo_) gl.DeleteBuffers(1, &ibo_);
+  if (white_) gl.DeleteTextures(1, &white_);
   plain_ = alphaTest_ = {};
   vbo_ = ibo_ = white_ = 0;
   vertices_.clear();
   ready_ = false;
-  life_.reset();  // textures uploaded so far no longer reach GL
 }
 
 std::shared_ptr<CanvasSurface> GlExecutor::makeSurface(const std::shared_ptr<Texture>& texture) {
@@ -374,24 +356,42 @@ std::shared_ptr<CanvasSurface> GlExecutor::makeSurface(const std::shared_ptr<Tex
 
 // ------------------------------------------------------------------------------- drawing
 
-GLuint GlExecutor::textureFor(const Texture& t) {
+GLuint GlExecutor::textureOf(const Texture& t) const {
+  auto it = textures_.find(&t);
+  return it != textures_.end() && !it->second.texture.expired() ? it->second.id : 0;
+}
+
+void GlExecutor::sweepTextures() {
+  std::erase_if(textures_, [this](auto& e) {
+    if (!e.second.texture.expired()) return false;
+    if (!e.second.canvas) gl_.DeleteTextures(1, &e.second.id);
+    return true;
+  });
+}
+
+GLuint GlExecutor::textureFor(const std::shared_ptr<const Texture>& texture) {
   const GlApi& gl = gl_;
-  if (t.gpu) {
-    if (t.gpu->owner.lock() == life_) {
-      if (t.gpu->canvas || !t.changing || t.gpu->version == t.version) return t.gpu->id;
+  const Texture& t = *texture;
+  auto it = textures_.find(&t);
+  if (it != textures_.end()) {
+    TextureState& g = it->second;
+    if (!g.texture.expired()) {
+      if (g.canvas || !t.changing || g.version == t.version) return g.id;
       // A canvas drawn in software changed: send the rows that changed.
       const int top = std::max(0, t.changedTop), bottom = std::min(t.height, t.changedBottom);
       if (top < bottom) {
         flush();
         batchOpen_ = false;
-        gl.BindTexture(GL_TEXTURE_2D, t.gpu->id);
+        gl.BindTexture(GL_TEXTURE_2D, g.id);
         gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, top, t.width, bottom - top, GL_RGBA, GL_UNSIGNED_BYTE, t.row(top));
       }
       t.changedTop = t.changedBottom = 0;
-      t.gpu->version = t.version;
-      return t.gpu->id;
+      g.version = t.version;
+      return g.id;
     }
-    t.gpu.reset();  // made by an executor that is gone
+    // The texture this was made for is gone, and another one took its place.
+    if (!g.canvas) gl.DeleteTextures(1, &g.id);
+    textures_.erase(it);
   }
   if (t.width > maxTextureSide_ || t.height > maxTextureSide_) {
     fail("the picture " + (t.name.empty() ? std::string("of a canvas") : t.name) + " is " + std::to_string(t.width) +
@@ -401,23 +401,22 @@ GLuint GlExecutor::textureFor(const Texture& t) {
   }
   flush();
   batchOpen_ = false;
-  auto g = std::make_shared<GpuTexture>();
-  g->owner = life_;
-  g->version = t.version;
-  gl.GenTextures(1, &g->id);
-  gl.BindTexture(GL_TEXTURE_2D, g->id);
+  GLuint id = 0;
+  gl.GenTextures(1, &id);
+  gl.BindTexture(GL_TEXTURE_2D, id);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
   if (gl.GetError() == GL_OUT_OF_MEMORY) {
+    gl.DeleteTextures(1, &id);
     fail("the GPU has no room for the picture " + t.name);
     return 0;
   }
-  t.gpu = g;
+  textures_[&t] = {texture, id, t.version, false};
   t.changedTop = t.changedBottom = 0;  // sent whole
-  return g->id;
+  return id;
 }
 
 void GlExecutor::bindTarget(const GlTarget& target) {
@@ -463,7 +462,6 @@ void GlExecutor::flush() {
   gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                 GL_STREAM_DRAW);
   gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(vertices_.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
-  ++lastCalls_;
   vertices_.clear();
 }
 
@@ -545,7 +543,7 @@ void GlExecutor::addQuad(const DrawCommand& c) {
     col[0] = c.color.r; col[1] = c.color.g; col[2] = c.color.b; col[3] = c.color.a;
   } else {
     const Texture& t = *c.texture;
-    tex = textureFor(t);
+    tex = textureFor(c.texture);
     if (!tex) return;
     const LocalTexels lt = localTexels(c);
     const double iw = 1.0 / t.width, ih = 1.0 / t.height;
@@ -568,7 +566,6 @@ void GlExecutor::addQuad(const DrawCommand& c) {
   for (int k = 0; k < 4; ++k)
     vertices_.push_back({static_cast<float>(px[k]), static_cast<float>(py[k]), u[k], v[k], cu0, cv0, cu1, cv1, col[0],
                          col[1], col[2], col[3]});
-  ++lastQuads_;
   if (vertices_.size() >= static_cast<std::size_t>(kMaxQuads) * 4) flush();
 }
 
@@ -593,7 +590,6 @@ void GlExecutor::beginClip(const DrawCommand& c) {
 
 bool GlExecutor::execute(const DrawList& list, const GlTarget& target) {
   if (!ready_) return false;
-  lastQuads_ = lastCalls_ = 0;
   bindTarget(target);
   depth_ = 0;
   writing_ = false;
@@ -634,6 +630,7 @@ bool GlExecutor::execute(const DrawList& list, const GlTarget& target) {
 
 bool GlExecutor::drawFrame(const DrawList& list, const GlTarget& target) {
   if (!ready_) return false;
+  sweepTextures();
   const GlApi& gl = gl_;
   bindTarget(target);
   gl.Disable(GL_SCISSOR_TEST);

@@ -14,21 +14,24 @@
 //   GlApi api; api.load(SDL_GL_GetProcAddress);
 //   GlExecutor gl;
 //   if (!gl.init(api, GlExecutor::Dialect::es)) -> software, log gl.failure()
-//   gl.execute(list, GlTarget::window(drawableW, drawableH, pictureRect, pixelsPerUnit));
+//   gl.drawFrame(list, FrameTarget::letterboxed(drawableW, drawableH, unitsW, unitsH));
 //   if (!gl.failure().empty()) -> the frame was not drawn whole: software from now on
 //   gl.release();  // before the context goes: canvases read back into their textures
 //
-// Textures: each Texture is uploaded on first use and kept in Texture::gpu, shared by every
-// sprite that shows it; a changing (software canvas) texture is sent again when its version
-// moves on. A texture larger than the device allows is a failure (the host falls back).
+// Textures: each Texture is uploaded on first use and kept by the executor beside it, shared by
+// every sprite that shows it, and deleted in the first frame after the texture is gone; a
+// changing (software canvas) texture is sent again when its version moves on, the rows it
+// changed only. A texture larger than the device allows is a failure (the host falls back).
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/canvas_device.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/executor.h"
 #include "engine/render/gl_api.h"
 
 namespace eng {
@@ -44,8 +47,8 @@ struct GlTarget {
   double scale = 1, originX = 0, originY = 0;
   int clipX = 0, clipY = 0, clipW = 0, clipH = 0;  // pixels from the bottom-left; 0 x 0: all
 
-  // The window: the picture at (x, y) from the top-left, w x h pixels, `scale` pixels a unit.
-  static GlTarget window(int width, int height, int x, int y, int w, int h, double scale);
+  // The window (framebuffer 0) with a frame's box.
+  static GlTarget window(const FrameTarget& frame);
 };
 
 struct GlOptions {
@@ -53,7 +56,7 @@ struct GlOptions {
   bool failShaderLink = false;  // tests: a program that does not link
 };
 
-class GlExecutor : public CanvasDevice {
+class GlExecutor : public Executor, public CanvasDevice {
  public:
   enum class Dialect { es, desktop };  // the shading language's flavour
   using Options = GlOptions;
@@ -68,10 +71,12 @@ class GlExecutor : public CanvasDevice {
   bool init(const GlApi& api, Dialect dialect, Options options = {});
   bool ready() const { return ready_; }
   // Why the executor could not do its work; empty while all is well. Once set it stays.
-  const std::string& failure() const { return failure_; }
+  const std::string& failure() const override { return failure_; }
   // What the device is ("Mesa llvmpipe ..., OpenGL ES 3.2 ...").
-  std::string description() const;
+  std::string description() const override;
 
+  // A frame into the window's framebuffer (the context current).
+  bool drawFrame(const DrawList& list, const FrameTarget& frame) override { return drawFrame(list, GlTarget::window(frame)); }
   // Clears the whole target to opaque black and draws the list into its area.
   bool drawFrame(const DrawList& list, const GlTarget& target);
   // Draws the list over what the target holds.
@@ -91,11 +96,11 @@ class GlExecutor : public CanvasDevice {
   // calls GL no more (before the context goes, or when the host turns to software).
   void release();
 
-  // Quads and draw calls of the last list (benchmarks).
-  int lastQuads() const { return lastQuads_; }
-  int lastDrawCalls() const { return lastCalls_; }
-
-  struct Life;  // shared with the textures: whether this executor (and its context) is alive
+  // The GPU's copy of a texture (a canvas's framebuffer picture for a canvas drawn here); 0 when
+  // it has none yet.
+  GLuint textureOf(const Texture& texture) const;
+  // Textures the GPU holds a copy of (those gone are deleted at the start of the next frame).
+  std::size_t texturesHeld() const { return textures_.size(); }
 
  private:
   class Surface;
@@ -110,7 +115,9 @@ class GlExecutor : public CanvasDevice {
 
   bool fail(const std::string& why);
   bool buildProgram(Program& p, bool alphaTest);
-  GLuint textureFor(const Texture& t);
+  GLuint textureFor(const std::shared_ptr<const Texture>& t);
+  // Deletes the copies of textures that are gone.
+  void sweepTextures();
   void bindTarget(const GlTarget& target);
   void flush();
   void setBatch(GLuint texture, BlendMode blend, bool stencilWrite, float threshold);
@@ -121,7 +128,6 @@ class GlExecutor : public CanvasDevice {
   GlApi gl_;
   Dialect dialect_ = Dialect::es;
   Options options_;
-  std::shared_ptr<Life> life_;
   bool ready_ = false;
   std::string failure_;
   Program plain_, alphaTest_;
@@ -132,6 +138,16 @@ class GlExecutor : public CanvasDevice {
   std::shared_ptr<Texture> offscreen_;  // drawOffscreen's framebuffer, kept for the next call
   std::shared_ptr<CanvasSurface> offscreenSurface_;
 
+  // What the GPU holds of each texture, found by the texture's address; an entry whose texture
+  // has gone is deleted at the next frame (or made anew if another texture takes the address).
+  struct TextureState {
+    std::weak_ptr<const Texture> texture;
+    GLuint id = 0;
+    std::uint64_t version = 0;
+    bool canvas = false;  // the framebuffer picture of a canvas drawn here (its surface owns it)
+  };
+  std::unordered_map<const Texture*, TextureState> textures_;
+
   // The target being drawn and the batch being gathered.
   GlTarget target_;
   double toPix_[6] = {1, 0, 0, 1, 0, 0};  // world to pixel space (y down)
@@ -140,7 +156,6 @@ class GlExecutor : public CanvasDevice {
   bool batchStencilWrite_ = false;
   float batchThreshold_ = 1;
   bool batchOpen_ = false;
-  int lastQuads_ = 0, lastCalls_ = 0;
 
   // Clip levels, as the rasterizer keeps them.
   int depth_ = 0;

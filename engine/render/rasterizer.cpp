@@ -94,13 +94,20 @@ struct TextureRuns {
   }
 };
 
-namespace {
-
-const TextureRuns* runsOf(const Texture& t) {
-  if (t.changing) return nullptr;
-  if (!t.runs) t.runs = std::make_shared<const TextureRuns>(t);
-  return t.runs.get();
+const TextureRuns* Rasterizer::runsOf(const std::shared_ptr<const Texture>& t) {
+  if (t->changing) return nullptr;
+  auto it = textures_.find(t.get());
+  if (it != textures_.end() && !it->second.texture.expired()) return it->second.runs.get();
+  if (it == textures_.end() && textures_.size() >= sweepAt_) {
+    std::erase_if(textures_, [](const auto& e) { return e.second.texture.expired(); });
+    sweepAt_ = std::max<std::size_t>(64, textures_.size() * 2);
+  }
+  TextureEntry& e = textures_[t.get()];
+  e = {t, std::make_shared<const TextureRuns>(*t)};
+  return e.runs.get();
 }
+
+namespace {
 
 // Source-over of texels [x, x + n) of one row, skipping clear stretches and copying opaque ones.
 void overWithRuns(u32a* dst, const u32a* row, int x, int n, const TextureRuns& tr, int y) {
@@ -127,6 +134,35 @@ void Rasterizer::clear(Image& target, Color4B c) {
     return;
   }
   spans::fill(reinterpret_cast<u32a*>(target.rgba.data()), static_cast<int>(target.rgba.size() / 4), v);
+}
+
+const std::string& Rasterizer::failure() const {
+  static const std::string none;
+  return none;
+}
+
+bool Rasterizer::drawFrame(const DrawList& list, const FrameTarget& target) {
+  drawFrame(list, target, picture_);
+  return true;
+}
+
+void Rasterizer::drawFrame(const DrawList& list, const FrameTarget& f, Image& out) {
+  const int w = std::max(1, f.width), h = std::max(1, f.height);
+  if (out.width != w || out.height != h) out = Image(w, h);
+  clear(out, {0, 0, 0, 255});
+  reset();
+  scale_ = f.scale;
+  originX_ = f.x;
+  originY_ = h - (f.y + f.h);
+  boxed_ = true;
+  boxX0_ = std::clamp(f.x, 0, w);
+  boxY0_ = std::clamp(f.y, 0, h);
+  boxX1_ = std::clamp(f.x + f.w, boxX0_, w);
+  boxY1_ = std::clamp(f.y + f.h, boxY0_, h);
+  execute(list, out);
+  scale_ = 1;
+  originX_ = originY_ = 0;
+  boxed_ = false;
 }
 
 void Rasterizer::execute(const DrawList& list, Image& target) {
@@ -208,7 +244,7 @@ void Rasterizer::drawQuad(const DrawCommand& c, Image& t) {
   if (L.size.width <= 0 || L.size.height <= 0) return;
 
   // local -> pixel (x right, y down, row 0 at the top)
-  DAffine toPix = worldToPixels(H) * DAffine(c.toWorld);
+  DAffine toPix = worldToPixels(H, scale_, originX_, originY_) * DAffine(c.toWorld);
   if (std::fabs(toPix.det()) < 1e-12) return;
   if (wholePixels_ && !isFill) placeOnWholePixels(c, toPix);
   DAffine inv = toPix.inverse();
@@ -221,8 +257,9 @@ void Rasterizer::drawQuad(const DrawCommand& c, Image& t) {
     miny = std::min(miny, py); maxy = std::max(maxy, py);
   }
   if (!std::isfinite(minx) || !std::isfinite(maxx) || !std::isfinite(miny) || !std::isfinite(maxy)) return;
-  int px0 = toIntWithin(std::floor(minx), 0, W), px1 = toIntWithin(std::ceil(maxx), 0, W);
-  int py0 = toIntWithin(std::floor(miny), 0, H), py1 = toIntWithin(std::ceil(maxy), 0, H);
+  const int bx0 = boxed_ ? boxX0_ : 0, bx1 = boxed_ ? boxX1_ : W, by0 = boxed_ ? boxY0_ : 0, by1 = boxed_ ? boxY1_ : H;
+  int px0 = toIntWithin(std::floor(minx), bx0, bx1), px1 = toIntWithin(std::ceil(maxx), bx0, bx1);
+  int py0 = toIntWithin(std::floor(miny), by0, by1), py1 = toIntWithin(std::ceil(maxy), by0, by1);
   if (px0 >= px1 || py0 >= py1) return;
   if (!writing_) {
     if (drawnTop_ >= drawnBottom_) drawnTop_ = py0, drawnBottom_ = py1;
@@ -287,7 +324,7 @@ void Rasterizer::drawQuad(const DrawCommand& c, Image& t) {
   const auto blend = c.blend == BlendMode::additive ? spans::blendAdd : spans::blendOver;
   // A plain 1:1 copy goes by the texture's clear and opaque stretches.
   const TextureRuns* runs =
-      exact && exA > 0 && !colored && c.blend == BlendMode::normal ? runsOf(*tex) : nullptr;
+      exact && exA > 0 && !colored && c.blend == BlendMode::normal ? runsOf(c.texture) : nullptr;
 
 
   const SpanClip clipX(inv.a, L.getMinX(), L.getMaxX()), clipY(inv.b, L.getMinY(), L.getMaxY());

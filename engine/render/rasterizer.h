@@ -1,10 +1,14 @@
 #pragma once
 // The software rasterizer: executes a draw list into a premultiplied RGBA8 picture.
 //
+//   Rasterizer raster;                                  // keep one: it keeps what it learnt of textures
+//   raster.drawFrame(list, FrameTarget::whole(w, h));   // a frame into raster.picture()
+//   raster.execute(list, canvasPicture);                // or over a picture of one's own
+//
 // Geometry: world coordinates are design units with the origin at the picture's bottom-left and y
-// up; one pixel per unit; row 0 of the picture is its top. A pixel is drawn when its centre lies
-// inside the quad (left and bottom edges in, right and top edges out, so quads that share an edge
-// never both draw a pixel).
+// up; one pixel per unit (a frame: the target's scale, from its box's bottom-left); row 0 of the
+// picture is its top. A pixel is drawn when its centre lies inside the quad (left and bottom edges
+// in, right and top edges out, so quads that share an edge never both draw a pixel).
 //
 // Sampling: a quad that is neither scaled nor rotated is placed on whole pixels (moved by less than
 // half a pixel, see placeOnWholePixels) and copied texel for texel (exact, so tests can compare
@@ -19,17 +23,30 @@
 // the threshold. Content draws where the bits of its level and of every enclosing level are set.
 
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/draw_list.h"
+#include "engine/render/executor.h"
 
 namespace eng {
 
-class Rasterizer {
+struct TextureRuns;
+
+class Rasterizer : public Executor {
  public:
   static constexpr int kMaxClipLevels = 8;
 
-  // Runs every command of the list into target.
+  // A frame into picture(), sized to the target: black, and the list drawn into the box.
+  bool drawFrame(const DrawList& list, const FrameTarget& target) override;
+  // The same into a picture of the caller's.
+  void drawFrame(const DrawList& list, const FrameTarget& target, Image& out);
+  const Image& picture() const { return picture_; }
+  const std::string& failure() const override;  // the rasterizer always draws: empty
+  std::string description() const override { return "software"; }
+
+  // Runs every command of the list into target, one pixel a unit from its bottom-left.
   void execute(const DrawList& list, Image& target);
   // One command (the clip state carries over between calls on the same target).
   void execute(const DrawCommand& command, Image& target);
@@ -46,6 +63,9 @@ class Rasterizer {
     drawnTop_ = drawnBottom_ = 0;
   }
 
+  // Textures it keeps a summary of (those gone are swept out as the table grows).
+  std::size_t texturesKnown() const { return textures_.size(); }
+
   // Whether translated quads are moved onto whole pixels (on by default; benchmarks compare).
   void setWholePixelPlacement(bool on) { wholePixels_ = on; }
 
@@ -55,6 +75,9 @@ class Rasterizer {
   void beginClip(const DrawCommand& c, Image& target);
 
   void updateTest();
+  // The summary of a texture's clear and opaque stretches, made on first use (none for a
+  // texture that changes).
+  const TextureRuns* runsOf(const std::shared_ptr<const Texture>& texture);
 
   // Where each bit may be set (pixels), so starting a level clears only that.
   struct Box {
@@ -74,6 +97,21 @@ class Rasterizer {
   std::vector<uint32_t> scratch_;
   bool wholePixels_ = true;
   int drawnTop_ = 0, drawnBottom_ = 0;
+  // Where world coordinates land: the frame's scale and its box's bottom-left (pixels from the
+  // picture's bottom-left), and the box drawing stays in; the whole picture outside drawFrame.
+  double scale_ = 1, originX_ = 0, originY_ = 0;
+  bool boxed_ = false;
+  int boxX0_ = 0, boxY0_ = 0, boxX1_ = 0, boxY1_ = 0;
+  Image picture_;
+
+  // What this rasterizer knows of each texture, found by its address; an entry whose texture
+  // has gone is made anew if another texture takes the address, and swept as the table grows.
+  struct TextureEntry {
+    std::weak_ptr<const Texture> texture;
+    std::shared_ptr<const TextureRuns> runs;
+  };
+  std::unordered_map<const Texture*, TextureEntry> textures_;
+  std::size_t sweepAt_ = 64;
 };
 
 }  // namespace eng

@@ -51,11 +51,7 @@ void SceneRenderer::buildFrame(Director& director, DrawList& out) {
 }
 
 void SceneRenderer::rasterize(const Director& director, const DrawList& list, Image& out) {
-  int w = frameWidth(director), h = frameHeight(director);
-  if (out.width != w || out.height != h) out = Image(w, h);
-  Rasterizer::clear(out, {0, 0, 0, 255});
-  raster_.reset();
-  raster_.execute(list, out);
+  raster_.drawFrame(list, FrameTarget::whole(frameWidth(director), frameHeight(director)), out);
 }
 
 void SceneRenderer::render(Director& director, Image& out) {

@@ -11,12 +11,9 @@
 
 namespace eng {
 
-struct TextureRuns;
-struct GpuTexture;
-
 // The pixels of a texture do not change after it is made, except for a canvas's, which says so
-// (the rasterizer keeps a summary of which stretches of each row are opaque or clear) and counts
-// its changes in `version`.
+// and counts its changes in `version` (an executor keeps what it learnt of a texture, the
+// rasterizer its clear and opaque stretches, the GPU its copy, and must know when to learn again).
 //
 // Density: pixels per design unit (2 for a picture of the 2x set). Sprites measure themselves in
 // design units, width / density; draw commands name texels.
@@ -26,16 +23,13 @@ struct Texture : Image {
   float density = 1;
   std::uint64_t version = 0;  // a changing texture's count of changes
   // The rows [changedTop, changedBottom) a canvas drawn in software changed since the GL
-  // executor last sent its picture (it sends only those).
+  // executor last sent its picture (it sends only those, and empties the range).
   mutable int changedTop = 0, changedBottom = 0;
   void markRowsChanged(int top, int bottom) const {
     if (top >= bottom) return;
     if (changedTop >= changedBottom) changedTop = top, changedBottom = bottom;
     else changedTop = std::min(changedTop, top), changedBottom = std::max(changedBottom, bottom);
   }
-  mutable std::shared_ptr<const TextureRuns> runs;  // the rasterizer's summary, made on first use
-  // The GL executor's copy (or, for a canvas drawn by the GPU, the picture itself).
-  mutable std::shared_ptr<GpuTexture> gpu;
 
   Texture() = default;
   Texture(Image img, std::string n) : Image(std::move(img)), name(std::move(n)) {}

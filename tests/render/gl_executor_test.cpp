@@ -214,7 +214,7 @@ TEST_F(GlExecutorTest, ACanvasDrawnAndSavedThroughTheGpuEqualsTheSoftwareOne) {
   engine->canvasDevice = &gl.executor;
   auto gpu = RenderTexture::create(W, H);
   build(*gpu);
-  ASSERT_TRUE(gpu->getTexture()->gpu) << "the canvas lives on the GPU";
+  ASSERT_NE(gl.executor.textureOf(*gpu->getTexture()), 0u) << "the canvas lives on the GPU";
 
   auto a = compare(gpu->image(), soft->image());
   EXPECT_GE(a.within, 0.99) << a.describe();
@@ -259,10 +259,10 @@ TEST_F(GlExecutorTest, TexturesAreUploadedOnceAndAChangedSoftwareCanvasAgain) {
   root->addChild(a);
   root->addChild(b);
   gl.draw(record(*root), W, H);
-  auto handle = a->getTexture()->gpu;
-  ASSERT_TRUE(handle);
+  const GLuint handle = gl.executor.textureOf(*a->getTexture());
+  ASSERT_NE(handle, 0u);
   gl.draw(record(*root), W, H);
-  EXPECT_EQ(a->getTexture()->gpu, handle) << "shared by both sprites, kept between frames";
+  EXPECT_EQ(gl.executor.textureOf(*a->getTexture()), handle) << "shared by both sprites, kept between frames";
 
   auto canvas = RenderTexture::create(20, 20);  // no device: drawn in software
   canvas->beginWithClear(0, 1, 0, 1);
@@ -287,6 +287,45 @@ TEST_F(GlExecutorTest, TexturesAreUploadedOnceAndAChangedSoftwareCanvasAgain) {
   EXPECT_EQ(atWorld(shownNow, 90 + 5, 50 + 15), (Px{255, 255, 0, 255}));
   EXPECT_EQ(atWorld(shownNow, 90 + 15, 50 + 5), (Px{0, 0, 255, 255}));
   EXPECT_EQ(canvas->getTexture()->changedBottom, 0) << "sent";
+}
+
+TEST_F(GlExecutorTest, ATextureThatIsGoneLeavesTheGpuAndOneAtItsAddressIsSentAnew) {
+  auto quadOf = [](const std::shared_ptr<const Texture>& t) {
+    DrawCommand d;
+    d.texture = t;
+    d.local = {10, 10, 16, 16};
+    d.source = {0, 0, 16, 16};
+    return d;
+  };
+  gl.draw({}, W, H);
+  const std::size_t before = gl.executor.texturesHeld();
+  auto red = std::make_shared<const Texture>(solid(16, 16, {255, 0, 0, 255}), "red.png");
+  EXPECT_EQ(gl.draw({quadOf(red)}, W, H).at(15, H - 15), (Px{255, 0, 0, 255}));
+  EXPECT_EQ(gl.executor.texturesHeld(), before + 1);
+  red.reset();
+  gl.draw({}, W, H);
+  EXPECT_EQ(gl.executor.texturesHeld(), before) << "deleted in the frame after it went";
+
+  // A texture made where one that is gone lived, drawn into a canvas on the GPU before any frame
+  // lets the old copy go.
+  struct {
+    alignas(Texture) unsigned char storage[sizeof(Texture)];
+    std::shared_ptr<Texture> make(Image pixels) {
+      return {new (storage) Texture(std::move(pixels), ""), [](Texture* gone) { gone->~Texture(); }};
+    }
+  } place;
+  engine->canvasDevice = &gl.executor;
+  auto canvas = RenderTexture::create(16, 16);
+  auto drawn = [&](const std::shared_ptr<Texture>& t) {
+    auto s = Sprite::createWithTexture(t);
+    s->setPosition(8, 8);
+    canvas->begin();
+    canvas->drawNode(s.get());
+    canvas->end();
+    return canvas->image().at(8, 8);
+  };
+  EXPECT_EQ(drawn(place.make(solid(16, 16, {255, 0, 0, 255}))), (Px{255, 0, 0, 255}));
+  EXPECT_EQ(drawn(place.make(solid(16, 16, {0, 0, 255, 255}))), (Px{0, 0, 255, 255}));
 }
 
 TEST(GlExecutorFailure, AShaderThatDoesNotLinkOrATextureTooLargeIsReportedOnce) {
