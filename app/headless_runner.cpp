@@ -23,6 +23,7 @@
 #include "engine/media/image_codec.h"
 #include "engine/platform/dialogs.h"
 #include "engine/platform/file_service.h"
+#include "engine/platform/path_text.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/settings_store.h"
 #include "engine/platform/system_info.h"
@@ -37,7 +38,8 @@ class EventLog {
   explicit EventLog(const eng::HeadlessHost* host) : host_(host) {}
   bool open(const std::string& path) {
     if (path.empty()) return true;
-    out_.open(path, std::ios::trunc);
+    // Binary: plain line feeds on every system, so the log is the same bytes everywhere.
+    out_.open(eng::pathFromUtf8(path), std::ios::binary | std::ios::trunc);
     return out_.good();
   }
   void write(const std::string& type, JsonObject fields = {}) {
@@ -59,8 +61,8 @@ class EventLog {
 
 bool readFile(const std::string& path, std::string& out) {
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return false;
-  std::ifstream in(path, std::ios::binary);
+  if (std::filesystem::is_directory(eng::pathFromUtf8(path), ec)) return false;
+  std::ifstream in(eng::pathFromUtf8(path), std::ios::binary);
   if (!in) return false;
   std::ostringstream ss;
   ss << in.rdbuf();
@@ -170,7 +172,7 @@ class Runner {
         }
         break;
       case Op::dump: {
-        std::ofstream out(c.file, std::ios::trunc);
+        std::ofstream out(eng::pathFromUtf8(c.file), std::ios::binary | std::ios::trunc);
         out << dumpNode(host_.engine().director().getRunningScene()) << '\n';
         if (!out.good()) {
           std::cerr << "garagepals: line " << c.line << ": cannot write the dump \"" << c.file << "\"\n";
@@ -203,7 +205,7 @@ class Runner {
     if (recordFailed_) return;
     char name[32];
     std::snprintf(name, sizeof name, "frame_%06llu.png", static_cast<unsigned long long>(host_.frames()));
-    if (!shot((std::filesystem::path(o_.recordDir) / name).string())) {
+    if (!shot(eng::withSlash(o_.recordDir) + name)) {
       // Already reported by the picture writer; the run ends with status 1.
       recordFailed_ = true;
       stopped_ = true;
@@ -317,7 +319,7 @@ int runHeadless(const CommandLine& o, const std::string& defaultAssetDir) {
     if (level == eng::log::Level::error) early.push_back(m);
   });
   std::error_code ec;
-  if (!std::filesystem::is_directory(eo.assetDir, ec))
+  if (!std::filesystem::is_directory(eng::pathFromUtf8(eo.assetDir), ec))
     eng::log::error("the asset directory \"" + eo.assetDir + "\" does not exist: pictures and sounds will be missing");
 
   Runner runner(o, std::move(eo), &early);

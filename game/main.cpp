@@ -8,6 +8,7 @@
 #include "app/headless_runner.h"
 #include "app/system_defaults.h"
 #include "engine/platform/paths.h"
+#include "engine/platform/program_start.h"
 #include "game/screen_index.h"
 
 #ifndef GP_VERSION
@@ -25,7 +26,7 @@ int runWindow(const game::CommandLine& options, const std::string& assetDir);
 #endif
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+  std::vector<std::string> args = eng::startProgram(argc, argv);
   auto parsed = game::parseCommandLine(args);
   if (!parsed.error.empty()) {
     std::cerr << "garagepals: " << parsed.error << "\n" << game::usageSummary();

@@ -8,8 +8,7 @@
 #
 # It uses Debian's emscripten, offline. The assets come from the native generator (build/, made
 # here if needed); zlib, libspng and pugixml are compiled for WebAssembly from Debian's source
-# packages, fetched once into build-web-deps/ through apt with a private package list (the
-# system's apt sources are left as they are; apt checks the files against Debian's signed index).
+# packages, fetched once into build-web-deps/ (scripts/debian-sources.sh).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${GP_JOBS:-$(nproc)}
@@ -27,26 +26,7 @@ fi
 cmake --build "$top/build" -j"$jobs" --target assets
 
 # Library sources from Debian.
-if [ ! -f "$deps/sources.done" ]; then
-  rm -rf "$deps"
-  mkdir -p "$deps/lists/partial" "$deps/download" "$deps/src"
-  # The archive this machine's apt already uses (deb822 .sources or the one-line list), as sources.
-  archive=$( { grep -hs '^URIs:' /etc/apt/sources.list.d/*.sources | awk '{print $2}'
-               grep -hs '^deb ' /etc/apt/sources.list | awk '{for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { print $i; break }}'
-             } | grep -v -- '-security' | head -n 1) || true
-  suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-  if [ -z "$archive" ] || [ -z "$suite" ]; then
-    echo "web.sh: no Debian archive found in the apt sources of this machine (needed for the library sources)" >&2
-    exit 1
-  fi
-  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $archive $suite main" > "$deps/sources.list"
-  apt_private=(-o Dir::Etc::SourceList="$deps/sources.list" -o Dir::Etc::SourceParts=/nonexistent
-               -o Dir::State::Lists="$deps/lists" -o Debug::NoLocking=1)
-  apt-get "${apt_private[@]}" -qq update
-  (cd "$deps/download" && apt-get "${apt_private[@]}" -qq source --download-only zlib libspng pugixml)
-  for tarball in "$deps"/download/*.orig.tar.*; do tar -xf "$tarball" -C "$deps/src"; done
-  touch "$deps/sources.done"
-fi
+"$top/scripts/debian-sources.sh" "$deps" zlib libspng pugixml
 
 # The assets the game reads, with the 2x pictures for sharp screens (the generator's review
 # sheets and its stamp stay out).
@@ -59,7 +39,7 @@ if [ -d "$top/build/assets/2x" ]; then
 fi
 
 emcmake cmake -S "$top" -B "$work" -DCMAKE_BUILD_TYPE=Release -DGP_BUILD_TESTS=OFF -DGP_BUILD_BENCH=OFF \
-  -DGP_BUILD_ASSETS=OFF -DGP_WEB_DEPS="$deps/src" -DGP_WEB_ASSETS="$stage" > "$work/configure.log" \
+  -DGP_BUILD_ASSETS=OFF -DGP_LIBRARY_SOURCES="$deps/src" -DGP_WEB_ASSETS="$stage" > "$work/configure.log" \
   || { cat "$work/configure.log"; exit 1; }
 rm -f "$work/garagepals.js"  # the packed assets are read at link time: always link again
 cmake --build "$work" -j"$jobs" --target garagepals

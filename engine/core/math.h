@@ -97,4 +97,14 @@ struct Color4B {
   constexpr bool operator==(const Color4B&) const = default;
 };
 
+// The sine and cosine of an angle in radians, the same to the last bit on every system: the C
+// libraries' own differ in the last bit (glibc's and Windows'), and a turned sprite or a particle
+// would then land a colour level apart. Both come from one polynomial in double precision, then
+// rounded to float, which matches a correctly rounded sinf and cosf in all but the rarest cases.
+// Every turn the engine and the game draw goes through here.
+struct SinCos {
+  float sin, cos;
+};
+SinCos sinCos(float radians);
+
 }  // namespace eng

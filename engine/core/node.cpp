@@ -98,8 +98,9 @@ Affine Node::getNodeToParentTransform() const {
   float rad = rotation_ * std::numbers::pi_v<float> / 180.0f;
   float cs = 1, sn = 0;
   if (rotation_ != 0) {
-    cs = std::cos(rad);
-    sn = std::sin(rad);
+    SinCos turn = sinCos(rad);
+    cs = turn.cos;
+    sn = turn.sin;
   }
   Affine t;
   t.a = cs * scaleX_;

@@ -379,7 +379,8 @@ void ParticleSystem::emit(Vec2 origin) {
 
   if (c.mode == ParticleEmitterMode::gravity) {
     float speed = c.speed + c.speedVar * rnd.uniformSigned();
-    p.dir = Vec2(std::cos(angle), std::sin(angle)) * speed;
+    SinCos turn = sinCos(angle);
+    p.dir = Vec2(turn.cos, turn.sin) * speed;
     p.radialAccel = c.radialAccel + c.radialAccelVar * rnd.uniformSigned();
     p.tangentialAccel = c.tangentialAccel + c.tangentialAccelVar * rnd.uniformSigned();
     if (c.rotationIsDir) p.rotation = -angle * kRadToDeg;
@@ -390,7 +391,8 @@ void ParticleSystem::emit(Vec2 origin) {
     p.deltaRadius = (endRadius - p.radius) * inv;
     p.angle = angle;
     p.degreesPerSecond = (c.rotatePerSecond + c.rotatePerSecondVar * rnd.uniformSigned()) * kDegToRad;
-    p.pos = Vec2(-std::cos(p.angle), -std::sin(p.angle)) * p.radius;
+    SinCos turn = sinCos(p.angle);
+    p.pos = Vec2(-turn.cos, -turn.sin) * p.radius;
   }
   particles_.push_back(p);
 }
@@ -409,7 +411,8 @@ void ParticleSystem::advance(Particle& p, float dt) const {
   } else {
     p.angle += p.degreesPerSecond * dt;
     p.radius += p.deltaRadius * dt;
-    p.pos = Vec2(-std::cos(p.angle), -std::sin(p.angle)) * p.radius;
+    SinCos turn = sinCos(p.angle);
+    p.pos = Vec2(-turn.cos, -turn.sin) * p.radius;
   }
   p.color.r += p.deltaColor.r * dt;
   p.color.g += p.deltaColor.g * dt;
@@ -494,7 +497,7 @@ void ParticleSystem::draw(Renderer& renderer, const Affine& nodeToWorld) {
     Vec2 at = localPosition(p, originToNode);
     // The particle's own square: centred on it, turned clockwise by its rotation.
     float rad = p.rotation * kDegToRad;
-    float cs = std::cos(rad), sn = std::sin(rad);
+    auto [sn, cs] = sinCos(rad);
     Affine place{cs, -sn, sn, cs, at.x, at.y};
     Affine toWorld = nodeToWorld * place;
     float half = p.size * 0.5f;

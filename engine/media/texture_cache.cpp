@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/file_service.h"
+#include "engine/platform/path_text.h"
 
 namespace eng {
 
@@ -154,8 +155,8 @@ void TextureCache::removeAllTextures() {
 std::vector<std::string> pictureFilesIn(const std::string& dir) {
   std::vector<std::string> names;
   std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
-    const std::string n = e.path().filename().string();
+  for (const auto& e : std::filesystem::directory_iterator(pathFromUtf8(dir), ec)) {
+    const std::string n = utf8FromPath(e.path().filename());
     if (e.path().extension() == ".png" && n.front() != '_') names.push_back(n);
   }
   std::sort(names.begin(), names.end());

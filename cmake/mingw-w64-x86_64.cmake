@@ -1,0 +1,15 @@
+# Cross-compiling for 64-bit Windows with Debian's mingw-w64 (the POSIX-threads compilers, which
+# give std::thread and std::mutex). scripts/windows.sh passes this file to CMake.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(GP_MINGW x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${GP_MINGW}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${GP_MINGW}-g++-posix)
+set(CMAKE_RC_COMPILER ${GP_MINGW}-windres)
+set(CMAKE_AR ${GP_MINGW}-gcc-ar-posix CACHE FILEPATH "")
+set(CMAKE_RANLIB ${GP_MINGW}-gcc-ranlib-posix CACHE FILEPATH "")
+set(CMAKE_FIND_ROOT_PATH /usr/${GP_MINGW})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
