@@ -1,5 +1,5 @@
-// How long the menu screens take to build, and how long a headless start takes to its first drawn
-// splash frame. Targets: any one screen in at most 20 ms; start to first frame in at most 250 ms.
+// How long the menu screens take to build, how long a headless start takes to its first drawn
+// splash frame, and how long keeping a finished car's picture holds station 5's first frame. Targets: any one screen in at most 20 ms; start to first frame in at most 250 ms.
 
 #include <benchmark/benchmark.h>
 
@@ -7,8 +7,12 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "app/AppDelegate.h"
+#include "app/car_assembly.h"
+#include "app/finished_car_picture.h"
+#include "app/run_options.h"
 #include "app/game_state.h"
 #include "app/launch.h"
 #include "app/metrics.h"
@@ -17,8 +21,10 @@
 #include "engine/engine.h"
 #include "engine/hosts/headless_host.h"
 #include "engine/media/audio_recording.h"
+#include "engine/media/picture_saves.h"
 #include "engine/media/texture_cache.h"
 #include "engine/render/rasterizer.h"
+#include "engine/render/sprite.h"
 #include "engine/render/scene_renderer.h"
 #include "game/screen_index.h"
 
@@ -153,6 +159,40 @@ void BM_SplashSlowestFrame(benchmark::State& state) {
   state.counters["slowest_frame_ms"] = slowest;
 }
 BENCHMARK(BM_SplashSlowestFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Keeping the finished car when station 5 starts: drawing the car with the 2x pictures, putting it
+// on its backdrop, encoding it and writing the file. Range 0: a headless run, all of it at once.
+// Ranges 1 and 2: a window, whose picture saves run ahead, timing only the main thread's part (the
+// drawing); 1 with the 1x pictures on screen (the 2x ones are read on the worker), 2 on a sharp
+// screen that already shows the 2x pictures.
+void BM_KeepFinishedCar(benchmark::State& state) {
+  ScreenBuild game;
+  const int mode = static_cast<int>(state.range(0));
+  if (mode == 2) game.engine().textures().setPixelsPerUnit([] { return 2.0; });
+  auto& saves = game.engine().pictureSaves();
+  saves.setRunAhead(mode != 0);
+  const std::string folder = benchSaveDir() + "kept/";
+  game::runOptions().picturesDir = folder;
+  auto layer = eng::Layer::create();
+  game::CarLayers car = game::addFinishedCar(layer.get(), 0, 7, {1, 0}, {"", 1, {255, 255, 255}});
+  for (auto _ : state) {
+    game::keepFinishedCar(car.body, 7);
+    if (mode != 0) {
+      state.PauseTiming();
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the worker reads the 2x pictures
+      state.ResumeTiming();
+      saves.deliverFinished();  // the drawing
+    }
+    state.PauseTiming();
+    saves.finish();
+    std::filesystem::remove_all(folder);
+    state.ResumeTiming();
+  }
+  saves.setRunAhead(false);
+  game::runOptions().picturesDir.clear();
+}
+BENCHMARK(BM_KeepFinishedCar)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeepFinishedCar)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 }  // namespace
 

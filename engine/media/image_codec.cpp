@@ -35,8 +35,10 @@ inline uint8_t mulDiv255(unsigned c, unsigned a) {
   return static_cast<uint8_t>((t + (t >> 8)) >> 8);
 }
 
-std::optional<Image> fail(const std::string& name, const std::string& reason) {
-  log::error("cannot load picture " + name + ": " + reason);
+// A load's failure: logged, or handed back in *quiet (for a caller on another thread).
+std::optional<Image> fail(std::string* quiet, const std::string& name, const std::string& reason) {
+  if (quiet) *quiet = reason;
+  else log::error("cannot load picture " + name + ": " + reason);
   return std::nullopt;
 }
 
@@ -121,64 +123,80 @@ void unpremultiplyAlpha(const uint8_t* in, uint8_t* out, std::size_t pixels) {
   }
 }
 
-std::optional<Image> loadPngFromMemory(const void* data, std::size_t size, const std::string& name,
-                                       const PictureAdmission& admit) {
-  if (size == 0) return fail(name, "the file is empty");
+namespace {
+
+std::optional<Image> decodePng(const void* data, std::size_t size, const std::string& name,
+                               const PictureAdmission& admit, std::string* quiet) {
+  if (size == 0) return fail(quiet, name, "the file is empty");
   // The chunk checksums still catch damaged data; the second checksum inside the compressed
   // stream costs a millisecond on a large picture and adds nothing.
   SpngPtr ctx(spng_ctx_new(SPNG_CTX_IGNORE_ADLER32));
-  if (!ctx) return fail(name, "out of memory");
+  if (!ctx) return fail(quiet, name, "out of memory");
   spng_set_image_limits(ctx.get(), kMaxImageSide, kMaxImageSide);
   spng_set_chunk_limits(ctx.get(), 1u << 24, 1u << 26);
-  if (int e = spng_set_png_buffer(ctx.get(), data, size)) return fail(name, spng_strerror(e));
+  if (int e = spng_set_png_buffer(ctx.get(), data, size)) return fail(quiet, name, spng_strerror(e));
 
   // The header alone decides whether the picture is acceptable; nothing is allocated before.
   spng_ihdr ihdr{};
   if (int e = spng_get_ihdr(ctx.get(), &ihdr)) {
     if (e == SPNG_EWIDTH || e == SPNG_EHEIGHT || e == SPNG_EUSER_WIDTH || e == SPNG_EUSER_HEIGHT)
-      return fail(name, "the picture is larger than " + std::to_string(kMaxImageSide) +
+      return fail(quiet, name, "the picture is larger than " + std::to_string(kMaxImageSide) +
                             " pixels a side or its header is damaged");
-    if (e == SPNG_ECHUNK_CRC) return fail(name, "the header is damaged (its checksum does not match)");
-    if (e == SPNG_EOF) return fail(name, "the file is cut short (damaged or incomplete)");
-    return fail(name, std::string("not a readable PNG (") + spng_strerror(e) + ")");
+    if (e == SPNG_ECHUNK_CRC) return fail(quiet, name, "the header is damaged (its checksum does not match)");
+    if (e == SPNG_EOF) return fail(quiet, name, "the file is cut short (damaged or incomplete)");
+    return fail(quiet, name, std::string("not a readable PNG (") + spng_strerror(e) + ")");
   }
   const std::string shape = std::to_string(ihdr.width) + " x " + std::to_string(ihdr.height) + " pixels";
   if (ihdr.width == 0 || ihdr.height == 0 || ihdr.width > kMaxImageSide || ihdr.height > kMaxImageSide)
-    return fail(name, "a picture of " + shape + " is refused (at most " + std::to_string(kMaxImageSide) + " a side)");
+    return fail(quiet, name, "a picture of " + shape + " is refused (at most " + std::to_string(kMaxImageSide) + " a side)");
   long long pixels = static_cast<long long>(ihdr.width) * ihdr.height;
   if (pixels > kMaxImagePixels)
-    return fail(name, "a picture of " + shape + " is refused (at most " +
+    return fail(quiet, name, "a picture of " + shape + " is refused (at most " +
                           std::to_string(kMaxImagePixels / 1000000) + " megapixels)");
   if (fileRowBytes(ihdr) * ihdr.height > static_cast<unsigned long long>(size) * kMaxInflateRatio)
-    return fail(name, "the picture data is damaged (too few rows: " + std::to_string(size) +
+    return fail(quiet, name, "the picture data is damaged (too few rows: " + std::to_string(size) +
                           " bytes cannot hold " + shape + ")");
 
   if (admit && !admit(PictureSize{ihdr.width, ihdr.height})) return std::nullopt;
   std::size_t len = 0;
-  if (int e = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &len)) return fail(name, spng_strerror(e));
-  if (len != static_cast<std::size_t>(pixels) * 4) return fail(name, "unexpected decoded size");
+  if (int e = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &len)) return fail(quiet, name, spng_strerror(e));
+  if (len != static_cast<std::size_t>(pixels) * 4) return fail(quiet, name, "unexpected decoded size");
   Image img;
   try {
     img.rgba.resize(len);
   } catch (const std::bad_alloc&) {
-    return fail(name, "out of memory for a picture of " + shape);
+    return fail(quiet, name, "out of memory for a picture of " + shape);
   }
   img.width = static_cast<int>(ihdr.width);
   img.height = static_cast<int>(ihdr.height);
   if (int e = spng_decode_image(ctx.get(), img.rgba.data(), len, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS))
-    return fail(name, decodeFailure(e));
+    return fail(quiet, name, decodeFailure(e));
   premultiplyAlpha(img.rgba.data(), static_cast<std::size_t>(pixels));
   return img;
+}
+
+}  // namespace
+
+std::optional<Image> loadPngFromMemory(const void* data, std::size_t size, const std::string& name,
+                                       const PictureAdmission& admit) {
+  return decodePng(data, size, name, admit, nullptr);
+}
+
+std::optional<Image> readPng(const std::string& path, std::string* reason) {
+  FileError error;
+  auto bytes = files().read(path, kMaxFileBytes, &error);
+  if (!bytes) return fail(reason, path, error.reason);
+  return decodePng(bytes->data(), bytes->size(), path, {}, reason);
 }
 
 std::optional<Image> loadPng(const std::string& path, const PictureAdmission& admit) {
   FileError error;
   auto bytes = files().read(path, kMaxFileBytes, &error);
-  if (!bytes) return fail(path, error.reason);
-  return loadPngFromMemory(bytes->data(), bytes->size(), path, admit);
+  if (!bytes) return fail(nullptr, path, error.reason);
+  return decodePng(bytes->data(), bytes->size(), path, admit, nullptr);
 }
 
-std::vector<uint8_t> encodePng(const Image& image, std::string* reason) {
+std::vector<uint8_t> encodePng(const Image& image, std::string* reason, bool withAlpha) {
   auto setReason = [&](const std::string& r) {
     if (reason) *reason = r;
     return std::vector<uint8_t>{};
@@ -190,8 +208,15 @@ std::vector<uint8_t> encodePng(const Image& image, std::string* reason) {
   if (image.rgba.size() != pixels * 4) return setReason("the picture's pixel buffer has the wrong size");
 
   try {
-    std::vector<uint8_t> straight(image.rgba.size());
-    unpremultiplyAlpha(image.rgba.data(), straight.data(), pixels);
+    std::vector<uint8_t> straight;
+    if (withAlpha) {
+      straight.resize(image.rgba.size());
+      unpremultiplyAlpha(image.rgba.data(), straight.data(), pixels);
+    } else {
+      straight.resize(pixels * 3);
+      for (std::size_t i = 0; i < pixels; ++i)
+        for (int c = 0; c < 3; ++c) straight[i * 3 + c] = image.rgba[i * 4 + c];
+    }
 
     // The fastest compression, and every row stored as its difference from the row above (the
     // cheapest filter there is): the pictures we save are mostly transparent or smooth colour,
@@ -206,7 +231,7 @@ std::vector<uint8_t> encodePng(const Image& image, std::string* reason) {
     ihdr.width = static_cast<uint32_t>(image.width);
     ihdr.height = static_cast<uint32_t>(image.height);
     ihdr.bit_depth = 8;
-    ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+    ihdr.color_type = withAlpha ? SPNG_COLOR_TYPE_TRUECOLOR_ALPHA : SPNG_COLOR_TYPE_TRUECOLOR;
     if (int e = spng_set_ihdr(ctx.get(), &ihdr)) return setReason(spng_strerror(e));
     if (int e = spng_encode_image(ctx.get(), straight.data(), straight.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE))
       return setReason(std::string("encoding failed: ") + spng_strerror(e));

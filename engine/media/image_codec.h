@@ -53,8 +53,13 @@ std::optional<Image> loadPng(const std::string& path, const PictureAdmission& ad
 std::optional<Image> loadPngFromMemory(const void* data, std::size_t size, const std::string& name,
                                        const PictureAdmission& admit = {});
 
-// Encodes straight-alpha PNG bytes (no file); empty on failure, with the reason in *reason.
-std::vector<uint8_t> encodePng(const Image& image, std::string* reason = nullptr);
+// loadPng without the message, safe on any thread: on failure nullopt and *reason says why.
+std::optional<Image> readPng(const std::string& path, std::string* reason);
+
+// Encodes straight-alpha PNG bytes (no file); empty on failure, with the reason in *reason. Without
+// alpha the file has no alpha channel at all (RGB): each pixel's colour as it stands, that is over
+// black, which is exact for an opaque picture.
+std::vector<uint8_t> encodePng(const Image& image, std::string* reason = nullptr, bool withAlpha = true);
 // Saves as PNG (straight alpha in the file) through a temporary file and a rename. On failure logs
 // one message with the path and the reason, returns false, and any old file stays as it was.
 bool savePng(const Image& image, const std::string& path);

@@ -8,7 +8,7 @@ PictureSaves::~PictureSaves() {
   // The callers may be gone: only the files and their messages are seen to.
   for (Job& job : jobs_) {
     std::string reason = job.reason.get();
-    if (!reason.empty()) reportPngSaveFailure(job.path, reason);
+    if (!reason.empty() && !job.path.empty()) reportPngSaveFailure(job.path, reason);
   }
 }
 
@@ -20,18 +20,36 @@ std::shared_ptr<const PictureSaves::Ticket> PictureSaves::save(Image picture, co
     if (done) done(ticket->ok);
     return ticket;
   }
-  Job job{path, {}, ticket, std::move(done)};
+  Job job{path, {}, ticket, [done = std::move(done)](const std::string& reason) {
+              if (done) done(reason.empty());
+            }};
   job.reason = std::async(std::launch::async, [picture = std::move(picture), path] { return writePngFile(picture, path); });
+  jobs_.push_back(std::move(job));
+  return ticket;
+}
+
+std::shared_ptr<const PictureSaves::Ticket> PictureSaves::run(std::function<std::string()> work,
+                                                              std::function<void(const std::string&)> done) {
+  auto ticket = std::make_shared<Ticket>();
+  if (!runAhead_) {
+    std::string reason = work();
+    ticket->ok = reason.empty();
+    ticket->finished = true;
+    if (done) done(reason);
+    return ticket;
+  }
+  Job job{"", {}, ticket, std::move(done)};
+  job.reason = std::async(std::launch::async, std::move(work));
   jobs_.push_back(std::move(job));
   return ticket;
 }
 
 void PictureSaves::deliver(Job& job) {
   std::string reason = job.reason.get();
-  if (!reason.empty()) reportPngSaveFailure(job.path, reason);
+  if (!reason.empty() && !job.path.empty()) reportPngSaveFailure(job.path, reason);
   job.ticket->ok = reason.empty();
   job.ticket->finished = true;
-  if (job.done) job.done(job.ticket->ok);
+  if (job.done) job.done(reason);
 }
 
 void PictureSaves::deliverFinished() {

@@ -42,6 +42,12 @@ class PictureSaves {
   // Saves picture as a PNG file at path; done (may be empty) hears of the result on the main thread
   // when the ticket is finished.
   std::shared_ptr<const Ticket> save(Image picture, const std::string& path, Done done = {});
+  // Other work on files that leaves the frame the same way: work runs on the worker (at once
+  // without run-ahead) and returns "" or why it failed, logging nothing; done (may be empty) hears
+  // of that on the main thread when the ticket is finished. Work still running when the saves go
+  // is waited for, and its done is not called.
+  std::shared_ptr<const Ticket> run(std::function<std::string()> work,
+                                    std::function<void(const std::string& reason)> done = {});
   // Delivers the saves that have finished by now; the host calls it each frame.
   void deliverFinished();
   // Waits for every save still running, then delivers them.
@@ -50,10 +56,10 @@ class PictureSaves {
 
  private:
   struct Job {
-    std::string path;
-    std::future<std::string> reason;  // "" when written
+    std::string path;                 // a save's file ("" for other work), named in its message
+    std::future<std::string> reason;  // "" when done
     std::shared_ptr<Ticket> ticket;
-    Done done;
+    std::function<void(const std::string& reason)> done;
   };
   void deliver(Job& job);
 

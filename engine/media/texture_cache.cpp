@@ -132,6 +132,12 @@ std::shared_ptr<Texture> TextureCache::addImage(const std::string& fileOrPath) {
   return decode(path, path, [&](const PictureAdmission& admit) { return loadPng(path, admit); }, fileOrPath);
 }
 
+std::string TextureCache::doubleDensityFile(const std::string& name) const {
+  if (name.empty() || name.find('/') != std::string::npos) return {};
+  std::string path = resolve_("2x/" + name);
+  return files().isRegularFile(path) ? path : std::string();
+}
+
 std::shared_ptr<Texture> TextureCache::addImageFromMemory(std::span<const std::uint8_t> png, const std::string& name) {
   if (auto it = textures_.find(name); it != textures_.end()) return it->second;
   return decode(name, name,

@@ -50,6 +50,9 @@ class TextureCache {
   std::shared_ptr<Texture> addImage(const std::string& fileOrPath);
   // A texture from PNG bytes in memory (a picture inside a particle file), kept under name.
   std::shared_ptr<Texture> addImageFromMemory(std::span<const std::uint8_t> png, const std::string& name);
+  // The file of a bare name's 2x picture whatever the output shows (for a picture drawn at twice
+  // the size, a file of its own); "" when it has none.
+  std::string doubleDensityFile(const std::string& name) const;
   // The cached texture of a file, without loading; nullptr when it is not cached.
   std::shared_ptr<Texture> getTextureForKey(const std::string& fileOrPath) const;
   void removeAllTextures();

@@ -59,7 +59,9 @@ bool writeAll(int fd, const std::uint8_t* p, std::size_t left) {
 }
 
 // mkdir -p: creates every missing folder of path. Returns 0 or the errno of the failing step.
-int makeDirectories(const std::string& path) {
+// Makes path and its parents. Returns 0, or the error, with *why (when given) saying what stands
+// in the way when it is not a folder: a file, or a link to nothing.
+int makeDirectories(const std::string& path, std::string* why = nullptr) {
   std::size_t pos = 0;
   while (pos <= path.size()) {
     std::size_t slash = path.find('/', pos);
@@ -70,10 +72,24 @@ int makeDirectories(const std::string& path) {
     if (::mkdir(partial.c_str(), 0755) != 0) {
       int err = errno;
       if (err != EEXIST) return err;
-      if (!isDirectory(partial)) return ENOTDIR;
+      if (!isDirectory(partial)) {
+        struct stat st {};
+        if (why && ::lstat(partial.c_str(), &st) == 0) {
+          const bool itself = pos > path.size() || path.find_first_not_of('/', slash) == std::string::npos;
+          *why = (itself ? std::string("it") : partial) +
+                 (S_ISLNK(st.st_mode) ? " is a link to something that is not a folder, or to nothing"
+                                      : " is a file, not a folder");
+        }
+        return ENOTDIR;
+      }
     }
   }
   return 0;
+}
+
+// "cannot create it: ..." for a makeDirectories failure.
+std::string cannotCreate(int err, const std::string& why) {
+  return "cannot create it: " + systemError(err) + (why.empty() ? "" : " (" + why + ")");
 }
 
 class PosixFolderLock : public FolderLock {
@@ -152,7 +168,8 @@ bool SystemFileService::isRegularFile(const std::string& path) {
 }
 
 bool SystemFileService::prepareFolder(const std::string& dir, std::string* reason) {
-  if (int err = makeDirectories(dir)) return setReason(reason, "cannot create it: " + systemError(err));
+  std::string why;
+  if (int err = makeDirectories(dir, &why)) return setReason(reason, cannotCreate(err, why));
   // Root passes every permission check, so the honest test is to write a file there.
   std::string probe = withSlash(dir) + ".write-test-XXXXXX";
   int fd = ::mkostemp(probe.data(), O_CLOEXEC);
@@ -279,8 +296,9 @@ int SystemFileService::removeLeftoverTemporaries(const std::string& dir, std::st
 std::unique_ptr<FolderLock> SystemFileService::lockFolder(const std::string& dir, bool* heldElsewhere,
                                                          std::string* reason) {
   if (heldElsewhere) *heldElsewhere = false;
-  if (int err = makeDirectories(dir)) {
-    setReason(reason, "cannot create it: " + systemError(err));
+  std::string why;
+  if (int err = makeDirectories(dir, &why)) {
+    setReason(reason, cannotCreate(err, why));
     return nullptr;
   }
   std::string path = withSlash(dir) + std::string(kLockFileName);

@@ -132,10 +132,10 @@ TEST_F(FamilyOptionsTest, FinishedCarsAreKeptAsNewPicturesOnlyWhereAsked) {
     EXPECT_EQ(p.extension(), ".png");
     auto img = eng::loadPng(p.string());
     ASSERT_TRUE(img) << p;
-    EXPECT_EQ(img->at(0, 0).a, 0) << "a transparent background";
-    int opaque = 0;
-    for (std::size_t i = 3; i < img->rgba.size(); i += 4) opaque += img->rgba[i] == 255;
-    EXPECT_GT(opaque, img->width * img->height / 4) << "the car is in the picture";
+    for (std::size_t i = 3; i < img->rgba.size(); i += 4) ASSERT_EQ(img->rgba[i], 255) << "an opaque background";
+    int red = 0;  // car 3 is red; the floor and sky are pale
+    for (std::size_t i = 0; i < img->rgba.size(); i += 4) red += img->rgba[i] > 180 && img->rgba[i + 1] < 80;
+    EXPECT_GT(red, img->width * img->height / 4) << "the car is in the picture";
   }
   EXPECT_EQ(count(events(), "\"type\":\"saved\""), 1);
   EXPECT_NE(events().find(" car 3 (2).png"), std::string::npos) << events();
@@ -145,14 +145,33 @@ TEST_F(FamilyOptionsTest, FinishedCarsAreKeptAsNewPicturesOnlyWhereAsked) {
   EXPECT_EQ(count(events(), "\"type\":\"saved\""), 0) << events();
   EXPECT_FALSE(fs::exists(dir / "home/Garage Pals"));
 
-  // A folder that cannot be made: one message, and the station plays on.
+  // A pictures folder that cannot be used: one message each, the station plays on, and nothing
+  // is written anywhere else (not where a dangling link points).
   write("blocked", "a file");
-  RunResult r = headless("--start Level_5 --car 3 --until 9 --pictures " + (dir / "blocked/cars").string());
-  ASSERT_EQ(r.status, 0) << r.output;
-  std::string log = events();
-  EXPECT_EQ(count(log, "was not kept"), 1) << log;
-  EXPECT_NE(log.find("blocked/cars"), std::string::npos) << log;
-  EXPECT_NE(log.find("\"name\":\"Loading_Screen\""), std::string::npos) << "station 5 went on: " << log;
+  fs::create_symlink(dir / "nowhere", dir / "dangling");
+  fs::create_directories(dir / "read-only");
+  fs::permissions(dir / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
+  struct Case {
+    fs::path folder;
+    const char* says;
+  } cases[] = {
+      {dir / "blocked/cars", "blocked/cars"},  // a file in the way
+      {dir / "blocked", "blocked"},            // the folder itself a file
+      {dir / "dangling", "dangling"},          // a link to nothing
+      {dir / "read-only/cars", "read-only/cars"},
+  };
+  for (const auto& c : cases) {
+    if (c.folder.parent_path() == dir / "read-only" && ::geteuid() == 0) continue;  // root writes anywhere
+    RunResult r = headless("--start Level_5 --car 3 --until 9 --pictures '" + c.folder.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::string log = events();
+    EXPECT_EQ(count(log, "was not kept"), 1) << log;
+    EXPECT_NE(log.find(c.says), std::string::npos) << log;
+    EXPECT_NE(log.find("\"name\":\"Loading_Screen\""), std::string::npos) << "station 5 went on: " << log;
+  }
+  EXPECT_FALSE(fs::exists(dir / "nowhere"));
+  EXPECT_EQ(read(dir / "blocked"), "a file");
+  fs::permissions(dir / "read-only", fs::perms::owner_all);
 }
 
 TEST_F(FamilyOptionsTest, SettingsMoveToTheConfigFolderOnceAndPhotosStay) {
