@@ -17,6 +17,7 @@ struct RunOptions {
   bool kiosk = false;       // leaving the game needs the parental gate
   bool noLinks = false;     // the more-apps button shows nothing and opens nothing
   std::string picturesDir;  // where finished cars are kept, with a trailing slash; empty: nowhere
+  bool easyTouch = false;   // stations 2 and 3 work with taps alone (stations/tap_to_place.h)
 };
 
 // The options of this run (defaults until a host sets them).

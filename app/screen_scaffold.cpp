@@ -5,6 +5,7 @@
 #include "engine/core/context.h"
 
 void ScreenLayer::setToucheOff(float delay) {
+  ++gateClosings_;
   if (touchListener_) touchListener_->setEnabled(false);
   unschedule("setTouche");
   scheduleOnce([this](float dt) { setTouche(dt); }, delay, "setTouche");
@@ -42,6 +43,7 @@ eng::Vec2 ScreenLayer::touchPoint(const eng::Touches& touches, const eng::Node* 
 }
 
 void ScreenLayer::closeListeners() {
+  ++gateClosings_;
   unschedule("setTouche");
   if (touchListener_) touchListener_->setEnabled(false);
   if (keyListener_) keyListener_->setEnabled(false);
@@ -99,6 +101,11 @@ eng::Vec2 parkingPoint() {
 
 void park(eng::Node* node) {
   if (node) node->setPosition(parkingPoint());
+}
+
+bool isParked(const eng::Node* node) {
+  const eng::Vec2 p = node->getPosition();
+  return p.x >= 9000 && p.x < 10000 && p.y >= 9000 && p.y < 10000;
 }
 
 }  // namespace game

@@ -42,6 +42,8 @@ class ScreenLayer : public eng::Layer {
   void setTouche(float dt);
   // Marks the key listener enabled (not once leaving).
   virtual void enableKeypad();
+  // How often the touch gate has closed since the build (a touch that saw it close was lost).
+  int touchGateClosings() const { return gateClosings_; }
 
   // True once this screen has asked for another one (or begun a step that will).
   bool isLeaving() const { return exit_ != Exit::open; }
@@ -81,6 +83,7 @@ class ScreenLayer : public eng::Layer {
   eng::TouchListener* touchListener_ = nullptr;
   eng::KeyListener* keyListener_ = nullptr;
   Exit exit_ = Exit::open;
+  int gateClosings_ = 0;
 };
 
 namespace game {
@@ -88,4 +91,6 @@ namespace game {
 // numbers; everything else about it stays as it was.
 void park(eng::Node* node);
 eng::Vec2 parkingPoint();
+// True for a node that lies where park puts nodes.
+bool isParked(const eng::Node* node);
 }  // namespace game

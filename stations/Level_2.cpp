@@ -9,11 +9,13 @@
 #include "app/metrics.h"
 #include "app/sound.h"
 #include "app/picture_names.h"
+#include "app/run_options.h"
 #include "engine/core/action.h"
 #include "engine/core/log.h"
 #include "engine/render/animate.h"
 #include "engine/render/sprite.h"
 #include "stations/mark_opacity.h"
+#include "stations/tap_to_place.h"
 
 using eng::Sprite;
 using eng::Vec2;
@@ -60,6 +62,7 @@ bool Level_2::init() {
   tasksDone = 0;
   dentInWork = 0;
   weldSoundId = 0;
+  if (game::runOptions().easyTouch) easyTouch_ = makeEasyTouch();
   return true;
 }
 
@@ -179,6 +182,11 @@ void Level_2::onTouchesBegan(const eng::Touches& touches) {
   if (isReviewRunning) return;
 
   if (buttons.tap(s, "Level_3") != game::StationButtons::Hit::none) return;
+  if (easyTouch_) easyTouch_->touchBegan(touches.front()->getId(), t);
+  else fingerDown(t);
+}
+
+void Level_2::fingerDown(Vec2 t) {
   // Every disc under the finger is handled: where discs overlap, the last one ends up in hand.
   for (int i = 1; i <= kToolCount; ++i) {
     Sprite* disc = panelDiscs[i - 1];
@@ -190,6 +198,11 @@ void Level_2::onTouchesMoved(const eng::Touches& touches) {
   if (touches.empty()) return;
   const Vec2 t = touchPoint(touches, gameLayer);
   if (isReviewRunning) return;
+  if (easyTouch_) easyTouch_->touchMoved(touches.front()->getId(), t);
+  else fingerMoved(t);
+}
+
+void Level_2::fingerMoved(Vec2 t) {
   if (selectedTool < 1 || selectedTool > kToolCount) return;
   tools[selectedTool - 1]->setPosition(t + kToolReach[selectedTool].handOffset);
   workTool(selectedTool, t);
@@ -198,6 +211,11 @@ void Level_2::onTouchesMoved(const eng::Touches& touches) {
 void Level_2::onTouchesEnded(const eng::Touches& touches) {
   if (touches.empty()) return;
   if (isReviewRunning) return;
+  if (easyTouch_) easyTouch_->touchEnded(touches.front()->getId(), touchPoint(touches, gameLayer));
+  else fingerUp();
+}
+
+void Level_2::fingerUp() {
   if (selectedTool < 1 || selectedTool > kToolCount) return;
   dropTool(selectedTool);
 }

@@ -17,6 +17,9 @@
 namespace eng {
 class Sprite;
 }
+namespace game {
+class TapToPlace;
+}
 class helper_class;
 
 class Level_2 : public ScreenLayer {
@@ -79,7 +82,18 @@ class Level_2 : public ScreenLayer {
   // The sponge and torch share one sound timer: the idle state of airMeter's own actions.
   bool soundTimerIdle() const;
 
+  // With easy touch the tools work by taps (null without it).
+  game::TapToPlace* easyTouch() const { return easyTouch_.get(); }
+
  private:
+  class TapStation;  // easy touch's view of this station (Level_2_easy_touch.cpp)
+  std::unique_ptr<game::TapToPlace> makeEasyTouch();
+
+  // What a finger does: down, moved and up at t (game layer), whether a real one or easy touch's.
+  void fingerDown(eng::Vec2 t);
+  void fingerMoved(eng::Vec2 t);
+  void fingerUp();
+
   void buildCar();
   void buildPanel();
   void buildTools();
@@ -113,4 +127,5 @@ class Level_2 : public ScreenLayer {
   void runSoundTimer(float seconds);
 
   int car_ = 1;
+  std::unique_ptr<game::TapToPlace> easyTouch_;
 };

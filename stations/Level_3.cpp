@@ -8,12 +8,14 @@
 #include "app/metrics.h"
 #include "app/sound.h"
 #include "app/picture_names.h"
+#include "app/run_options.h"
 #include "engine/core/action.h"
 #include "engine/render/animate.h"
 #include "engine/render/clipping_node.h"
 #include "engine/render/sprite.h"
 #include "stations/Level_3_tables.h"
 #include "stations/mark_opacity.h"
+#include "stations/tap_to_place.h"
 
 using namespace eng;
 using namespace level3;
@@ -111,6 +113,7 @@ bool Level_3::init() {
   xrayTarget->setPosition(kXrayTargetPos);
 
   buttons.build(*this, *mainHelper, game::StationButtons::Next::afterTasks, 10, 10);
+  if (game::runOptions().easyTouch) makeEasyTouch();
   return true;
 }
 
@@ -157,14 +160,21 @@ void Level_3::runSoundTimer(float seconds) { hiddenPart->runAction(delayTime(sec
 
 void Level_3::onTouchesBegan(const Touches& touches) {
   if (touches.empty() || isReviewRunning) return;
+  const int id = touches.front()->getId();
   if (zoomOpen()) {
-    zoomTouchBegan(touchPoint(touches, zoomLayer));
+    if (easyWires_) easyWires_->touchBegan(id, touchPoint(touches, zoomLayer));
+    else zoomTouchBegan(touchPoint(touches, zoomLayer));
     return;
   }
   Vec2 s = touchPoint(touches);
   Vec2 t = touchPoint(touches, gameLayer);
 
   if (buttons.tap(s, "Level_4") != game::StationButtons::Hit::none) return;
+  if (easyTouch_) easyTouch_->touchBegan(id, t);
+  else fingerDown(t);
+}
+
+void Level_3::fingerDown(Vec2 t) {
   // Every matching disc is handled, so a later one overrides the selection.
   for (int i = 1; i <= 4; ++i) {
     Sprite* disc = panelDiscs[i - 1];
@@ -196,12 +206,18 @@ void Level_3::pickDisc(int tool, Vec2 t) {
 
 void Level_3::onTouchesMoved(const Touches& touches) {
   if (touches.empty() || isReviewRunning) return;
+  const int id = touches.front()->getId();
   if (zoomOpen()) {
-    zoomTouchMoved(touchPoint(touches, zoomLayer));
+    if (easyWires_) easyWires_->touchMoved(id, touchPoint(touches, zoomLayer));
+    else zoomTouchMoved(touchPoint(touches, zoomLayer));
     return;
   }
+  if (easyTouch_) easyTouch_->touchMoved(id, touchPoint(touches, gameLayer));
+  else fingerMoved(touchPoint(touches, gameLayer));
+}
+
+void Level_3::fingerMoved(Vec2 t) {
   if (selectedTool < 1 || selectedTool > 4) return;
-  Vec2 t = touchPoint(touches, gameLayer);
   tools[selectedTool - 1]->setPosition(t + kToolOffset);
   switch (selectedTool) {
     case 1: moveScrewTool(t); break;
@@ -302,10 +318,17 @@ void Level_3::moveXray(Vec2 t) {
 
 void Level_3::onTouchesEnded(const Touches& touches) {
   if (touches.empty() || isReviewRunning) return;
+  const int id = touches.front()->getId();
   if (zoomOpen()) {
-    zoomTouchEnded();
+    if (easyWires_) easyWires_->touchEnded(id, touchPoint(touches, zoomLayer));
+    else zoomTouchEnded();
     return;
   }
+  if (easyTouch_) easyTouch_->touchEnded(id, touchPoint(touches, gameLayer));
+  else fingerUp();
+}
+
+void Level_3::fingerUp() {
   // The x-ray tool stays where it was left, still in hand; the others go back to the panel.
   if (selectedTool < 1 || selectedTool > 3) return;
   int hints = selectedTool == 3 ? 3 : 4;

@@ -16,6 +16,9 @@ class Sprite;
 class ClippingNode;
 class ParticleSystem;
 }  // namespace eng
+namespace game {
+class TapToPlace;
+}
 
 class Level_3 : public ScreenLayer {
  public:
@@ -73,7 +76,21 @@ class Level_3 : public ScreenLayer {
   eng::Sprite* zoomProbe = nullptr;
   int selectedWire = 0;  // 0: none, 1-3: the wire being dragged
 
+  // With easy touch the tools and the wires work by taps (null without it).
+  game::TapToPlace* easyTouch() const { return easyTouch_.get(); }
+  game::TapToPlace* easyTouchWires() const { return easyWires_.get(); }
+
  private:
+  // Easy touch's views of the station and of the wire puzzle (Level_3_easy_touch.cpp).
+  class TapStation;
+  class TapWires;
+  void makeEasyTouch();
+
+  // What a finger does at t (game layer), whether a real one or easy touch's.
+  void fingerDown(eng::Vec2 t);
+  void fingerMoved(eng::Vec2 t);
+  void fingerUp();
+
   // The puzzle is open while the screen has its layer as a child.
   bool zoomOpen() const;
   void zoomTouchBegan(eng::Vec2 z);
@@ -96,4 +113,6 @@ class Level_3 : public ScreenLayer {
   // A node's position in game-layer coordinates (screws and marks live in the car part).
   eng::Vec2 inGameLayer(const eng::Node* node) const;
   helper_class* hint(int k) const { return hintHelpers[k - 1]; }
+
+  std::unique_ptr<game::TapToPlace> easyTouch_, easyWires_;
 };

@@ -7,6 +7,7 @@
 #include "app/game_state.h"
 #include "app/helper_class.h"
 #include "app/metrics.h"
+#include "app/run_options.h"
 #include "engine/core/action.h"
 #include "engine/core/context.h"
 #include "engine/core/log.h"
@@ -71,6 +72,7 @@ bool Level_4::init() {
   Paint_Mode = 0;
   Last_Point = {};
   Current_Point = {};
+  easyTouch_ = game::runOptions().easyTouch;
   return true;
 }
 
@@ -162,8 +164,15 @@ bool Level_4::ownsStroke(const eng::Touch& touch) const {
   return !strokeHeld() || touch.getId() == strokeFinger_;
 }
 
+bool Level_4::popupOpen() const {
+  for (PopupKind kind : {PopupKind::colour, PopupKind::sticker, PopupKind::rim})
+    if (getChildByTag(popupTag(kind))) return true;
+  return false;
+}
+
 void Level_4::closeGate(float delay) {
   strokeOpen_ = false;
+  tapDab_ = false;
   setToucheOff(delay);
 }
 
@@ -194,24 +203,30 @@ void Level_4::onTouchesBegan(const eng::Touches& touches) {
   }
 
   // Each panel is tested in turn; a hit on one does not end the testing of the next.
+  bool onPanel = false;
   if (colourPanel->getBoundingBox().containsPoint(t)) {
+    onPanel = true;
     mainHelper->Tap_sound();
     mainHelper->Scale_in_out_once(colourPanel);
     Create_Car_Color_Popup();
     Paint_Mode = 1;
   }
   if (stickerPanel->getBoundingBox().containsPoint(t)) {
+    onPanel = true;
     mainHelper->Tap_sound();
     mainHelper->Scale_in_out_once(stickerPanel);
     Create_Texture_Popup();
     Paint_Mode = 2;
   }
   if (rimPanel->getBoundingBox().containsPoint(t)) {
+    onPanel = true;
     mainHelper->Tap_sound();
     mainHelper->Scale_in_out_once(rimPanel);
     Create_Rymes_Color_Popup();
     Paint_Mode = 3;
   }
+  // With easy touch a tap paints too: a dab where it was, when the finger lifts without a stroke.
+  tapDab_ = easyTouch_ && !onPanel && Paint_Mode == 1 && strokeOpen_ && strokeFinger_ == touches.front()->getId();
 }
 
 void Level_4::onTouchesMoved(const eng::Touches& touches) {
@@ -219,14 +234,14 @@ void Level_4::onTouchesMoved(const eng::Touches& touches) {
   const Vec2 c = touchPoint(touches);
   lastDabs_ = 0;
   if (isReviewRunning) return;
-  for (PopupKind kind : {PopupKind::colour, PopupKind::sticker, PopupKind::rim})
-    if (getChildByTag(popupTag(kind))) return;
+  if (popupOpen()) return;
   if (Paint_Mode != 1 || !ownsStroke(*touches.front())) return;
 
   Current_Point = c;
   // A finger whose touch began unseen (behind the closed gate) starts its stroke here: never a
   // line from where the last stroke ended, or from the parking place.
   if (strokeOpen_) paintSegment();
+  if (lastDabs_ > 0) tapDab_ = false;
   strokeOpen_ = true;
   strokeFinger_ = touches.front()->getId();
   Last_Point = Current_Point;
@@ -247,15 +262,27 @@ void Level_4::paintSegment() {
   points.clear();
   points.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) points.push_back(origin + step * static_cast<float>(i));
+  drawDabs();
+}
 
+void Level_4::paintDab(Vec2 world) {
+  if (!Paint_Canvas) return;
+  dabs_->takeLook(*Paint_Brush);
+  dabs_->points().assign(1, canvasPoint(world));
+  drawDabs();
+}
+
+void Level_4::drawDabs() {
   Paint_Canvas->begin();
   Paint_Canvas->drawNode(dabs_.get());
   Paint_Canvas->end();
-  points.clear();
+  dabs_->points().clear();
 }
 
 void Level_4::onTouchesEnded(const eng::Touches& touches) {
   if (touches.empty() || !ownsStroke(*touches.front())) return;
+  if (tapDab_ && !isReviewRunning && Paint_Mode == 1 && !popupOpen()) paintDab(Last_Point);
+  tapDab_ = false;
   Last_Point = game::parkingPoint();
   Current_Point = game::parkingPoint();
   strokeOpen_ = false;

@@ -135,6 +135,10 @@ class Level_4 : public ScreenLayer {
   // other fingers (a second finger, a palm) do neither. A finger that went down unseen starts a
   // stroke with its first move, when no other finger holds one.
   bool ownsStroke(const eng::Touch& touch) const;
+  // One dab of the brush at a world point, and the drawing of the dabs prepared in dabs_.
+  void paintDab(eng::Vec2 world);
+  void drawDabs();
+  bool popupOpen() const;
   bool strokeHeld() const;
 
   int car_ = 1;
@@ -143,6 +147,8 @@ class Level_4 : public ScreenLayer {
   bool photoSaved_ = false;  // known once photoSave_ is finished (at once where saves do not run ahead)
   std::shared_ptr<const eng::PictureSaves::Ticket> photoSave_;
   int lastDabs_ = 0;
+  bool easyTouch_ = false;  // a tap paints a dab (taps alone paint)
+  bool tapDab_ = false;     // this touch paints its dab when it ends without having painted
   std::shared_ptr<eng::ClippingNode> maskRetained_;
   std::shared_ptr<eng::Node> shapeRetained_;
   std::shared_ptr<level4::BrushDabs> dabs_;  // draws a movement's dabs in one pass; never in the tree

@@ -1,15 +1,19 @@
 // Prints the script of a whole visit, for demos and the README's pictures:
-//   print_visit_script CAR ASSET_DIR [SHOT_DIR]
-// With SHOT_DIR the script also takes a screenshot of the menu, car selection and each station.
+//   print_visit_script CAR ASSET_DIR [SHOT_DIR] [--taps]
+// With SHOT_DIR the script also takes a screenshot of the menu, car selection and each station;
+// with --taps it plays with taps alone, for a run with --easy-touch.
 
 #include <cstdlib>
 #include <iostream>
+#include <string>
 
 #include "visit_script.h"
 
 int main(int argc, char** argv) {
+  bool taps = argc > 3 && std::string(argv[argc - 1]) == "--taps";
+  if (taps) --argc;
   if (argc < 3) {
-    std::cerr << "usage: print_visit_script CAR ASSET_DIR [SHOT_DIR]\n";
+    std::cerr << "usage: print_visit_script CAR ASSET_DIR [SHOT_DIR] [--taps]\n";
     return 2;
   }
   int car = std::atoi(argv[1]);
@@ -25,7 +29,7 @@ int main(int argc, char** argv) {
   e2e::ScriptBuilder s;
   if (argc > 3) s.shotDir = argv[3];
   e2e::startToCarSelection(s);
-  e2e::visit(s, car, pics, {4, 7, 2});
+  e2e::visit(s, car, pics, {4, 7, 2, taps ? e2e::Hands::taps : e2e::Hands::drags});
   std::cout << s.text();
   return 0;
 }

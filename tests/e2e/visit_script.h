@@ -33,10 +33,14 @@ struct Pictures {
   std::string dir_;
 };
 
+// How the child plays: with drags (the default), or with taps alone (for a run with easy touch).
+enum class Hands { drags, taps };
+
 struct Choices {
   int paint = 1;    // colour number 1-10
   int sticker = 1;  // 1-10
   int rim = 1;      // 1-10
+  Hands hands = Hands::drags;
 };
 
 class ScriptBuilder {
@@ -100,39 +104,90 @@ inline void startToCarSelection(ScriptBuilder& s, bool shootAll = false) {
   }
 }
 
-// Extra play inserted where a station takes no touch but its back button's (station 1 while the
-// car drives, station 5): it must last at most half a second.
-using Interlude = std::function<void(ScriptBuilder&)>;
-
-// Car selection to car selection again: one whole visit of car n.
-inline void visit(ScriptBuilder& s, int n, const Pictures& pics, const Choices& choice,
-                  const Interlude& interlude = {}) {
-  auto pause = [&](double before, double after) {
-    s.wait(before);
-    if (interlude) interlude(s);
-    s.wait(after);
-  };
+// Station 2 by taps alone (with easy touch): a tap on a disc picks its tool up, a tap on a
+// target sends it there. The sponge and the torch rub each mark by themselves; after each mark a
+// tap on an empty spot puts the tool back, so the next mark starts from the disc whether or not
+// this one's rubbing already took it away.
+inline void tapStation2(ScriptBuilder& s, int n, const Pictures& pics) {
   using namespace level2;
-  if (Car_Front_Wheel[1].x == 0) game::fillCarTables();  // the wheel table the game fills at start-up
-  s.comment("car selection: page to car " + std::to_string(n) + " and choose it");
-  s.wait(0.2);
-  for (int i = 1; i < n; ++i) {
-    s.tap({1059, 306});
-    s.wait(2.1);
+  eng::Size body = pics.size(game::bodyImage(n));
+  Vec2 origin = kCarTargets[n] - Vec2(body.width / 2, body.height / 2);
+  auto onBody = [&](Vec2 p) { return origin + p; };
+  const auto& marks = kMarkTable[n];
+  const Vec2 nowhere{1000, 500};  // above the car's right end: no disc, no target within reach
+  auto pick = [&](int tool) {
+    s.tap(kPanelSlots[tool - 1]);
+    s.wait(0.3);
+  };
+  pick(kHammer);
+  for (Vec2 dent : marks.dents) {
+    s.tap(onBody(dent));
+    s.wait(2.6);  // the glide, the four blows, the touch gate
   }
-  s.shot("car_selection");
-  s.tap({568, 220});
-  s.wait(1.0);
+  auto rubEach = [&](int tool, auto const& list) {
+    for (Vec2 m : list) {
+      pick(tool);
+      s.tap(onBody(m));
+      s.wait(1.4);  // the glide and 52 rubs
+      s.tap(nowhere);
+    }
+  };
+  rubEach(kSponge, marks.dirt);
+  rubEach(kTorch, marks.welds);
+  s.shot("station2");
+  eng::Size wheel = pics.size(game::kWheelImage);
+  Vec2 valveInWheel = Vec2(85, 18) - Vec2(wheel.width / 2, wheel.height / 2);
+  for (Vec2 wheelAt : {Car_Front_Wheel[n], Car_Back_Wheel[n]}) {
+    pick(kPump);
+    s.tap(onBody(wheelAt + valveInWheel));
+    s.wait(3.6);
+  }
+  pick(kNozzle);
+  s.tap(onBody(marks.fuelCap));
+  s.wait(3.6);
+}
 
-  s.comment("station 1: the drive and the crash; the next button shows at 9.5 s");
-  pause(1.0, 7.6);
-  s.shot("station1");
-  s.wait(1.1);
-  s.vtap({1080, 594});
-  s.wait(1.2);
+// Station 3 and its wire puzzle by taps alone (with easy touch).
+inline void tapStation3(ScriptBuilder& s) {
+  using namespace level3;
+  Vec2 part = kCarPartPos - Vec2(400, 197);  // the 800 x 394 part's bottom-left corner
+  const Vec2 nowhere{1060, 430};  // right of the part, below the panel
+  auto pick = [&](int tool) {
+    s.tap(kPanelSlots[tool - 1]);
+    s.wait(0.3);
+  };
+  for (Vec2 screw : kScrews) {
+    pick(1);
+    s.tap(part + screw);
+    s.wait(2.6);  // the glide, the turn, the touch gate
+  }
+  auto rubEach = [&](int tool, auto const& list) {
+    for (Vec2 m : list) {
+      pick(tool);
+      s.tap(part + m);
+      s.wait(1.4);
+      s.tap(nowhere);
+    }
+  };
+  rubEach(2, kSprayMarks);
+  rubEach(3, kWipeMarks);
+  pick(4);
+  s.tap(kXrayTargetPos);
+  s.wait(0.5);
+  s.shot("station3");
+  s.wait(1.2);  // the puzzle opens a second after the find
+  s.shot("station3_wires");
+  for (int i = 0; i < 3; ++i) {
+    s.tap(kWireLeft[i]);
+    s.wait(0.1);
+    s.tap(kWireRight[i]);
+    s.wait(0.6);
+  }
+}
 
-  s.comment("station 2: hammer, sponge, torch, pump, nozzle");
-  s.wait(2.7);
+// Station 2 with drags, as a child who can drag plays it.
+inline void dragStation2(ScriptBuilder& s, int n, const Pictures& pics) {
+  using namespace level2;
   eng::Size body = pics.size(game::bodyImage(n));
   Vec2 origin = kCarTargets[n] - Vec2(body.width / 2, body.height / 2);
   auto onBody = [&](Vec2 p) { return origin + p; };
@@ -191,11 +246,10 @@ inline void visit(ScriptBuilder& s, int n, const Pictures& pics, const Choices& 
   s.wait(3.2);
   s.up(nozzle);
   s.wait(0.2);
-  s.vtap({1080, 594});
-  s.wait(1.2);
+}
 
-  s.comment("station 3: screws, spray, wiper, x-ray and the wires");
-  s.wait(2.1);
+// Station 3 and its wire puzzle with drags.
+inline void dragStation3(ScriptBuilder& s, const Pictures& pics) {
   Vec2 part = level3::kCarPartPos - Vec2(400, 197);  // the 800 x 394 part's bottom-left corner
   for (auto screw : level3::kScrews) {
     s.down(level3::kPanelSlots[0]);
@@ -253,6 +307,50 @@ inline void visit(ScriptBuilder& s, int n, const Pictures& pics, const Choices& 
     s.up(level3::kWireRight[i]);
     s.frame();
   }
+}
+
+// Extra play inserted where a station takes no touch but its back button's (station 1 while the
+// car drives, station 5): it must last at most half a second.
+using Interlude = std::function<void(ScriptBuilder&)>;
+
+// Car selection to car selection again: one whole visit of car n.
+inline void visit(ScriptBuilder& s, int n, const Pictures& pics, const Choices& choice,
+                  const Interlude& interlude = {}) {
+  auto pause = [&](double before, double after) {
+    s.wait(before);
+    if (interlude) interlude(s);
+    s.wait(after);
+  };
+  using namespace level2;
+  if (Car_Front_Wheel[1].x == 0) game::fillCarTables();  // the wheel table the game fills at start-up
+  s.comment("car selection: page to car " + std::to_string(n) + " and choose it");
+  s.wait(0.2);
+  for (int i = 1; i < n; ++i) {
+    s.tap({1059, 306});
+    s.wait(2.1);
+  }
+  s.shot("car_selection");
+  s.tap({568, 220});
+  s.wait(1.0);
+
+  s.comment("station 1: the drive and the crash; the next button shows at 9.5 s");
+  pause(1.0, 7.6);
+  s.shot("station1");
+  s.wait(1.1);
+  s.vtap({1080, 594});
+  s.wait(1.2);
+
+  s.comment("station 2: hammer, sponge, torch, pump, nozzle");
+  s.wait(2.7);
+  if (choice.hands == Hands::taps) tapStation2(s, n, pics);
+  else dragStation2(s, n, pics);
+  s.vtap({1080, 594});
+  s.wait(1.2);
+
+  s.comment("station 3: screws, spray, wiper, x-ray and the wires");
+  s.wait(2.1);
+  if (choice.hands == Hands::taps) tapStation3(s);
+  else dragStation3(s, pics);
   s.wait(2.7);
   s.vtap({1080, 594});
   s.wait(1.2);
@@ -269,11 +367,16 @@ inline void visit(ScriptBuilder& s, int n, const Pictures& pics, const Choices& 
   // Across the lower body (the doors), from outside the car on the left to outside on the right.
   Vec2 from = centre + Vec2(-b4.width / 2 - 40, -b4.height * 0.18f);
   Vec2 to = centre + Vec2(b4.width / 2 + 40, -b4.height * 0.18f);
-  s.down(from);
-  s.frame();
-  s.stroke(from, to, 90);
-  s.up(to);
-  s.frame();
+  if (choice.hands == Hands::taps) {
+    // A dab a tap, close enough together to make a line.
+    for (Vec2 p = from + Vec2(40, 0); p.x <= to.x - 40; p = p + Vec2(12, 0)) s.tap(p);
+  } else {
+    s.down(from);
+    s.frame();
+    s.stroke(from, to, 90);
+    s.up(to);
+    s.frame();
+  }
   s.tap(level4::kPanelPositions[1]);
   s.wait(1.3);
   s.tap(pop.choices[choice.sticker - 1]);

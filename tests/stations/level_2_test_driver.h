@@ -10,6 +10,7 @@
 
 #include "app/game_state.h"
 #include "app/helper_class.h"
+#include "app/run_options.h"
 #include "app/screen_registry.h"
 #include "engine/media/particle_system.h"
 #include "engine/render/sprite.h"
@@ -54,7 +55,8 @@ struct SceneRequest {
 
 class Driver {
  public:
-  explicit Driver(int car, eng::Size frame = {1136, 640}) : h(frame), car(car) {
+  explicit Driver(int car, eng::Size frame = {1136, 640}, bool easyTouch = false) : h(frame), car(car) {
+    game::runOptions().easyTouch = easyTouch;
     h.launch("Level_2", car);
     h.engine().director().onSceneRequested = [this](const std::string& name, float fade) {
       requests.push_back({name, fade, h.now()});

@@ -18,6 +18,7 @@
 #include "app/game_state.h"
 #include "app/helper_class.h"
 #include "app/metrics.h"
+#include "app/run_options.h"
 #include "app/screen_registry.h"
 #include "engine/core/log.h"
 #include "engine/engine.h"
@@ -131,8 +132,9 @@ struct SceneRequest {
 // One visit of station 4.
 class Visit {
  public:
-  explicit Visit(int car = 1, eng::Size frame = {1136, 640}) : h(frame) {
+  explicit Visit(int car = 1, eng::Size frame = {1136, 640}, bool easyTouch = false) : h(frame) {
     eng::log::setEchoToStderr(false);
+    game::runOptions().easyTouch = easyTouch;
     for (const char* name : {"Loading_Screen", "Level_5"})
       if (!game::hasScreen(name)) ADD_FAILURE() << name << " is not registered";
     h.launch("Level_4", car);
