@@ -15,9 +15,13 @@ constexpr int kRate = 44100;
 // that gapless decoders return exactly the samples given.
 std::vector<unsigned char> encodeMp3(const Pcm& pcm, int kbps);
 
-// Short fades at both ends (no clicks) and scaling to the given peak.
-void finishSound(Pcm& pcm, double fadeInSec, double fadeOutSec, double peak);
-void normalise(Pcm& pcm, double peak);
+// Short fades at both ends (no clicks).
+void fadeEnds(Pcm& pcm, double fadeInSec, double fadeOutSec);
+
+class Output;
+// Masters a finished sound to its loudness (loudness.hpp: a looping one as music, any other as an
+// effect), checks it against its rules and writes it as MP3.
+void writeSound(Output& out, const std::string& name, Pcm pcm, int kbps);
 
 // Small synthesis kit for mono buffers.
 struct Synth {

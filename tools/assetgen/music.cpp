@@ -19,8 +19,6 @@
 
 namespace ag {
 
-void writeSound(Output& out, const std::string& name, Pcm pcm, int kbps);
-
 namespace {
 
 struct Note {
@@ -197,7 +195,6 @@ Pcm bgMusic(const std::string& sf) {
   size_t loop = size_t(seconds * kRate) * 2;
   for (size_t i = loop; i < p.samples.size(); ++i) p.samples[i - loop] += p.samples[i];
   p.samples.resize(loop);
-  normalise(p, 0.75);
   return p;
 }
 
@@ -213,7 +210,7 @@ Pcm titleJingle(const std::string& sf) {
   s.add(2, 1.0, 1.5, 55, 80);
   s.add(9, 1.0, 0.5, 49, 60);
   Pcm p = render(sf, s, {{0, 56}, {1, 9}, {2, 0}}, 120, 2.0, 0.0, 0.2);
-  finishSound(p, 0.003, 0.25, 0.7);
+  fadeEnds(p, 0.003, 0.25);
   return p;
 }
 
@@ -228,7 +225,7 @@ Pcm cheer(const std::string& sf) {
   s.add(9, 1.5, 1.0, 57, 90);
   for (int i = 0; i < 14; ++i) s.add(9, 1.5 + i * 0.16 + (i % 3) * 0.03, 0.1, 39, 70 + (i * 7) % 30);
   Pcm p = render(sf, s, {{0, 56}, {1, 9}, {2, 61}}, 120, 2.2, 0.0, 0.25);
-  finishSound(p, 0.003, 0.3, 0.7);
+  fadeEnds(p, 0.003, 0.3);
   return p;
 }
 

@@ -6,17 +6,11 @@
 
 namespace ag {
 
-// Checks a finished sound and writes it as MP3 (shared with the music module).
-void writeSound(Output& out, const std::string& name, Pcm pcm, int kbps) {
-  for (auto& f : checkSound(name, pcm)) out.fail(f);
-  out.file(name, encodeMp3(pcm, kbps));
-}
-
 namespace {
 
 Pcm tap() {
-  Synth s(0.13, 1);
-  s.ping(0, 700, 1500, 0.12, 0.9, 0.03, 0.002);
+  Synth s(0.16, 1);
+  s.ping(0, 700, 1500, 0.15, 0.9, 0.045, 0.002);
   s.ping(0, 1400, 3000, 0.06, 0.25, 0.012, 0.001);
   return s.pcm();
 }
@@ -151,7 +145,7 @@ void soundJobs(Jobs& jobs) {
   for (const S& s : list) {
     jobs.push_back({std::string("sounds.") + s.name, [s](Output& out) {
                       Pcm p = s.make();
-                      finishSound(p, 0.004, 0.02, 0.7);
+                      fadeEnds(p, 0.004, 0.02);
                       writeSound(out, s.name, std::move(p), 96);
                     },
                     1, false});
