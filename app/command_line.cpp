@@ -104,6 +104,10 @@ const Option kOptions[] = {
        if (on) o.picturesDir.clear();
      },
      nullptr},
+    {"easy-touch", nullptr,
+     "every tool works with taps alone, for a child who cannot drag yet: a tap on a tool's disc picks it up, "
+     "a tap where it works takes it there; dragging still works",
+     Scope::any, D::yes, [](CommandLine& o, bool on) { o.easyTouch = on; }, nullptr},
     {"data", "DIR", "the game's assets (default: found next to the executable)", Scope::any, D::yes, nullptr,
      [](CommandLine& o, const std::string& v) { o.dataDir = v; return std::string(); }},
     {"save-dir", "DIR",
@@ -205,7 +209,8 @@ std::string frameShapeError(int w, int h) {
 
 const char* usageSummary() {
   return "usage: garagepals [--window WxH] [--fullscreen] [--kiosk] [--mute] [--no-links] [--pictures DIR]\n"
-         "                  [--no-pictures] [--data DIR] [--save-dir DIR] [--seed N] [--start NAME [--car N]]\n"
+         "                  [--no-pictures] [--easy-touch] [--data DIR] [--save-dir DIR] [--seed N]\n"
+         "                  [--start NAME [--car N]]\n"
          "       garagepals --headless [--frame WxH] [--script FILE] [--until SECONDS] [--events FILE]\n"
          "                  [--record DIR --every N] [--frame-times FILE] [the options above]\n"
          "       garagepals --check-config [FILE] | --help | --version\n";
@@ -317,6 +322,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     }
     const std::string dashed = "--" + std::string(name);
     if (!opt->value) {
+      if (!joined && i + 1 < args.size() && parseSwitchWord(args[i + 1]) >= 0) {
+        r.error = "argument " + dashed + " takes no value (\"" + args[i + 1] + "\"): write " + dashed + "=" + args[i + 1];
+        return r;
+      }
       int on = joined ? parseSwitchWord(*joined) : 1;
       if (on < 0) {
         r.error = "argument " + a + ": \"" + *joined + "\" is neither true nor false";

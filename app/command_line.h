@@ -4,7 +4,8 @@
 // defaults file may set (see system_defaults.h).
 //
 //   garagepals [--window WxH] [--fullscreen] [--kiosk] [--mute] [--no-links] [--pictures DIR]
-//              [--no-pictures] [--data DIR] [--save-dir DIR] [--seed N] [--start NAME [--car N]]
+//              [--no-pictures] [--easy-touch] [--data DIR] [--save-dir DIR] [--seed N]
+//              [--start NAME [--car N]]
 //   garagepals --headless [--frame WxH] [--script FILE] [--until SECONDS] [--events FILE]
 //              [--record DIR --every N] ... (and the options above that a run without a window uses)
 //   garagepals --check-config [FILE] | --help | --version
@@ -48,6 +49,7 @@ struct CommandLine {
   bool noLinks = false;     // the more-apps button shows nothing and opens nothing
   std::string picturesDir;  // where finished cars are kept; empty: the user's Pictures folder
   bool noPictures = false;  // keep no pictures of finished cars
+  bool easyTouch = false;   // the stations' tools work with taps alone
 };
 
 struct ParseResult {

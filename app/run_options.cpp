@@ -15,6 +15,7 @@ RunOptions runOptionsFrom(const CommandLine& o) {
   r.mute = o.mute;
   r.kiosk = o.kiosk;
   r.noLinks = o.noLinks;
+  r.easyTouch = o.easyTouch;
   if (o.noPictures) {
     r.picturesDir.clear();
   } else if (!o.picturesDir.empty()) {

@@ -2,6 +2,7 @@
 // shapes the game cannot draw are refused naming the value, and later options win.
 
 #include "app/command_line.h"
+#include "app/run_options.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ TEST(CommandLine, HelpListsEveryOptionAndTheParserTakesEach) {
   // Each option with a value it accepts; the lone switches with none.
   const std::vector<std::vector<std::string>> options = {
       {"--window", "1280x720"}, {"--fullscreen"}, {"--renderer", "software"}, {"--kiosk"}, {"--mute"}, {"--no-links"},
-      {"--pictures", "/tmp/p"}, {"--no-pictures"}, {"--data", "/tmp/d"}, {"--save-dir", "/tmp/s"},
+      {"--pictures", "/tmp/p"}, {"--no-pictures"}, {"--easy-touch"}, {"--data", "/tmp/d"}, {"--save-dir", "/tmp/s"},
       {"--seed", "7"}, {"--start", "Level_4", "--car", "9"}, {"--headless"}, {"--frame", "1136x640"},
       {"--script", "s.txt"}, {"--until", "3"}, {"--events", "e.jsonl"}, {"--record", "out", "--every", "4"},
       {"--frame-times", "t.txt"}, {"--check-config", "f.conf"}, {"--help"}, {"--version"},
@@ -94,7 +95,8 @@ TEST(CommandLine, LaterOptionsWinSoTheCommandLineOverridesTheDefaultsFile) {
 TEST(CommandLine, OnlyTheWindowsOwnOptionsMayComeFromTheDefaultsFile) {
   using game::InDefaults;
   EXPECT_EQ(game::defaultsFileKeys(), (std::vector<std::string>{"window", "fullscreen", "renderer", "kiosk", "mute",
-                                                                "no-links", "pictures", "no-pictures", "data"}));
+                                                                "no-links", "pictures", "no-pictures", "easy-touch",
+                                                                "data"}));
   for (const char* name : {"kiosk", "mute", "no-links"})
     EXPECT_EQ(game::findOptionInfo(name)->inDefaults, InDefaults::restricting) << name;
   for (const char* name : {"headless", "script", "seed", "start", "car", "save-dir", "help", "check-config"})
@@ -112,7 +114,8 @@ TEST(CommandLine, EverySwitchTurnsOffWithEqualsFalseAndValuesMayBeJoined) {
     bool game::CommandLine::*flag;
   } switches[] = {{"kiosk", &game::CommandLine::kiosk},           {"mute", &game::CommandLine::mute},
                   {"no-links", &game::CommandLine::noLinks},      {"no-pictures", &game::CommandLine::noPictures},
-                  {"fullscreen", &game::CommandLine::fullscreen}, {"headless", &game::CommandLine::headless}};
+                  {"fullscreen", &game::CommandLine::fullscreen}, {"headless", &game::CommandLine::headless},
+                  {"easy-touch", &game::CommandLine::easyTouch}};
   for (const auto& c : switches) {
     const std::string on = std::string("--") + c.name;
     EXPECT_TRUE(parseCommandLine({on}).options.*c.flag) << on;
@@ -145,6 +148,29 @@ TEST(CommandLine, EverySwitchTurnsOffWithEqualsFalseAndValuesMayBeJoined) {
             std::string::npos);
   EXPECT_NE(parseCommandLine({"--bogus=1"}).error.find("\"--bogus=1\""), std::string::npos);
   EXPECT_NE(parseCommandLine({"kiosk"}).error.find("unknown argument \"kiosk\""), std::string::npos);
+}
+
+// A switch given a value as the next argument is named, with the spelling that works; a switch
+// followed by something that is no value of a switch is an unknown argument as before.
+TEST(CommandLine, ASwitchWithAValueAfterItIsNamed) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  } cases[] = {
+      {{"--easy-touch", "yes"}, "argument --easy-touch takes no value (\"yes\"): write --easy-touch=yes"},
+      {{"--easy-touch", "0"}, "argument --easy-touch takes no value (\"0\"): write --easy-touch=0"},
+      {{"--kiosk", "false"}, "argument --kiosk takes no value (\"false\"): write --kiosk=false"},
+      {{"--easy-touch=maybe"}, "argument --easy-touch=maybe: \"maybe\" is neither true nor false"},
+      {{"--easy-touch", "Level_2"}, "unknown argument \"Level_2\""},
+  };
+  for (const auto& c : cases) {
+    auto r = parseCommandLine(c.args);
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_FALSE(r.options.easyTouch && r.error.empty());
+  }
+  EXPECT_TRUE(game::runOptionsFrom(parseCommandLine({"--easy-touch"}).options).easyTouch);
+  EXPECT_FALSE(game::runOptionsFrom(parseCommandLine({}).options).easyTouch) << "off by default";
+  EXPECT_FALSE(game::runOptionsFrom(parseCommandLine({"--easy-touch", "--easy-touch=false"}).options).easyTouch);
 }
 
 TEST(CommandLine, CheckConfigTakesAnOptionalFile) {

@@ -130,6 +130,21 @@ TEST(SystemDefaults, ARestrictingSwitchStaysOnWhateverElseIsWrong) {
   EXPECT_TRUE(parseSystemDefaults("fullscreen = ture\nno-pictures\n", kFile).args.empty());
 }
 
+// Easy touch from the file: on with a good line; a bad value is named and leaves it off (it only
+// widens what the game does, so a line in doubt is not guessed on).
+TEST(SystemDefaults, EasyTouchIsAKeyOfTheFile) {
+  EXPECT_EQ(parseSystemDefaults("easy-touch = true\n", kFile).args, (Args{"--easy-touch"}));
+  EXPECT_TRUE(parseSystemDefaults("easy-touch = no\n", kFile).args.empty());
+  for (const char* bad : {"easy-touch = maybe\n", "easy-touch\n", "easy-touch = \n"}) {
+    auto d = parseSystemDefaults(std::string("mute = true\n") + bad, kFile);
+    EXPECT_EQ(d.args, (Args{"--mute"})) << bad;
+    ASSERT_EQ(d.messages().size(), 1u) << bad;
+    EXPECT_NE(d.messages()[0].find("line 2: "), std::string::npos) << d.messages()[0];
+    EXPECT_NE(d.messages()[0].find("easy-touch"), std::string::npos) << d.messages()[0];
+    EXPECT_FALSE(game::parseCommandLine(d.args).options.easyTouch);
+  }
+}
+
 TEST(SystemDefaults, AFileThatIsNotTextCountsAsAbsent) {
   struct Case {
     std::string text;
