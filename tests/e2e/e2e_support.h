@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -45,6 +48,43 @@ inline std::vector<Event> readEvents(const fs::path& p) {
   std::ifstream in(p);
   for (std::string line; std::getline(in, line);) out.push_back({line});
   return out;
+}
+
+// The events of one whole visit from the splash screen back to car selection: every screen in
+// order, and the key sounds of each station (its next button shows only once its tasks are done).
+inline void expectWholeVisit(const std::vector<Event>& events) {
+  std::vector<std::string> scenes;
+  std::map<std::string, int> played;
+  for (auto& e : events) {
+    if (e.type() == "scene") scenes.push_back(e.field("name"));
+    if (e.type() == "effect") played[e.field("file")]++;
+  }
+  const std::vector<std::string> expected = {"SplashScreen", "Main_Scrren", "Loading_Screen", "Level_Screen",
+                                             "Level_1", "Level_2", "Level_3", "Level_4", "Level_5",
+                                             "Loading_Screen", "Level_Screen"};
+  EXPECT_EQ(scenes, expected);
+  EXPECT_EQ(played["tire_crash.mp3"], 5);
+  EXPECT_EQ(played["hammer.mp3"], 8);
+  EXPECT_GE(played["towel.mp3"], 1);
+  EXPECT_GE(played["sponge_roller.mp3"], 1);
+  EXPECT_EQ(played["Air_Pumping.mp3"], 2);
+  EXPECT_EQ(played["GasPumpFill.mp3"], 1);
+  EXPECT_GE(played["Spray.mp3"], 1);
+  EXPECT_EQ(played["x-ray.mp3"], 1);
+  EXPECT_EQ(played["cheer.mp3"], 3);  // stations 2, 3 and 5
+}
+
+// Pixels of a picture in rows first to last (from the top) that are opaque and of colour c, give
+// or take a little.
+template <class Image, class Colour>
+int pixelsOfColour(const Image& img, Colour c, int first, int last) {
+  int n = 0;
+  for (int y = std::max(first, 0); y <= std::min(last, img.height - 1); ++y)
+    for (int x = 0; x < img.width; ++x) {
+      const auto* p = &img.rgba[(static_cast<std::size_t>(y) * img.width + x) * 4];
+      n += p[3] > 240 && std::abs(p[0] - c.r) < 12 && std::abs(p[1] - c.g) < 12 && std::abs(p[2] - c.b) < 12;
+    }
+  return n;
 }
 
 using Outcome = gp::test::CommandResult;

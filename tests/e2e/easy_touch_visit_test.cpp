@@ -50,38 +50,15 @@ TEST_P(TappedVisit, ReachesStationFiveWithEveryTaskDoneByTapsAlone) {
   ASSERT_EQ(out.status, 0) << out.output;
   auto events = readEvents(dir / "events.jsonl");
 
-  std::vector<std::string> scenes;
-  for (auto& e : events)
-    if (e.type() == "scene") scenes.push_back(e.field("name"));
-  const std::vector<std::string> expected = {"SplashScreen", "Main_Scrren", "Loading_Screen", "Level_Screen",
-                                             "Level_1", "Level_2", "Level_3", "Level_4", "Level_5",
-                                             "Loading_Screen", "Level_Screen"};
-  EXPECT_EQ(scenes, expected);
-
-  std::map<std::string, int> played;
-  for (auto& e : events)
-    if (e.type() == "effect") played[e.field("file")]++;
-  EXPECT_EQ(played["hammer.mp3"], 8);
-  EXPECT_GE(played["towel.mp3"], 1);
-  EXPECT_GE(played["sponge_roller.mp3"], 1);
-  EXPECT_EQ(played["Air_Pumping.mp3"], 2);
-  EXPECT_EQ(played["GasPumpFill.mp3"], 1);
-  EXPECT_GE(played["Spray.mp3"], 1);
-  EXPECT_EQ(played["x-ray.mp3"], 1);
-  EXPECT_EQ(played["cheer.mp3"], 3);  // stations 2, 3 and 5
+  expectWholeVisit(events);
 
   // The dabs of the taps across the doors, in the chosen colour.
   auto painted = eng::loadPng((dir / "save" / "Main_Item_Car.png").string());
   ASSERT_TRUE(painted);
   auto want = gamedata::kPaintColours[static_cast<std::size_t>(tapped(car).paint - 1)];
   const int row = static_cast<int>(std::lround(painted->height * 0.68));
-  int matches = 0;  // the dab lands up to a dozen units off the finger, as a stroke does
-  for (int y = row - 12; y <= row + 12; ++y)
-    for (int x = 0; x < painted->width; ++x) {
-      const uint8_t* p = &painted->rgba[(static_cast<std::size_t>(y) * painted->width + x) * 4];
-      matches += p[3] > 240 && std::abs(p[0] - want.r) < 12 && std::abs(p[1] - want.g) < 12 && std::abs(p[2] - want.b) < 12;
-    }
-  EXPECT_GT(matches, 200) << "the tapped dabs should make a line along the doors";
+  // A dab lands up to a dozen units off the finger, as a stroke does.
+  EXPECT_GT(pixelsOfColour(*painted, want, row - 12, row + 12), 200) << "the tapped dabs should make a line along the doors";
   for (auto& e : events) EXPECT_NE(e.type(), "error") << e.line;
 }
 

@@ -51,28 +51,7 @@ TEST_P(Visit, PlaysFromTheSplashThroughEveryStationAndBack) {
   ASSERT_EQ(out.status, 0) << out.output;
   auto events = readEvents(dir / "events.jsonl");
 
-  // Scenes in order.
-  std::vector<std::string> scenes;
-  for (auto& e : events)
-    if (e.type() == "scene") scenes.push_back(e.field("name"));
-  const std::vector<std::string> expected = {"SplashScreen", "Main_Scrren", "Loading_Screen", "Level_Screen",
-                                             "Level_1", "Level_2", "Level_3", "Level_4", "Level_5",
-                                             "Loading_Screen", "Level_Screen"};
-  EXPECT_EQ(scenes, expected);
-
-  // The key sounds of each station.
-  std::map<std::string, int> played;
-  for (auto& e : events)
-    if (e.type() == "effect") played[e.field("file")]++;
-  EXPECT_EQ(played["tire_crash.mp3"], 5);
-  EXPECT_EQ(played["hammer.mp3"], 8);
-  EXPECT_GE(played["towel.mp3"], 1);
-  EXPECT_GE(played["sponge_roller.mp3"], 1);
-  EXPECT_EQ(played["Air_Pumping.mp3"], 2);
-  EXPECT_EQ(played["GasPumpFill.mp3"], 1);
-  EXPECT_GE(played["Spray.mp3"], 1);
-  EXPECT_EQ(played["x-ray.mp3"], 1);
-  EXPECT_EQ(played["cheer.mp3"], 3);  // stations 2, 3 and 5
+  expectWholeVisit(events);
 
   // Both pictures saved, at the right sizes.
   int w = -1, h = -1, bw = -1, bh = -1;
@@ -99,14 +78,8 @@ TEST_P(Visit, PlaysFromTheSplashThroughEveryStationAndBack) {
   EXPECT_EQ(px(0, painted->height - 1)[3], 0);
   auto want = gamedata::kPaintColours[static_cast<std::size_t>(choice.paint - 1)];
   int strokeRow = static_cast<int>(std::lround(painted->height * 0.68));  // 0.18 below the centre, from the top
-  int matches = 0;
-  for (int y = strokeRow - 6; y <= strokeRow + 6; ++y)
-    for (int x = 0; x < painted->width; ++x) {
-      auto c = px(x, y);
-      if (c[3] > 240 && std::abs(c[0] - want.r) < 12 && std::abs(c[1] - want.g) < 12 && std::abs(c[2] - want.b) < 12)
-        ++matches;
-    }
-  EXPECT_GT(matches, 200) << "the stroke's colour should cover a long stretch of the body";
+  EXPECT_GT(pixelsOfColour(*painted, want, strokeRow - 6, strokeRow + 6), 200)
+      << "the stroke's colour should cover a long stretch of the body";
 
   // No error other than none at all is expected of a clean run.
   for (auto& e : events) EXPECT_NE(e.type(), "error") << e.line;
