@@ -93,7 +93,10 @@ TEST(AssetFiles, IconsComeInEverySizeTheDesktopAndTheWebAsk) {
     int size;
     bool fullBleed;  // a maskable icon fills its square; the others are a rounded tile
   };
-  for (const IconCase& c : {IconCase{"icons/hicolor/48x48/apps/garagepals.png", 48, false},
+  for (const IconCase& c : {IconCase{"icons/hicolor/16x16/apps/garagepals.png", 16, false},
+                            IconCase{"icons/hicolor/24x24/apps/garagepals.png", 24, false},
+                            IconCase{"icons/hicolor/32x32/apps/garagepals.png", 32, false},
+                            IconCase{"icons/hicolor/48x48/apps/garagepals.png", 48, false},
                             IconCase{"icons/hicolor/64x64/apps/garagepals.png", 64, false},
                             IconCase{"icons/hicolor/128x128/apps/garagepals.png", 128, false},
                             IconCase{"icons/hicolor/256x256/apps/garagepals.png", 256, false},

@@ -18,7 +18,8 @@ inline constexpr const char* k2xFolder = "2x";
 inline constexpr const char* kReviewFolder = "_review";
 inline constexpr const char* kIconFolder = "icons";
 inline constexpr const char* kIconName = "garagepals";
-inline constexpr int kDesktopIconSizes[] = {48, 64, 128, 256, 512};
+inline constexpr int kDesktopIconSizes[] = {16, 24, 32, 48, 64, 128, 256, 512};
+inline constexpr int kSmallIconUpTo = 32;  // these sizes get the icon drawn for small sizes
 
 class Output {
  public:

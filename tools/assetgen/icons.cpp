@@ -110,10 +110,36 @@ void drawIcon(cairo_t* cr, bool maskable) {
   cairo_path_destroy(tile);
 }
 
+// The icon for menus and task bars (16 to 32 pixels), where the big one's rays, driver, spanner
+// and thin lines would blur into each other: the same red car on the same tile, larger, in a few
+// bold shapes with outlines thick enough to show at 16 pixels.
+void drawSmallIcon(cairo_t* cr) {
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  roundRect(cr, 8, 8, kIcon - 16, kIcon - 16, 110);
+  setPattern(cr, linear(0, 8, 0, kIcon - 8, {{0, hex(0x7FD3FF)}, {0.66, hex(0xC8EEFF)}, {0.67, hex(0x7ED957)}, {1, hex(0x4CAF3E)}}));
+  cairo_fill(cr);
+  std::vector<Corner> body = {{34, 372, 40}, {44, 248, 40}, {130, 226, 24}, {178, 120, 44}, {352, 120, 44},
+                              {402, 226, 24}, {470, 248, 40}, {478, 372, 36}};
+  roundPoly(cr, body);
+  fillInkPattern(cr, linear(0, 120, 0, 380, {{0, hex(0xFF6A70)}, {1, hex(0xD5303A)}}), 30);
+  std::vector<Corner> glass = {{166, 232, 14}, {204, 158, 22}, {330, 158, 22}, {364, 232, 14}};
+  roundPoly(cr, glass);
+  fillInk(cr, hex(0xD7F2FF), 24);
+  for (double cx : {146.0, 366.0}) {
+    circle(cr, cx, 380, 70);
+    fillInk(cr, hex(0x2E2A3A), 24);
+    circle(cr, cx, 380, 30);
+    setCol(cr, hex(0xE4EAF2));
+    cairo_fill(cr);
+  }
+}
+
 Picture iconPicture(int size, bool maskable) {
   Canvas cv(size, size);
   cairo_scale(cv.cr(), size / kIcon, size / kIcon);
-  drawIcon(cv.cr(), maskable);
+  if (size <= kSmallIconUpTo && !maskable) drawSmallIcon(cv.cr());
+  else drawIcon(cv.cr(), maskable);
   return cv.finish();
 }
 
