@@ -23,15 +23,17 @@ fail() { echo "check-install: $*" >&2; exit 1; }
 [ -f "$usr/share/garagepals/assets/bg_music.mp3" ] || fail "no assets in usr/share/garagepals/assets"
 [ -z "$(find "$usr/share/garagepals" -name '_*')" ] || fail "review sheets were installed: $(find "$usr/share/garagepals" -name '_*')"
 [ -f "$usr/share/man/man6/garagepals.6" ] || fail "no man page in section 6"
-# The icons, as soon as the generator draws them (tools/assetgen/README.md names them).
-if grep -q 'icons/hicolor' "$top/tools/assetgen/asset-files.txt"; then
-  for size in 48 64 128 256 512; do
-    [ -f "$usr/share/icons/hicolor/${size}x${size}/apps/garagepals.png" ] || fail "no ${size}x${size} icon"
-  done
-  [ -f "$usr/share/icons/hicolor/scalable/apps/garagepals.svg" ] || fail "no scalable icon"
-fi
+for size in 16 24 32 48 64 128 256 512; do
+  [ -f "$usr/share/icons/hicolor/${size}x${size}/apps/garagepals.png" ] || fail "no ${size}x${size} icon"
+done
+[ -f "$usr/share/icons/hicolor/scalable/apps/garagepals.svg" ] || fail "no scalable icon"
+# The commented defaults file in the system's configuration folder (/etc with a package's prefix).
+conf=$(find "$stage" -path '*/xdg/garagepals/garagepals.conf')
+[ -n "$conf" ] || fail "no xdg/garagepals/garagepals.conf"
+"$usr/bin/garagepals" --check-config "$conf" >/dev/null || fail "the installed defaults file has a bad line"
+grep -q '^Name\[de\]=' "$usr"/share/applications/*.desktop || fail "the installed desktop entry is not translated"
 desktop-file-validate "$usr"/share/applications/*.desktop
-appstreamcli validate --no-net "$usr"/share/metainfo/*.metainfo.xml
+appstreamcli validate --no-net --pedantic "$usr"/share/metainfo/*.metainfo.xml
 [ "$("$usr/bin/garagepals" --version)" = "garagepals $(sed -n 's/^project(GaragePals VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")" ] \
   || fail "--version does not print the project's version"
 # The manual page names every option that --help lists.

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Builds the Debian package of the game (Debian 12) into build-package/:
-# garagepals_<version>_<arch>.deb, with its dependencies found by dpkg-shlibdeps, and checks it
-# with lintian (any error fails). Install it with: sudo apt install ./build-package/garagepals_*.deb
+# Builds the Debian packages of the game (Debian 12) into build-package/: garagepals_<version>_<arch>.deb
+# (the game, with its dependencies found by dpkg-shlibdeps) and garagepals-data_<version>_all.deb
+# (its pictures, sounds and icons), and checks them with lintian --pedantic: any tag fails, but
+# those debian/*.lintian-overrides explain. Install them with:
+#   sudo apt install ./build-package/garagepals_*.deb ./build-package/garagepals-data_*.deb
+# GP_PROJECT_URL=https://... gives the AppStream file its home page, bug tracker and screenshots
+# and the packages their Homepage; without it they name no address at all, and this says so.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
@@ -22,12 +26,25 @@ rm -rf "$out"
 src="$out/src/garagepals-$version"
 mkdir -p "$src"
 (cd "$top" && git ls-files -z --cached --others --exclude-standard | xargs -0 tar -cf - | tar -xf - -C "$src")
-(cd "$src" && DEB_BUILD_OPTIONS="nocheck parallel=${GP_JOBS:-$(nproc)}" dpkg-buildpackage -us -uc -b)
+url=${GP_PROJECT_URL:-}
+url=${url%/}
+if [ -z "$url" ]; then
+  echo "package: warning: GP_PROJECT_URL is not set, so the AppStream file names no home page, bug tracker or" \
+    "screenshots (software centres show none) and the packages have no Homepage" >&2
+else
+  # The same check as the build's (packaging/metainfo-template.cmake): it ends up in XML and in control files.
+  [[ "$url" =~ ^https?://[A-Za-z0-9.-]+(:[0-9]+)?(/[A-Za-z0-9._~/%+-]*)?$ ]] || fail "GP_PROJECT_URL=$url is not a plain http(s) address"
+  sed -i "s|^Rules-Requires-Root: no$|Homepage: $url\nRules-Requires-Root: no|" "$src/debian/control"
+  sed -i "s|^Upstream-Contact: \(.*\)$|Upstream-Contact: \1\nSource: $url|" "$src/debian/copyright"
+fi
+(cd "$src" && GP_PROJECT_URL="$url" DEB_BUILD_OPTIONS="nocheck parallel=${GP_JOBS:-$(nproc)}" dpkg-buildpackage -us -uc -b)
 mv "$out"/src/*.deb "$out"/src/*.changes "$out"/src/*.buildinfo "$out"/
 mv "$out"/src/*.ddeb "$out"/ 2>/dev/null || true
 rm -rf "$out/src"
 
 deb=$(ls "$out"/garagepals_"$version"_*.deb)
-lintian --fail-on error --suppress-tags-from-file /dev/null "$deb"
+data="$out/garagepals-data_${version}_all.deb"
+[ -f "$data" ] || fail "no $data"
+lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$deb" "$data"
 dpkg-deb --field "$deb" Depends
-echo "package: $deb"
+echo "package: $deb $data"
