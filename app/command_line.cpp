@@ -111,7 +111,8 @@ const Option kOptions[] = {
     {"data", "DIR", "the game's assets (default: found next to the executable)", Scope::any, D::yes, nullptr,
      [](CommandLine& o, const std::string& v) { o.dataDir = v; return std::string(); }},
     {"save-dir", "DIR",
-     "settings and photos (default: settings in $XDG_CONFIG_HOME/garagepals, photos in $XDG_DATA_HOME/garagepals)",
+     "settings and photos (default: settings in $XDG_CONFIG_HOME/garagepals, photos in $XDG_DATA_HOME/garagepals; "
+     "on Windows %APPDATA%\\GaragePals and %LOCALAPPDATA%\\GaragePals)",
      Scope::any, D::no, nullptr, [](CommandLine& o, const std::string& v) { o.saveDir = v; return std::string(); }},
     {"seed", "N", "seed every random source with N (0 to 4294967295)", Scope::any, D::no, nullptr,
      [](CommandLine& o, const std::string& v) {
@@ -265,7 +266,8 @@ std::string usageText() {
                 0);
   out += "\n";
   appendWrapped(out, "",
-                "A system-wide defaults file, garagepals/garagepals.conf in $XDG_CONFIG_DIRS (/etc/xdg), sets "
+                "A system-wide defaults file, garagepals/garagepals.conf in $XDG_CONFIG_DIRS (/etc/xdg), on "
+                "Windows %PROGRAMDATA%\\GaragePals\\garagepals.conf, sets "
                 "options for every player of the machine as \"key = value\" lines (kiosk = true, window = "
                 "1280x720); its keys: " + keys + ". The command line overrides it, and --check-config checks it.",
                 0);

@@ -97,3 +97,52 @@ cmake -S "$top" -B "$out" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE
   -DGP_WINDOWS_SDL="$prefix" -DGP_WINDOWS_ICON="$icon" -DCMAKE_CROSSCOMPILING_EMULATOR=wine > "$out/configure.log" \
   || { cat "$out/configure.log"; exit 1; }
 cmake --build "$out" -j"$jobs"
+
+# The folder a family unzips (the stripped game, its assets, the licence and a short read-me),
+# the zip of it and the installer of the same files.
+name="garagepals-$version-windows-x64"
+stage="$out/$name"
+rm -rf "$stage"
+mkdir -p "$stage"
+x86_64-w64-mingw32-strip -o "$stage/garagepals.exe" "$out/garagepals.exe"
+cp -r "$out/assets" "$stage/assets"
+sed 's/$/\r/' "$top/LICENSE" > "$stage/LICENSE.txt"
+sed -e "s/@VERSION@/$version/" -e 's/$/\r/' "$top/packaging/windows/README.txt" > "$stage/README.txt"
+
+zip="$out/$name.zip"
+python3 - "$stage" "$zip" <<'ZIP'
+import os, sys, zipfile
+stage, out = sys.argv[1], sys.argv[2]
+top = os.path.basename(stage)
+names = sorted(os.path.relpath(os.path.join(d, f), stage) for d, _, fs in os.walk(stage) for f in fs)
+with zipfile.ZipFile(out + ".part", "w", zipfile.ZIP_DEFLATED, compresslevel=9) as z:
+    for name in names:
+        info = zipfile.ZipInfo(top + "/" + name, date_time=(2026, 12, 24, 0, 0, 0))
+        info.compress_type = zipfile.ZIP_DEFLATED
+        info.external_attr = 0o644 << 16
+        with open(os.path.join(stage, name), "rb") as f:
+            z.writestr(info, f.read(), compresslevel=9)
+os.replace(out + ".part", out)
+ZIP
+
+# The installer's file list: each file put in place, and taken away again by the uninstaller.
+files="$out/installed-files.nsh"
+{
+  echo "!ifdef INSTALL"
+  (cd "$stage" && find . -type d | sort) | while read -r d; do
+    rel=${d#./}; [ "$d" = . ] && rel=
+    echo "SetOutPath \"\$INSTDIR${rel:+\\${rel//\//\\}}\""
+    (cd "$stage" && find "$d" -maxdepth 1 -type f | sort) | while read -r f; do echo "File \"$stage/${f#./}\""; done
+  done
+  echo "SetOutPath \"\$INSTDIR\""
+  echo "!endif"
+  echo "!ifdef UNINSTALL"
+  (cd "$stage" && find . -type f | sort) | while read -r f; do rel=${f#./}; echo "Delete \"\$INSTDIR\\${rel//\//\\}\""; done
+  (cd "$stage" && find . -mindepth 1 -type d | sort -r) | while read -r d; do rel=${d#./}; echo "RMDir \"\$INSTDIR\\${rel//\//\\}\""; done
+  echo "!endif"
+} > "$files"
+setup="$out/garagepals-$version-setup.exe"
+makensis -V2 -DVERSION="$version" -DICON="$icon" -DFILES="$files" -DOUTFILE="$setup" \
+  "$top/packaging/windows/installer.nsi" > "$out/makensis.log" || { cat "$out/makensis.log"; exit 1; }
+
+echo "windows build: $zip ($(du -h "$zip" | cut -f1)), $setup ($(du -h "$setup" | cut -f1))"
