@@ -72,6 +72,19 @@ bool isDirectory(const std::string& path) {
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// Windows says "path not found" where one of the path's folders is a file; Linux says "not a
+// directory", which tells the user what to look at. The same here.
+DWORD pathError(const std::string& path, DWORD err) {
+  if (err != ERROR_PATH_NOT_FOUND) return err;
+  for (std::size_t slash = path.find_last_of("/\\"); slash != std::string::npos && slash > 0;
+       slash = path.find_last_of("/\\", slash - 1)) {
+    DWORD a = ::GetFileAttributesW(systemPath(path.substr(0, slash)).c_str());
+    if (a == INVALID_FILE_ATTRIBUTES) continue;
+    return (a & FILE_ATTRIBUTE_DIRECTORY) ? err : ERROR_DIRECTORY;
+  }
+  return err;
+}
+
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
 // "//server" and "//server/share" name no folder to make.
@@ -143,7 +156,7 @@ std::string writeTemporaryFor(const std::string& path, std::span<const std::uint
                              nullptr));
     if (!file.valid() && ::GetLastError() != ERROR_FILE_EXISTS) break;
   }
-  if (!file.valid()) return fail("cannot create a temporary file in " + folderOf(path), ::GetLastError());
+  if (!file.valid()) return fail("cannot create a temporary file in " + folderOf(path), pathError(tmp, ::GetLastError()));
   if (!writeAll(file.get(), bytes.data(), bytes.size()) || !::FlushFileBuffers(file.get())) {
     DWORD err = ::GetLastError();
     file.reset();
@@ -180,7 +193,7 @@ std::optional<std::vector<std::uint8_t>> SystemFileService::read(const std::stri
   // Looked at before opening: a folder cannot be read as a file, and says so.
   DWORD attributes = ::GetFileAttributesW(name.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
-    DWORD err = ::GetLastError();
+    DWORD err = pathError(path, ::GetLastError());
     setError(error, isMissing(err) ? Kind::missing : Kind::failed, systemMessage(err));
     return std::nullopt;
   }

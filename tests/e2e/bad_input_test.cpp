@@ -1,9 +1,9 @@
 // Whole visits on a damaged installation: each plays through with clear messages and no crash.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "e2e_support.h"
+#include "tests/support/test_system.h"
 #include "visit_script.h"
 
 using namespace e2e;
@@ -100,7 +100,7 @@ TEST_F(BadInput, NamedPipesInPlaceOfFilesAreNamedAndTheVisitCompletes) {
                             dir / "assets" / "tap button.mp3", dir / "save" / "settings.ini"};
   for (const auto& p : pipes) {
     fs::remove(p);
-    ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0) << p;
+    if (testing_support::makeNotRegularFile(p.string()) != "named pipe") GTEST_SKIP() << "no named pipes in folders here";
   }
   auto events = play("--data " + (dir / "assets").string() + " --save-dir " + (dir / "save").string());
   for (const auto& p : pipes) {

@@ -11,10 +11,10 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "tests/support/run_command.h"
+#include "tests/support/test_system.h"
 
 namespace e2e {
 
@@ -99,7 +99,7 @@ inline Outcome runGame(const std::string& args) {
 class ScratchDir {
  public:
   explicit ScratchDir(const std::string& name)
-      : path_(fs::temp_directory_path() / ("gp-e2e-" + std::to_string(::getpid()) + "-" + name)) {
+      : path_(fs::temp_directory_path() / ("gp-e2e-" + std::to_string(testing_support::processId()) + "-" + name)) {
     fs::remove_all(path_);
     fs::create_directories(path_);
   }

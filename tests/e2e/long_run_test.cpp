@@ -56,12 +56,8 @@ TEST(LongRun, FiftyVisitsWithoutReportsOrGrowth) {
   std::string args = " --seed 50 --script " + (dir / "long.txt").string() + " --events " +
                      (dir / "events.jsonl").string() + " --save-dir " + (dir / "save").string() + " --data " +
                      std::string(GP_TEST_ASSET_DIR);
-  FILE* p = ::popen((command + args + " 2>&1").c_str(), "r");
-  std::string output;
-  char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) output.append(buf, n);
-  int st = ::pclose(p);
-  ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << output.substr(0, 20000);
+  auto [status, output] = gp::test::runCommand(command + args + " 2>&1");
+  ASSERT_EQ(status, 0) << output.substr(0, 20000);
   EXPECT_EQ(output.find("ERROR: AddressSanitizer"), std::string::npos) << output.substr(0, 20000);
   EXPECT_EQ(output.find("ERROR: LeakSanitizer"), std::string::npos) << output.substr(0, 20000);
   EXPECT_EQ(output.find("runtime error:"), std::string::npos) << output.substr(0, 20000);

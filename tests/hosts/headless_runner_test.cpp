@@ -7,9 +7,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 #include "tests/support/run_command.h"
+#include "tests/support/test_system.h"
 #include "engine/media/image_codec.h"
 #include "engine/platform/file_service.h"
 
@@ -23,7 +23,7 @@ class HeadlessRunnerTest : public ::testing::Test {
  protected:
   fs::path dir;
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("gp-runner-" + std::to_string(::getpid()) + "-" +
+    dir = fs::temp_directory_path() / ("gp-runner-" + std::to_string(testing_support::processId()) + "-" +
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -164,8 +164,8 @@ TEST_F(HeadlessRunnerTest, ASecondGameOnTheSameSaveFolderSaysSoAndExitsAndAFreeO
     ASSERT_TRUE(held) << reason;
     RunResult r = run("--until 1 --events " + events.string());
     EXPECT_EQ(r.status, 1) << r.output;
-    EXPECT_NE(r.output.find("save folder " + (dir / "save").string()), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("process " + std::to_string(::getpid())), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("save folder " + (dir / "save").generic_string()), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("process " + std::to_string(testing_support::processId())), std::string::npos) << r.output;
     EXPECT_FALSE(fs::exists(events)) << "the second game started";
     for (const char* name : leftovers) EXPECT_TRUE(fs::exists(dir / "save" / name)) << name;
   }
@@ -178,8 +178,8 @@ TEST_F(HeadlessRunnerTest, ASecondGameOnTheSameSaveFolderSaysSoAndExitsAndAFreeO
   auto held = eng::SystemFileService().lockFolder((dir / "save").string(), &elsewhere, &reason);
   ASSERT_TRUE(held) << reason;
   std::string cmd = std::string(GP_TEST_BINARY_DIR) + "/garagepals --headless --until 1 --save-dir " +
-                    (dir / "other").string() + " > /dev/null 2>&1";
-  EXPECT_EQ(std::system(cmd.c_str()), 0);
+                    (dir / "other").string() + " 2>&1";
+  EXPECT_EQ(gp::test::runCommand(cmd).status, 0);
 }
 
 }  // namespace

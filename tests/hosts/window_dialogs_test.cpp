@@ -17,6 +17,7 @@
 #include "screens/dialog_popup.h"
 #include "screens/game_dialogs.h"
 #include "screens/picture_popups.h"
+#include "support/test_system.h"
 #include "support/virtual_display.h"
 
 namespace {
@@ -28,7 +29,7 @@ TEST(WindowDialogs, TheExitQuestionIsDrawnOverTheMenuAndYesQuits) {
   if (findProgram("Xvfb").empty()) GTEST_SKIP() << "no Xvfb on this machine";
   VirtualDisplay display;
   ASSERT_TRUE(display.start()) << "Xvfb did not start";
-  auto save = std::filesystem::temp_directory_path() / ("gp-window-dialogs-" + std::to_string(getpid()));
+  auto save = std::filesystem::temp_directory_path() / ("gp-window-dialogs-" + std::to_string(testing_support::processId()));
   game::resetSharedState();
   game::resetMetrics();
 

@@ -4,11 +4,6 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -24,9 +19,8 @@
 #include "engine/render/clipping_node.h"
 #include "engine/render/sprite.h"
 #include "support/gl_test_context.h"
+#include "support/test_system.h"
 #include "support/virtual_display.h"
-
-extern char** environ;
 
 namespace {
 
@@ -68,7 +62,7 @@ struct WindowTest : ::testing::Test {
     if (findProgram("Xvfb").empty()) GTEST_SKIP() << "no Xvfb on this machine";
     if (findProgram("import").empty()) GTEST_SKIP() << "no ImageMagick import to take screenshots";
     ASSERT_TRUE(display.start()) << "Xvfb did not start";
-    dir = (std::filesystem::temp_directory_path() / ("gp-window-" + std::to_string(getpid()))).string() + "/";
+    dir = (std::filesystem::temp_directory_path() / ("gp-window-" + std::to_string(testing_support::processId()))).string() + "/";
     std::filesystem::create_directories(dir);
     sink = log::addSink([this](log::Level l, const std::string& m) { messages.push_back({l, m}); });
     open(options());

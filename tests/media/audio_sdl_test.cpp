@@ -3,8 +3,6 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <cmath>
@@ -71,11 +69,11 @@ void writeWav(const std::string& path, int milliseconds) {
 class SdlAudioTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    testing_support::setEnv("SDL_AUDIODRIVER", "dummy");
     writeWav(shortSound, 30);
     writeWav(longSound, 2000);
   }
-  void TearDown() override { unsetenv("SDL_AUDIODRIVER"); }
+  void TearDown() override { testing_support::setEnv("SDL_AUDIODRIVER", nullptr); }
   static bool waitUntilSilent(int channel) {
     for (int i = 0; i < 300 && Mix_Playing(channel); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return !Mix_Playing(channel);
@@ -160,8 +158,9 @@ TEST_F(SdlAudioTest, MissingAndUndecodableFilesPlayNothingAndAreReportedOnceEach
   ASSERT_FALSE(audio.isSilent());
   writeText(dir / "broken.mp3", "no sound in here, only words");
   // Named pipes: a blocking open would wait for a writer for ever.
-  ASSERT_EQ(::mkfifo((dir / "pipe.mp3").c_str(), 0644), 0);
-  ASSERT_EQ(::mkfifo((dir / "pipe_music.mp3").c_str(), 0644), 0);
+  const std::string pipe = testing_support::makeNotRegularFile(dir / "pipe.mp3");
+  ASSERT_FALSE(pipe.empty());
+  ASSERT_EQ(testing_support::makeNotRegularFile(dir / "pipe_music.mp3"), pipe);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(audio.playEffect(dir / "missing.mp3"), 0u);
     EXPECT_EQ(audio.playEffect(dir / "broken.mp3"), 0u);
@@ -176,15 +175,15 @@ TEST_F(SdlAudioTest, MissingAndUndecodableFilesPlayNothingAndAreReportedOnceEach
   EXPECT_NE(errors.messages[0].find(dir / "missing.mp3"), std::string::npos);
   EXPECT_NE(errors.messages[1].find(dir / "broken.mp3"), std::string::npos);
   EXPECT_NE(errors.messages[2].find(dir / "pipe.mp3"), std::string::npos);
-  EXPECT_NE(errors.messages[2].find("named pipe"), std::string::npos) << errors.messages[2];
+  EXPECT_NE(errors.messages[2].find(pipe), std::string::npos) << errors.messages[2];
   EXPECT_NE(errors.messages[3].find(dir / "missing_music.mp3"), std::string::npos);
   EXPECT_NE(errors.messages[4].find(dir / "pipe_music.mp3"), std::string::npos);
-  EXPECT_NE(errors.messages[4].find("named pipe"), std::string::npos) << errors.messages[4];
+  EXPECT_NE(errors.messages[4].find(pipe), std::string::npos) << errors.messages[4];
   EXPECT_EQ(Mix_Playing(-1), 0);
 }
 
 TEST_F(SdlAudioTest, WithoutAnAudioDeviceTheGameRunsSilentWithOneMessage) {
-  setenv("SDL_AUDIODRIVER", "gp-no-such-driver", 1);
+  testing_support::setEnv("SDL_AUDIODRIVER", "gp-no-such-driver");
   SdlMixerAudio audio;
   EXPECT_TRUE(audio.isSilent());
   EXPECT_EQ(audio.playEffect(longSound, true), 0u);

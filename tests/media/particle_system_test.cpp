@@ -561,7 +561,8 @@ TEST(ParticleEngineTest, EachBadParticleFileIsNamedOnceARun) {
   auto entries = kBurstFile;
   entries["textureImageData"] = text("!!!");
   writeText(assets / "bad-picture.plist", plistText(entries));
-  ASSERT_EQ(::mkfifo((assets / "pipe.plist").c_str(), 0644), 0);
+  const std::string pipe = testing_support::makeNotRegularFile(assets / "pipe.plist");
+  ASSERT_FALSE(pipe.empty());
   EngineOptions options;
   options.assetDir = assets.path();
   options.writableDir = save.path();
@@ -569,7 +570,7 @@ TEST(ParticleEngineTest, EachBadParticleFileIsNamedOnceARun) {
   ErrorLog log;
   const std::pair<const char*, const char*> cases[] = {{"damaged.plist", "damaged"},
                                                        {"bad-picture.plist", "untextured"},
-                                                       {"pipe.plist", "named pipe, not a regular file"},
+                                                       {"pipe.plist", pipe.c_str()},
                                                        {"missing.plist", "No such file"}};
   for (const auto& [file, mention] : cases) {
     SCOPED_TRACE(file);

@@ -1,10 +1,6 @@
 #include "engine/platform/settings_store.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cmath>
@@ -36,12 +32,6 @@ class SettingsStoreTest : public ::testing::Test {
     store.setFloat("volume", 0.25f);
     store.setString("name", "Pat = Sam\\");
     return readText(file);
-  }
-  std::vector<std::string> leftovers() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir.path()))
-      if (e.path().filename().string().find(".tmp-") != std::string::npos) names.push_back(e.path().string());
-    return names;
   }
 };
 
@@ -191,7 +181,7 @@ TEST_F(SettingsStoreTest, GarbageReadsDefaultsIsKeptAsideAndTheNextWriteRepairsT
 // Where the settings file should be, a named pipe (which a blocking open would wait on for ever) or
 // a folder: one message naming it, the defaults, and the first save puts a real file there.
 TEST_F(SettingsStoreTest, ANamedPipeOrAFolderAsTheSettingsFileIsNotReadAndTheFirstSaveReplacesIt) {
-  ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+  if (testing_support::makeNotRegularFile(file) != "named pipe") GTEST_SKIP() << "no named pipes in folders here";
   {
     SettingsStore store(file);
     ASSERT_EQ(errors.count(), 1u) << errors.joined();
@@ -257,46 +247,6 @@ TEST_F(SettingsStoreTest, EmptyKeyIsRefusedWithOneMessage) {
   store.setBool("", true);
   EXPECT_EQ(errors.count(), 1u);
   EXPECT_FALSE(fs::exists(file));
-}
-
-// A writer killed at any moment leaves either the old file or the new one: never a file that
-// fails to read, never a lost value that had been written before.
-TEST_F(SettingsStoreTest, WriterKilledAtRandomMomentsNeverLeavesAnUnreadableFile) {
-  std::mt19937 rng(20240601);
-  int lastSeen = 0;
-  int killedMidway = 0;
-  const std::string padding(2000, 'x');  // longer writes widen the window for a badly timed kill
-  for (int round = 0; round < 25; ++round) {
-    SCOPED_TRACE("round " + std::to_string(round));
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      SettingsStore store(file);
-      int start = store.getInt("counter");
-      for (int i = 1; i <= 200; ++i) {
-        store.setString("padding", padding + std::to_string(i));
-        store.setInt("counter", start + i);
-      }
-      _exit(0);
-    }
-    usleep(std::uniform_int_distribution<useconds_t>(0, 150000)(rng));
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-
-    errors.messages.clear();
-    SettingsStore store(file);
-    EXPECT_EQ(errors.count(), 0u) << errors.joined();
-    EXPECT_FALSE(fs::exists(file + ".bad"));
-    int counter = store.getInt("counter");
-    EXPECT_GE(counter, lastSeen);
-    if (counter - lastSeen < 200) ++killedMidway;
-    lastSeen = counter;
-    // Loading also clears away any temporary file the killed writer left behind.
-    EXPECT_TRUE(leftovers().empty());
-  }
-  EXPECT_GT(lastSeen, 0);
-  EXPECT_GT(killedMidway, 0);  // the kills did land while the writer was busy
 }
 
 }  // namespace

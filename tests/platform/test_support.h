@@ -2,8 +2,6 @@
 // Small helpers shared by the platform and media tests: a scratch directory that is removed
 // afterwards, and a log listener that collects error messages.
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,15 +9,13 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "support/test_system.h"
 
 namespace testing_support {
 
 class ScratchDir {
  public:
-  ScratchDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "gp-test-XXXXXX").string();
-    path_ = mkdtemp(tmpl.data());
-  }
+  ScratchDir() : path_(makeTempDir("gp-test-")) {}
   ~ScratchDir() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);

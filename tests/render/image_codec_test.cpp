@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <spng.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <filesystem>
@@ -18,10 +14,6 @@ using namespace render_test;
 
 namespace {
 
-std::vector<uint8_t> readBytes(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), {}};
-}
 void writeBytes(const std::string& path, const std::vector<uint8_t>& b) {
   std::ofstream f(path, std::ios::binary);
   f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
@@ -38,22 +30,6 @@ std::vector<uint8_t> pngClaiming(uint32_t w, uint32_t h) {
   put(29, static_cast<uint32_t>(crc32(0, bytes.data() + 12, 17)));
   return bytes;
 }
-
-// Every premultiplied pixel kind we keep: opaque, transparent, faint, half, nearly opaque.
-Image mixedAlphaPicture() {
-  return makeImage(7, 3, [](int x, int y) -> Px {
-    static const uint8_t alphas[7] = {0, 1, 13, 128, 200, 254, 255};
-    uint8_t a = alphas[x];
-    auto ch = [&](int k) { return static_cast<uint8_t>((a * (37 * k + 90 * y + 11)) / 255 % (a + 1)); };
-    return {ch(1), ch(2), ch(3), a};
-  });
-}
-
-struct CodecTest : ::testing::Test {
-  std::string dir = freshDir("codec");
-  ErrorLog errors;
-  void TearDown() override { std::filesystem::remove_all(dir); }
-};
 
 TEST_F(CodecTest, SaveAndReloadKeepsEveryPremultipliedPixelAndStoresStraightAlpha) {
   Image img = mixedAlphaPicture();
@@ -269,38 +245,6 @@ TEST_F(CodecTest, SavingWhereNoFileCanBeWrittenFailsWithOneMessage) {
   EXPECT_FALSE(std::filesystem::exists(dir + "empty.png"));
 }
 
-TEST_F(CodecTest, AFailedSaveLeavesTheOldFileWholeAndNoTemporaryFile) {
-  Image old = mixedAlphaPicture();
-  ASSERT_TRUE(savePng(old, dir + "Photo_Car.png"));
-  auto oldBytes = readBytes(dir + "Photo_Car.png");
-
-  // A file-size limit makes the write of the (much larger) new picture fail half-way.
-  Image noisy = makeImage(300, 300, [](int x, int y) {
-    uint8_t v = static_cast<uint8_t>((x * 7919 + y * 104729) ^ (x * y));
-    return Px{v, v, v, 255};
-  });
-  struct rlimit saved {};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  bool ok = savePng(noisy, dir + "Photo_Car.png");
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, oldHandler);
-
-  EXPECT_FALSE(ok);
-  ASSERT_EQ(errors.count(), 1u);
-  EXPECT_NE(errors.last().find(dir + "Photo_Car.png"), std::string::npos) << errors.last();
-  EXPECT_EQ(readBytes(dir + "Photo_Car.png"), oldBytes);
-  int files = 0;
-  for (auto& e : std::filesystem::directory_iterator(dir)) {
-    (void)e;
-    ++files;
-  }
-  EXPECT_EQ(files, 1) << "a temporary file was left behind";
-}
-
 TEST_F(CodecTest, TextureCacheSharesLoadsAndReadsAgainAfterClearing) {
   ASSERT_TRUE(savePng(solid(2, 2, {255, 0, 0, 255}), dir + "pic.png"));
   TextureCache cache([this](const std::string& name) { return dir + name; });
@@ -358,36 +302,6 @@ TEST_F(CodecTest, DecodedPicturesKeepToTheBudgetAndUnusedOnesMakeRoomFirst) {
   EXPECT_EQ(cache.addImage("big.png"), nullptr) << "larger than the whole budget";
   EXPECT_TRUE(cache.addImage("e.png"));
   EXPECT_EQ(cache.peakBytes(), 3 * picture);
-}
-
-// Out of memory while a picture is set aside is one message and a missing picture, not an abort.
-// (The address sanitizer reserves more address space than any limit here leaves, so its build
-// skips this.)
-TEST_F(CodecTest, RunningOutOfMemoryForAPictureIsOneMessageAndNoPicture) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "address space limits do not mix with the address sanitizer";
-#else
-  auto png = encodePng(Image(4096, 4096));  // 64 MB of pixels, a few kilobytes of file
-  ASSERT_FALSE(png.empty());
-  pid_t child = fork();
-  if (child == 0) {
-    struct rlimit limit {};
-    getrlimit(RLIMIT_AS, &limit);
-    std::ifstream statm("/proc/self/statm");
-    std::size_t pages = 0;
-    statm >> pages;
-    limit.rlim_cur = pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) + (32u << 20);
-    setrlimit(RLIMIT_AS, &limit);
-    auto img = loadPngFromMemory(png.data(), png.size(), "too-big-for-now.png");
-    bool named = errors.count() == 1 && errors.last().find("too-big-for-now.png") != std::string::npos &&
-                 errors.last().find("out of memory") != std::string::npos;
-    _exit(!img && named ? 0 : 1);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-#endif
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -102,6 +103,28 @@ struct EngineFixture : ::testing::Test {
 
 // The pixel at world point (x, y) (y up, one pixel per unit) of a picture h pixels high.
 inline Px atWorld(const eng::Image& img, int x, int y) { return img.at(x, img.height - 1 - y); }
+
+inline std::vector<uint8_t> readBytes(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), {}};
+}
+
+// Every premultiplied pixel kind we keep: opaque, transparent, faint, half, nearly opaque.
+inline eng::Image mixedAlphaPicture() {
+  return makeImage(7, 3, [](int x, int y) -> Px {
+    static const uint8_t alphas[7] = {0, 1, 13, 128, 200, 254, 255};
+    uint8_t a = alphas[x];
+    auto ch = [&](int k) { return static_cast<uint8_t>((a * (37 * k + 90 * y + 11)) / 255 % (a + 1)); };
+    return {ch(1), ch(2), ch(3), a};
+  });
+}
+
+// A test's own folder of PNG files, removed afterwards; errors are collected.
+struct CodecTest : ::testing::Test {
+  std::string dir = freshDir("codec");
+  ErrorLog errors;
+  void TearDown() override { std::filesystem::remove_all(dir); }
+};
 
 }  // namespace render_test
 

@@ -2,15 +2,32 @@
 // A virtual X display of a test's own (Xvfb on a display number it picks itself), and the small
 // process helpers the window and GPU tests share. DISPLAY points at the display while it lives.
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+
+namespace testing_support {
+
+// Windows has no X displays: the window and GPU tests that need one skip themselves there (the
+// Windows game's own window is tried under Xvfb and Wine by tests/windows/).
+inline std::string findProgram(const char*) { return ""; }
+inline int runProgram(const std::vector<std::string>&) { return -1; }
+class VirtualDisplay {
+ public:
+  bool start(int = 1280, int = 800) { return false; }
+};
+
+}  // namespace testing_support
+
+#else
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <cstdlib>
-#include <string>
-#include <vector>
 
 extern char** environ;
 
@@ -94,3 +111,5 @@ class VirtualDisplay {
 };
 
 }  // namespace testing_support
+
+#endif
