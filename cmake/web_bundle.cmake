@@ -1,11 +1,8 @@
-# The browser build's program: garagepals.js and garagepals.wasm, with the game's pictures,
-# sounds and particles packed beside them (garagepals.data, loaded by the .js before the game
-# starts). scripts/web.sh puts these together with the page from web/ into build-web/.
-set(GP_WEB_ASSETS "" CACHE PATH "The generated assets to pack into the web build")
-if(NOT GP_WEB_ASSETS OR NOT IS_DIRECTORY "${GP_WEB_ASSETS}")
-  message(FATAL_ERROR "GP_WEB_ASSETS must name the generated assets folder (scripts/web.sh sets it)")
-endif()
-
+# The browser build's program: garagepals.js and garagepals.wasm. The game's pictures, sounds and
+# particles are not linked in: scripts/web.sh packs them beside the program (scripts/web_site.py),
+# and the page fetches and unpacks the packs its device needs into the program's file system
+# before the game starts. scripts/web.sh puts these together with the page from web/ into
+# build-web/.
 add_executable(garagepals game/main.cpp game/web_main.cpp)
 target_link_libraries(garagepals PRIVATE gp_game gp_hosts)
 target_compile_definitions(garagepals PRIVATE GP_VERSION="${PROJECT_VERSION}")
@@ -18,9 +15,9 @@ target_link_options(garagepals PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=134217728
   -sEXIT_RUNTIME=0
+  -sFORCE_FILESYSTEM=1
   -lGL
   -sMIN_WEBGL_VERSION=1
   -sMAX_WEBGL_VERSION=1
-  -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
-  --preload-file ${GP_WEB_ASSETS}@/assets)
+  -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency)
 set_property(TARGET garagepals APPEND PROPERTY LINK_DEPENDS ${gp_web_lib})

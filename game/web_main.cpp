@@ -3,9 +3,12 @@
 
 #include <emscripten/emscripten.h>
 
+#include <fstream>
+
 #include "app/command_line.h"
 #include "app/game_session.h"
 #include "app/headless_runner.h"
+#include "app/scene_dump.h"
 #include "engine/hosts/web_host.h"
 #include "engine/media/web_audio.h"
 #include "engine/platform/web_file_service.h"
@@ -22,6 +25,15 @@ namespace {
 // The page keeps the files written here (settings, pictures) in its persistent store.
 constexpr const char* kSaveFolder = "/save/";
 }  // namespace
+
+// The running scene's node tree, as the headless runner's dump command writes it, into
+// /run/scene.json: the browser tests read where the game has put its buttons. 1 once written.
+extern "C" EMSCRIPTEN_KEEPALIVE int gp_web_dump_scene() {
+  if (!eng::CoreContext::exists()) return 0;
+  std::ofstream out("/run/scene.json", std::ios::binary | std::ios::trunc);
+  out << game::dumpNode(eng::core().director().getRunningScene()) << '\n';
+  return out ? 1 : 0;
+}
 
 int runWeb(const game::CommandLine& o, const std::string& assetDir) {
   eng::setFileService(std::make_shared<eng::WebFileService>(kSaveFolder));

@@ -1,29 +1,38 @@
 // The game's sound through Web Audio. The game (engine/media/web_audio.cpp) calls in with effect
 // ids it chose itself; files are read from the page's file system and decoded once each.
 //
-// Browsers start sound only after a touch, a click or a key on the page: until the first one,
-// the music and the looping effects asked for are remembered and start then; one-shot effects
-// of that time are let go. The music loops through AudioBufferSourceNode.loop between its first
-// and last sounding sample (an MP3 carries a few milliseconds of silence at each end), so the
-// loop has no gap. A browser that gives no audio context gets one message and the game plays on
-// silent.
+// The audio context is made when the game starts, and browsers keep it silent until the user's
+// first act on the page (a touch lifted, a click, a key): the page then calls resume(), which
+// does nothing else, so the first tap stays quick. The sounds are decoded ahead, one at a time,
+// once the game shows its first frame, never inside a touch. Until the context runs, the music
+// and the looping effects asked for are remembered and start then, and so do one-shot effects
+// asked for within the last half second (the tap's own sound); older one-shots are let go. The
+// music loops through AudioBufferSourceNode.loop between its first and last sounding sample (an
+// MP3 carries a few milliseconds of silence at each end), so the loop has no gap. A browser that
+// gives no audio context gets one message and the game plays on silent.
 var GaragePalsAudio = (function () {
   'use strict';
   var ctx = null;
   var refused = false;
+  var away = false;
+  var stopped = false;  // the child left: nothing more sounds
   var effectsOut = null;
   var musicOut = null;
   var effectsVolume = 1;
   var musicVolume = 1;
   var buffers = {};   // path -> Promise of an AudioBuffer, or of null when it does not decode
-  var effects = {};   // id -> { path, loop, pan, gain, source, stopped }
+  var effects = {};   // id -> { path, loop, pan, gain, asked, source, stopped }
   var music = null;   // { path, loop, source }
   var SILENCE = 1 / 4096;            // below this a sample counts as the files' silent padding
   var MAX_PADDING_SECONDS = 0.08;    // MP3 encoders pad at most about 50 ms at either end
+  var ONE_SHOT_KEPT_MS = 500;        // a one-shot asked for before the sound ran still plays this late
+  var DECODE_GAP_MS = 40;            // between two sounds decoded ahead
 
   function fs() { return Module.FS; }
+  function running() { return ctx && ctx.state === 'running' && !away && !stopped; }
 
-  function unlock() {
+  // The context, made once the game's files are in place (silent until the first tap).
+  function start() {
     if (ctx || refused) return;
     try {
       var Context = window.AudioContext || window.webkitAudioContext;
@@ -40,19 +49,27 @@ var GaragePalsAudio = (function () {
     musicOut = ctx.createGain();
     musicOut.gain.value = musicVolume;
     musicOut.connect(ctx.destination);
-    if (ctx.resume) ctx.resume().catch(function () {});
-    Object.keys(effects).forEach(function (id) {
-      var e = effects[id];
-      if (e.loop && !e.stopped) startEffect(Number(id), e);
-      else delete effects[id];
-    });
-    if (music) startMusic(music);
-    decodeAll();
+    ctx.onstatechange = function () { if (running()) startWaiting(); };
+    if (ctx.state === 'running') startWaiting();
   }
 
-  ['pointerdown', 'touchend', 'mousedown', 'keydown'].forEach(function (type) {
-    window.addEventListener(type, unlock, { capture: true, passive: true });
-  });
+  // The user's act: the context may run now. Nothing is decoded or read here.
+  function resume() {
+    if (!ctx || away || stopped || ctx.state === 'running') return;
+    if (ctx.resume) ctx.resume().catch(function () {});
+  }
+
+  // What was asked for while the context could not sound.
+  function startWaiting() {
+    var now = performance.now();
+    Object.keys(effects).forEach(function (id) {
+      var e = effects[id];
+      if (e.source || e.starting) return;
+      if (e.loop || now - e.asked <= ONE_SHOT_KEPT_MS) startEffect(Number(id), e);
+      else delete effects[id];
+    });
+    if (music && !music.source) startMusic(music);
+  }
 
   function bufferFor(path) {
     if (!buffers[path]) {
@@ -64,33 +81,44 @@ var GaragePalsAudio = (function () {
           resolve(null);  // the game has already named the missing file
           return;
         }
-        var copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
-        ctx.decodeAudioData(copy, resolve, function () {
+        // readFile gives a copy of its own, which the decoder may take.
+        var whole = bytes.byteOffset === 0 && bytes.byteLength === bytes.buffer.byteLength ? bytes.buffer
+          : bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
+        var done = function (b) { resolve(b); };
+        var bad = function () {
           console.error('garagepals: the sound ' + path + ' does not decode; it stays silent');
           resolve(null);
-        });
+        };
+        var p = ctx.decodeAudioData(whole, done, bad);
+        if (p && p.catch) p.catch(function () {});
       });
     }
     return buffers[path];
   }
 
-  // Every sound of the game is decoded once sound is allowed, so none starts late.
+  // Every sound of the game decoded ahead, one at a time, so none starts late and no frame or tap
+  // pays for them all at once.
   function decodeAll() {
-    var dir = '/assets';
+    if (!ctx) return;
     var names;
     try {
-      names = fs().readdir(dir);
+      names = fs().readdir('/assets').filter(function (n) { return /\.mp3$/i.test(n); }).sort();
     } catch (e) {
       return;
     }
-    names.forEach(function (name) {
-      if (/\.mp3$/i.test(name)) bufferFor(dir + '/' + name);
-    });
+    var i = 0;
+    function next() {
+      if (i >= names.length) return;
+      bufferFor('/assets/' + names[i++]).then(function () { setTimeout(next, DECODE_GAP_MS); });
+    }
+    next();
   }
 
   function startEffect(id, e) {
+    e.starting = true;
     bufferFor(e.path).then(function (buffer) {
-      if (!buffer || e.stopped || effects[id] !== e) return;
+      e.starting = false;
+      if (!buffer || e.stopped || effects[id] !== e || !running()) return;
       var source = ctx.createBufferSource();
       source.buffer = buffer;
       source.loop = e.loop;
@@ -113,9 +141,10 @@ var GaragePalsAudio = (function () {
   }
 
   function playEffect(id, path, loop, pan, gain) {
-    var e = { path: path, loop: loop, pan: pan, gain: gain, source: null, stopped: false };
+    if (stopped) return;
+    var e = { path: path, loop: loop, pan: pan, gain: gain, asked: performance.now(), source: null, stopped: false };
     effects[id] = e;
-    if (ctx) startEffect(id, e);
+    if (running()) startEffect(id, e);
   }
 
   function stopEffect(id) {
@@ -150,8 +179,11 @@ var GaragePalsAudio = (function () {
   }
 
   function startMusic(m) {
+    if (m.starting) return;
+    m.starting = true;
     bufferFor(m.path).then(function (buffer) {
-      if (!buffer || music !== m || m.source) return;
+      m.starting = false;
+      if (!buffer || music !== m || m.source || !running()) return;
       var source = ctx.createBufferSource();
       source.buffer = buffer;
       var offset = 0;
@@ -170,8 +202,9 @@ var GaragePalsAudio = (function () {
 
   function playMusic(path, loop) {
     stopMusic();
+    if (stopped) return;
     music = { path: path, loop: loop, source: null };
-    if (ctx) startMusic(music);
+    if (running()) startMusic(music);
   }
 
   function stopMusic() {
@@ -192,14 +225,27 @@ var GaragePalsAudio = (function () {
     if (musicOut) musicOut.gain.value = v;
   }
 
-  // A hidden tab lets the sound device rest (the game turns its volumes down itself as well).
-  document.addEventListener('visibilitychange', function () {
+  // Hidden or turned upright: the sound device rests (the game turns its volumes down itself as
+  // well); back, it sounds again where the user has let it.
+  function setAway(on) {
+    away = on;
     if (!ctx) return;
-    if (document.hidden) ctx.suspend().catch(function () {});
-    else ctx.resume().catch(function () {});
-  });
+    if (on) ctx.suspend().catch(function () {});
+    else if (!stopped && (!navigator.userActivation || navigator.userActivation.hasBeenActive)) ctx.resume().catch(function () {});
+  }
+
+  // The child left the game: the music and every effect stop, and the context rests.
+  function stopAll() {
+    stopped = true;
+    stopAllEffects();
+    stopMusic();
+    if (ctx) ctx.suspend().catch(function () {});
+  }
 
   return {
+    start: start,
+    resume: resume,
+    decodeAll: decodeAll,
     playEffect: playEffect,
     stopEffect: stopEffect,
     stopAllEffects: stopAllEffects,
@@ -207,14 +253,18 @@ var GaragePalsAudio = (function () {
     playMusic: playMusic,
     stopMusic: stopMusic,
     setMusicVolume: setMusicVolume,
+    setAway: setAway,
+    stopAll: stopAll,
     // For tests and the benchmark page.
     state: function () {
       return {
         context: ctx ? ctx.state : (refused ? 'refused' : 'waiting'),
         music: music ? music.path : null,
+        musicPlaying: !!(music && music.source) && running(),
         musicVolume: musicVolume,
         effectsVolume: effectsVolume,
         effects: Object.keys(effects).length,
+        decoded: Object.keys(buffers).length,
       };
     },
   };

@@ -19,6 +19,12 @@ mergeInto(LibraryManager.library, {
   gp_web_leave: function () {
     GaragePalsPage.leave();
   },
+  gp_web_picture_density: function () {
+    return GaragePalsPage.density();
+  },
+  gp_web_is_away: function () {
+    return GaragePalsPage.isAway() ? 1 : 0;
+  },
   gp_web_is_online: function () {
     return navigator.onLine ? 1 : 0;
   },

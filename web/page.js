@@ -1,5 +1,14 @@
-// The page around the game: starts it (or a scripted run), shows its frames on the canvas,
-// catches the browser's back gesture, shows the page's few messages, and asks for landscape.
+// The page around the game: loads it (or a scripted run), shows its frames on the canvas, hands
+// it the pointers, catches the browser's back gesture, shows the page's few messages, and does
+// what a phone asks of a game in a browser:
+//
+// - The first tap (the first touch lifted, click or key: the events a browser counts as the
+//   user's own) starts the sound, asks for the whole screen and the landscape lock on a touch
+//   device, opens a link the parental gate has let through, and keeps the screen awake.
+// - Turned upright, or hidden, the game is away: its background hooks run, its time, timers and
+//   music stop, and it comes back as it was.
+// - Leaving (the exit question answered yes) goes back to the page the child came from, or shows
+//   a goodbye picture with the sound off; a tap on the picture starts the game again.
 //
 // Query parameters:
 //   ?script=URL   play the headless runner's script from URL instead of the game; the runner's
@@ -10,6 +19,7 @@
 //                 the benchmark page (bench/web_frame_times.py reads it beside the native run's)
 //   ?start=NAME &car=N &seed=N                       for the game as well
 //   ?renderer=software                               never WebGL (the default: WebGL where it works)
+//   ?nosw=1                                          no service worker (no offline play)
 var GaragePalsPage = (function () {
   'use strict';
   var params = new URLSearchParams(location.search);
@@ -21,12 +31,14 @@ var GaragePalsPage = (function () {
   var backPresses = 0;
   var shown = {};
   var scriptMode = params.has('script');
+  var MESSAGE_SECONDS = 12;
 
   window.garagePalsEvents = [];
   window.garagePalsMessages = [];
 
-  // One short message for the grown-up, each text once, at the foot of the page.
-  function message(text) {
+  // One short message for the grown-up, each text once, above the game's lower buttons; with a
+  // picture (a <template> of index.html) where one says it at a glance. It takes no taps.
+  function message(text, picture) {
     if (shown[text]) return;
     shown[text] = true;
     window.garagePalsMessages.push(text);
@@ -34,11 +46,17 @@ var GaragePalsPage = (function () {
     var box = document.getElementById('messages');
     var line = document.createElement('div');
     line.className = 'message';
-    line.textContent = text;
-    line.addEventListener('click', function () { line.remove(); });
+    var template = picture && document.getElementById(picture);
+    if (template) line.appendChild(template.content.cloneNode(true));
+    var words = document.createElement('span');
+    words.textContent = text;
+    line.appendChild(words);
     box.appendChild(line);
-    setTimeout(function () { line.remove(); }, 12000);
+    setTimeout(function () { line.classList.add('going'); }, MESSAGE_SECONDS * 1000);
+    setTimeout(function () { line.remove(); }, MESSAGE_SECONDS * 1000 + 700);
   }
+
+  // ---- Frames ----
 
   // A frame is up: drawn by WebGL (pointer 0), or a software picture of width x height at
   // pointer in the program's memory, which goes onto the canvas here.
@@ -47,6 +65,8 @@ var GaragePalsPage = (function () {
     if (window.garagePalsFirstFrameMs === undefined) {
       window.garagePalsFirstFrameMs = performance.now();
       document.getElementById('loading').hidden = true;
+      GaragePalsAudio.decodeAll();  // the sounds, a few at a time, now that the game shows
+      keepAwake();
     }
   }
 
@@ -84,6 +104,52 @@ var GaragePalsPage = (function () {
     if (window.Module) Module.canvas = fresh;
   }
 
+  // How long each animation frame's game step and drawing took (ms), for the benchmark.
+  window.garagePalsFrameTimes = [];
+  function frameTime(ms) {
+    var times = window.garagePalsFrameTimes;
+    if (times.length < 100000) times.push(ms);
+  }
+
+  // ---- Pointers: the mouse is touch 0, each finger or pen its own touch while it is down ----
+
+  var POINTER = { down: 0, move: 1, up: 2, cancel: 3 };
+  var pointersDown = {};
+
+  function sendPointer(kind, e) {
+    if (!window.Module || !Module._gp_web_pointer) return;
+    var r = canvas.getBoundingClientRect();
+    Module._gp_web_pointer(kind, e.pointerId, e.pointerType === 'mouse' ? 1 : 0, e.clientX - r.left, e.clientY - r.top);
+  }
+
+  window.addEventListener('pointerdown', function (e) {
+    if (e.target !== canvas || (e.pointerType === 'mouse' && e.button !== 0)) return;
+    pointersDown[e.pointerId] = true;
+    // The pointer's moves and its release come to the canvas even once it has left it.
+    try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* gone already */ }
+    e.preventDefault();
+    sendPointer(POINTER.down, e);
+  });
+  window.addEventListener('pointermove', function (e) {
+    if (!pointersDown[e.pointerId]) return;
+    // A fast finger's moves of one frame come in one event; each goes to the game.
+    var all = e.getCoalescedEvents ? e.getCoalescedEvents() : [];
+    if (all.length > 1) all.forEach(function (c) { sendPointer(POINTER.move, c); });
+    else sendPointer(POINTER.move, e);
+  });
+  ['pointerup', 'pointercancel'].forEach(function (type) {
+    window.addEventListener(type, function (e) {
+      if (!pointersDown[e.pointerId]) return;
+      if (e.pointerType === 'mouse' && type === 'pointerup' && e.button !== 0) return;
+      delete pointersDown[e.pointerId];
+      sendPointer(type === 'pointerup' ? POINTER.up : POINTER.cancel, e);
+    });
+  });
+  // No menu from a long press on the game.
+  canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+
+  // ---- The back gesture ----
+
   // The browser's back gesture is the game's back key while the game runs: the page keeps one
   // history entry of its own on top, and each time it is popped, counts a press and puts it back.
   function guardBack(on) {
@@ -95,12 +161,6 @@ var GaragePalsPage = (function () {
     backPresses++;
     history.pushState({ garagePals: true }, '');
   });
-  // How long each animation frame's game step and drawing took (ms), for the benchmark.
-  window.garagePalsFrameTimes = [];
-  function frameTime(ms) {
-    var times = window.garagePalsFrameTimes;
-    if (times.length < 100000) times.push(ms);
-  }
 
   function takeBackPresses() {
     var n = backPresses;
@@ -108,18 +168,116 @@ var GaragePalsPage = (function () {
     return n;
   }
 
-  // The child chose to leave: back to the page before the game, or a goodbye picture.
-  function leave() {
-    guarded = false;
-    if (history.length > 2 && document.referrer) {
-      history.go(-2);
-      return;
-    }
-    document.getElementById('goodbye').hidden = false;
+  // ---- The first tap: sound, the whole screen, a link let through, the screen kept awake ----
+
+  // Whether the browser counts this moment as the user's own act (transient activation).
+  function activated() {
+    var a = navigator.userActivation;
+    return a ? a.isActive : true;
   }
 
+  var fullScreenRefused = false, fullScreenAsking = false;
+  var pendingLink = null;  // { url, until }
+  var LINK_WAIT_MS = 3000;
+
+  function onActivation() {
+    if (!activated()) return;
+    GaragePalsAudio.resume();
+    if (pendingLink) {
+      var link = pendingLink;
+      pendingLink = null;
+      if (performance.now() <= link.until) openNow(link.url);
+    }
+    if (!scriptMode && !left) {
+      askWholeScreen();
+      keepAwake();
+    }
+  }
+  // pointerdown counts for the mouse only, pointerup and touchend for a finger.
+  ['pointerdown', 'pointerup', 'touchend', 'mousedown', 'click', 'keydown', 'keyup'].forEach(function (type) {
+    window.addEventListener(type, onActivation, { capture: true, passive: true });
+  });
+
+  // The whole screen and the landscape lock, on a touch device, where the browser allows them.
+  // Asked again after the child has left full screen; a browser that refuses (an iPhone has no
+  // full screen in a tab) is told of once, and asked no more.
+  function askWholeScreen() {
+    var coarse = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+    var standalone = window.matchMedia && window.matchMedia('(display-mode: fullscreen), (display-mode: standalone)').matches;
+    if (!coarse || standalone || fullScreenRefused || fullScreenAsking) return;
+    if (document.fullscreenElement || document.webkitFullscreenElement) return;
+    var root = document.documentElement;
+    var ask = root.requestFullscreen || root.webkitRequestFullscreen;
+    if (!ask) {
+      refusedWholeScreen('this browser has no full screen for pages');
+      return;
+    }
+    var asked;
+    try {
+      asked = ask.call(root, { navigationUI: 'hide' });
+    } catch (e) {
+      refusedWholeScreen(e);
+      return;
+    }
+    if (asked && asked.then) {
+      fullScreenAsking = true;
+      asked.then(lockLandscape, refusedWholeScreen).then(function () { fullScreenAsking = false; });
+    } else {
+      lockLandscape();
+    }
+  }
+
+  function refusedWholeScreen(why) {
+    fullScreenRefused = true;
+    console.warn('garagepals: no full screen: ' + why);
+    message('The browser does not let the game fill the screen: add it to the home screen to play it full screen.');
+  }
+
+  function lockLandscape() {
+    if (screen.orientation && screen.orientation.lock) {
+      screen.orientation.lock('landscape').catch(function (e) { console.warn('garagepals: no landscape lock: ' + e); });
+    }
+  }
+
+  // The screen stays on while the child plays (the browser lets the lock go when the page is
+  // hidden; it is taken again when it shows).
+  var wakeLock = null, wakeLockRefused = false, wakeLockAsking = false;
+  function keepAwake() {
+    if (scriptMode || left || wakeLock || wakeLockRefused || wakeLockAsking || document.hidden) return;
+    if (!navigator.wakeLock || !navigator.wakeLock.request) return;
+    wakeLockAsking = true;
+    navigator.wakeLock.request('screen').then(function (lock) {
+      wakeLockAsking = false;
+      wakeLock = lock;
+      lock.addEventListener('release', function () { if (wakeLock === lock) wakeLock = null; });
+      if (left) letSleep();
+    }, function (e) {
+      wakeLockAsking = false;
+      // Without a touch yet, the browser may still say no: asked again at the first tap.
+      if (!activated() || (navigator.userActivation && !navigator.userActivation.hasBeenActive)) return;
+      wakeLockRefused = true;
+      console.warn('garagepals: no wake lock: ' + e);
+      message('The browser does not let the game keep the screen on: it may go dark while your child plays.');
+    });
+  }
+
+  function letSleep() {
+    if (wakeLock) wakeLock.release().catch(function () {});
+    wakeLock = null;
+  }
+
+  // ---- Links ----
+
+  // A link opens in a new tab only inside the user's own act: one the game asks for during the
+  // finger's press (the parental gate answered on touch down) opens at its release.
   function openLink(url) {
     if (!/^https?:\/\//i.test(url)) return false;
+    if (activated()) return openNow(url);
+    pendingLink = { url: url, until: performance.now() + LINK_WAIT_MS };
+    return true;
+  }
+
+  function openNow(url) {
     try {
       // With noopener the browser hands back no window, whether or not it opened one.
       window.open(url, '_blank', 'noopener,noreferrer');
@@ -129,22 +287,48 @@ var GaragePalsPage = (function () {
     }
   }
 
-  // Landscape, and the whole screen on a touch device, where the browser allows it.
-  var askedLandscape = false;
-  function askLandscape() {
-    if (askedLandscape) return;
-    askedLandscape = true;
-    var lock = function () {
-      if (screen.orientation && screen.orientation.lock) screen.orientation.lock('landscape').catch(function () {});
-    };
-    var coarse = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
-    if (coarse && document.documentElement.requestFullscreen && !document.fullscreenElement) {
-      document.documentElement.requestFullscreen({ navigationUI: 'hide' }).then(lock, lock);
-    } else {
-      lock();
-    }
+  // ---- Away and back: hidden, or turned upright ----
+
+  var upright = window.matchMedia ? window.matchMedia('(orientation: portrait)') : null;
+  var away = false;
+  function checkAway() {
+    var now = document.hidden || !!(upright && upright.matches);
+    if (now === away) return;
+    away = now;
+    if (away) letSleep();
+    else keepAwake();
+    GaragePalsAudio.setAway(away);
+    if (window.Module && Module._gp_web_set_away) Module._gp_web_set_away(away ? 1 : 0);
   }
-  window.addEventListener('pointerdown', askLandscape, { capture: true, passive: true });
+  document.addEventListener('visibilitychange', checkAway);
+  if (upright) {
+    if (upright.addEventListener) upright.addEventListener('change', checkAway);
+    else upright.addListener(checkAway);
+  }
+
+  // ---- Leaving ----
+
+  var left = false;
+  // The child chose to leave: back to the page before the game, or a goodbye picture, with the
+  // sound stopped and the screen let sleep; a tap on the picture starts the game again.
+  function leave() {
+    left = true;
+    guarded = false;
+    GaragePalsAudio.stopAll();
+    letSleep();
+    if (history.length > 2 && document.referrer) {
+      history.go(-2);
+      return;
+    }
+    var goodbye = document.getElementById('goodbye');
+    goodbye.hidden = false;
+    // A new press on the picture, not the lift of the one that answered yes.
+    goodbye.addEventListener('pointerdown', function () {
+      goodbye.addEventListener('click', function () { location.reload(); }, { once: true });
+    }, { once: true });
+  }
+
+  // ---- Scripted runs ----
 
   function scriptFinished(status) {
     var events = [];
@@ -172,17 +356,99 @@ var GaragePalsPage = (function () {
     return args;
   }
 
+  // ---- Loading ----
+
+  // The pictures' density this device uses: the 2x set where WebGL draws and the screen, held in
+  // landscape and filled, shows at least 1.5 device pixels a design unit (as the game's texture
+  // cache decides); the 1x set otherwise, and for scripted runs, which draw one pixel a unit.
+  var DESIGN_W = 1136, DESIGN_H = 640, DOUBLE_FROM = 1.5;
+  var density = 1;
+
+  function chooseDensity() {
+    if (scriptMode || params.get('renderer') === 'software' || !webglWorks()) return 1;
+    var ratio = window.devicePixelRatio || 1;
+    var w = Math.max(screen.width || 0, screen.height || 0, innerWidth, innerHeight) * ratio;
+    var h = Math.min(Math.max(screen.width || 0, screen.height || 0), Math.max(innerWidth, innerHeight)) * ratio;
+    h = Math.max(h, Math.min(Math.min(screen.width || 0, screen.height || 0), Math.min(innerWidth, innerHeight)) * ratio);
+    var perUnit = Math.min(w / DESIGN_W, h / DESIGN_H);
+    return perUnit >= DOUBLE_FROM ? 2 : 1;
+  }
+
+  function webglWorks() {
+    try {
+      var probe = document.createElement('canvas');
+      var gl = probe.getContext('webgl', { stencil: true }) || probe.getContext('experimental-webgl', { stencil: true });
+      if (!gl) return false;
+      var lose = gl.getExtension('WEBGL_lose_context');
+      if (lose) lose.loseContext();
+      return true;
+    } catch (e) {
+      return false;
+    }
+  }
+
+  function showProgress(share) {
+    var bar = document.getElementById('progress');
+    var percent = Math.round(share * 100);
+    bar.firstElementChild.style.width = percent + '%';
+    bar.setAttribute('aria-valuenow', String(percent));
+  }
+
+  // The packs this device needs; the 2x one, where it is missing, replaced by the 1x one.
+  function loadPacks() {
+    var core = GaragePalsLoader.get('garagepals.data');
+    var pictures;
+    if (density === 2) {
+      pictures = GaragePalsLoader.get('garagepals-2x.data').catch(function (e) {
+        console.warn('garagepals: ' + e);
+        message('The sharp pictures for this screen could not be loaded: the game shows its usual ones.');
+        density = 1;
+        return GaragePalsLoader.get('garagepals-1x.data');
+      });
+    } else {
+      pictures = GaragePalsLoader.get('garagepals-1x.data');
+    }
+    return Promise.all([
+      core.then(function (b) { return { name: 'garagepals.data', bytes: b }; }),
+      pictures.then(function (b) { return { name: density === 2 ? 'garagepals-2x.data' : 'garagepals-1x.data', bytes: b }; }),
+    ]);
+  }
+
   function start(scriptText) {
+    density = chooseDensity();
+    var names = ['garagepals.js', 'garagepals.wasm', 'garagepals.data', density === 2 ? 'garagepals-2x.data' : 'garagepals-1x.data'];
+    GaragePalsLoader.expect(names);
+    GaragePalsLoader.onProgress = showProgress;
+    var packs = loadPacks();
+    var program = GaragePalsLoader.get('garagepals.wasm', 'application/wasm');
+    packs.catch(function (e) { failed('The game\'s pictures and sounds could not be loaded (' + e.message + ').'); });
+    program.catch(function (e) { failed('The game\'s program could not be loaded (' + e.message + ').'); });
+
     window.Module = {
       canvas: canvas,
       arguments: gameArguments(),
+      instantiateWasm: function (imports, done) {
+        program.then(function (bytes) { return WebAssembly.instantiate(bytes, imports); }).then(function (r) {
+          done(r.instance, r.module);
+        }, function (e) {
+          if (e && e.message) failed('The game\'s program could not start (' + e.message + ').');
+        });
+        return {};
+      },
       preRun: [function () {
         var FS = Module.FS;
         FS.mkdirTree('/save');
         FS.mkdirTree('/run');
+        FS.mkdirTree('/assets');
         if (scriptText !== null) FS.writeFile('/run/script.txt', scriptText);
         Module.addRunDependency('garagepals-storage');
         GaragePalsStorage.load(FS).then(function () { Module.removeRunDependency('garagepals-storage'); });
+        Module.addRunDependency('garagepals-packs');
+        packs.then(function (all) {
+          all.forEach(function (p) { GaragePalsLoader.unpack(FS, p.bytes, p.name); });
+          GaragePalsAudio.start();
+          Module.removeRunDependency('garagepals-packs');
+        });
       }],
       // Tests change the packed files here, once they are all in place and before the game reads any.
       onRuntimeInitialized: function () {
@@ -198,19 +464,65 @@ var GaragePalsPage = (function () {
           return;
         }
         console.error(text);
-        if (!scriptMode) message(error[1]);
+        // After a pack that arrived damaged (one message said so), its files are not named again.
+        if (!scriptMode && !GaragePalsLoader.troubled()) message(error[1]);
       },
       onAbort: function (what) { message('The game stopped: ' + what); },
     };
-    var program = document.createElement('script');
-    program.src = 'garagepals.js';
-    program.onerror = function () { message('The game\'s program could not be loaded (garagepals.js).'); };
-    document.body.appendChild(program);
+    GaragePalsLoader.get('garagepals.js', 'text/javascript').then(function (bytes) {
+      var code = document.createElement('script');
+      code.src = URL.createObjectURL(new Blob([bytes], { type: 'text/javascript' }));
+      code.onerror = function () { failed('The game\'s program could not be loaded (garagepals.js).'); };
+      document.body.appendChild(code);
+    }, function () { /* told above */ });
+  }
+
+  function failed(text) {
+    message(text);
+    if (scriptMode && !window.garagePalsDone) window.garagePalsDone = { status: 1 };
   }
 
   window.addEventListener('error', function (e) {
     message('The game could not go on: ' + (e.message || e));
   });
+
+  // ---- Offline play and updates ----
+
+  // A new version installed by the service worker while an older one ran takes over here, at the
+  // next start, before anything of the game is loaded: the page loads again under it.
+  function takeWaitingUpdate() {
+    if (!('serviceWorker' in navigator) || params.has('nosw')) return Promise.resolve(false);
+    return navigator.serviceWorker.getRegistration().then(function (reg) {
+      if (!reg || !reg.waiting || !navigator.serviceWorker.controller) return false;
+      return new Promise(function (resolve) {
+        navigator.serviceWorker.addEventListener('controllerchange', function () {
+          location.reload();
+          resolve(true);
+        });
+        reg.waiting.postMessage({ type: 'take-over' });
+        setTimeout(function () { resolve(false); }, 3000);  // it did not: this version goes on
+      });
+    }).catch(function () { return false; });
+  }
+
+  function setUpOffline() {
+    if (navigator.storage && navigator.storage.persist) {
+      navigator.storage.persisted().then(function (already) {
+        if (!already) return navigator.storage.persist();
+      }).catch(function () {});
+    }
+    if (params.has('nosw')) return;
+    if (!('serviceWorker' in navigator)) {
+      GaragePalsLoader.cannotKeep('no service worker in this browser');
+      return;
+    }
+    // The page's own files are in the cache first, so the worker has nothing to fetch again.
+    GaragePalsLoader.keepShell().then(function () {
+      return navigator.serviceWorker.register('sw.js');
+    }).catch(function (e) {
+      GaragePalsLoader.cannotKeep(e);
+    });
+  }
 
   function boot() {
     if (location.protocol === 'file:') {
@@ -219,21 +531,21 @@ var GaragePalsPage = (function () {
               '"python3 -m http.server" and open http://localhost:8000/.');
       return;
     }
-    if ('serviceWorker' in navigator && !params.has('nosw')) {
-      navigator.serviceWorker.register('sw.js').catch(function (e) {
-        console.warn('garagepals: no offline play: ' + e);
+    takeWaitingUpdate().then(function (reloading) {
+      if (reloading) return;
+      setUpOffline();
+      checkAway();
+      if (!scriptMode) {
+        start(null);
+        return;
+      }
+      fetch(params.get('script')).then(function (r) {
+        if (!r.ok) throw new Error(r.status + ' ' + r.statusText);
+        return r.text();
+      }).then(start, function (e) {
+        message('The script ' + params.get('script') + ' could not be read: ' + e.message);
+        window.garagePalsDone = { status: 2 };
       });
-    }
-    if (!scriptMode) {
-      start(null);
-      return;
-    }
-    fetch(params.get('script')).then(function (r) {
-      if (!r.ok) throw new Error(r.status + ' ' + r.statusText);
-      return r.text();
-    }).then(start, function (e) {
-      message('The script ' + params.get('script') + ' could not be read: ' + e.message);
-      window.garagePalsDone = { status: 2 };
     });
   }
 
@@ -247,6 +559,13 @@ var GaragePalsPage = (function () {
     leave: leave,
     openLink: openLink,
     scriptFinished: scriptFinished,
+    density: function () { return density; },
+    isAway: function () { return away; },
+    // For tests: what the page holds of the screen and the link.
+    state: function () {
+      return { away: away, left: left, wakeLock: !!wakeLock, fullScreen: !!document.fullscreenElement,
+               density: density, pendingLink: pendingLink ? pendingLink.url : null };
+    },
   };
   setTimeout(boot, 0);
   return page;

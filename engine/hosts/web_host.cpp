@@ -19,14 +19,17 @@ void gp_web_frame_time(double ms);
 int gp_web_take_back_presses();
 void gp_web_guard_back(int on);
 void gp_web_leave();
+int gp_web_picture_density();
+int gp_web_is_away();
 }
 
 namespace eng {
 
 namespace {
 
-// The canvas fills the page from its top-left corner (web/index.html), so page coordinates
-// (clientX, clientY) are canvas coordinates.
+// The one host of the page, for the page's calls below.
+WebHost* pageHost = nullptr;
+
 bool isBackKey(const EmscriptenKeyboardEvent* e) {
   return std::strcmp(e->key, "Escape") == 0 || std::strcmp(e->key, "Backspace") == 0 ||
          std::strcmp(e->key, "GoBack") == 0 || std::strcmp(e->key, "BrowserBack") == 0;
@@ -34,7 +37,9 @@ bool isBackKey(const EmscriptenKeyboardEvent* e) {
 
 }  // namespace
 
-WebHost::WebHost(EngineOptions options) : engine_(std::make_unique<Engine>(std::move(options))), loop_(*engine_) {}
+WebHost::WebHost(EngineOptions options) : engine_(std::make_unique<Engine>(std::move(options))), loop_(*engine_) {
+  pageHost = this;
+}
 
 void WebHost::open(const std::string& canvasSelector, Renderer renderer) {
   canvas_ = canvasSelector;
@@ -46,6 +51,10 @@ void WebHost::open(const std::string& canvasSelector, Renderer renderer) {
   frame_ = {static_cast<float>(w), static_cast<float>(h)};
   engine_->director().setHostFrameSize(frame_);
 
+  // The page fetched the pictures of one density for this device (web/page.js): the 2x set where
+  // WebGL draws them at 1.5 device pixels a unit or more. They stay the set used, also in software.
+  engine_->textures().setPixelsPerUnit([] { return gp_web_picture_density() >= 2 ? 2.0 : 1.0; });
+
   std::string why = "software drawing was asked for";
   if (renderer == Renderer::gl && openGpu(why)) log::info("drawing with WebGL (" + gl_.description() + ")");
   else log::info("drawing in software: " + why);
@@ -53,23 +62,11 @@ void WebHost::open(const std::string& canvasSelector, Renderer renderer) {
   engine_->textures().decodeAhead(pictureFilesIn(engine_->paths().assetDir()));
 }
 
-void WebHost::listenOnCanvas() {
-  const char* c = canvas_.c_str();
-  emscripten_set_touchstart_callback(c, this, EM_TRUE, onTouch);
-  emscripten_set_touchmove_callback(c, this, EM_TRUE, onTouch);
-  emscripten_set_touchend_callback(c, this, EM_TRUE, onTouch);
-  emscripten_set_touchcancel_callback(c, this, EM_TRUE, onTouch);
-  emscripten_set_mousedown_callback(c, this, EM_TRUE, onMouse);
-}
-
 void WebHost::listen() {
-  listenOnCanvas();
-  // Moves and the release are followed outside the canvas too, so a drag that leaves it ends.
-  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onMouse);
-  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onMouse);
+  // Pointers come from the page (gp_web_pointer), which follows them with pointer capture, so a
+  // drag that leaves the canvas still ends; so does the page going away (gp_web_set_away).
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
-  emscripten_set_visibilitychange_callback(this, EM_TRUE, onVisibility);
 }
 
 bool WebHost::openGpu(std::string& why) {
@@ -96,8 +93,6 @@ bool WebHost::openGpu(std::string& why) {
   } else if (gl_.init(api, GlExecutor::Dialect::es)) {
     engine_->canvasDevice = &gl_;
     emscripten_set_webglcontextlost_callback(canvas_.c_str(), this, EM_TRUE, onContextLost);
-    // Pictures of the 2x set where a design unit covers 1.5 device pixels or more.
-    engine_->textures().setPixelsPerUnit([this] { return pixelsPerUnit(); });
     return true;
   } else {
     why = gl_.failure();
@@ -113,13 +108,11 @@ bool WebHost::openGpu(std::string& why) {
 void WebHost::fallBackToSoftware(const std::string& why) {
   log::error("the GPU cannot draw the game (" + why + "); drawing in software from now on");
   engine_->canvasDevice = nullptr;
-  engine_->textures().setPixelsPerUnit(nullptr);  // one pixel a unit: the 1x set
   emscripten_webgl_make_context_current(glContext_);
   gl_.release();  // canvases come home into their textures
   emscripten_webgl_destroy_context(glContext_);
   glContext_ = 0;
   gp_web_fresh_canvas();
-  listenOnCanvas();  // the fresh canvas takes the touches
   shownW_ = shownH_ = 0;
 }
 
@@ -158,6 +151,7 @@ void WebHost::run() {
   if (running_) return;
   running_ = true;
   gp_web_guard_back(1);
+  setAway(gp_web_is_away() != 0);  // opened upright, or in a tab not shown
   emscripten_request_animation_frame_loop(animationFrame, this);
 }
 
@@ -209,7 +203,7 @@ void WebHost::frame(double timeMs) {
   }
   double elapsed = lastTime_ < 0 ? kFrameSeconds : (timeMs - lastTime_) / 1000.0;
   lastTime_ = timeMs;
-  if (hidden_) return;
+  if (away_) return;
   if (!loop_.draw) {
     loop_.draw = [this] {
       present();
@@ -218,6 +212,9 @@ void WebHost::frame(double timeMs) {
     };
   }
   frameStart_ = emscripten_get_now();
+  // Input first: the pointers and keys since the last frame. A touch's work (a photo taken, a
+  // screen built) runs here, in the frame, never inside the browser's event.
+  deliverInput();
   if (loop_.frame(elapsed) > 0) gp_web_frame_time(emscripten_get_now() - frameStart_);
 }
 
@@ -253,78 +250,87 @@ void WebHost::present() {
   shownH_ = dh;
 }
 
-EM_BOOL WebHost::onTouch(int type, const EmscriptenTouchEvent* e, void* self) {
-  auto* host = static_cast<WebHost*>(self);
-  auto& input = host->engine_->input();
-  if (type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
-    // The system took the touches over (a gesture, an incoming call): every finger ends.
-    for (int i = 0; i < e->numTouches; ++i)
-      if (e->touches[i].isChanged) host->fingers_.up(e->touches[i].identifier);
-    input.touchCancelAll();
-    return EM_TRUE;
-  }
-  for (int i = 0; i < e->numTouches; ++i) {
-    const EmscriptenTouchPoint& t = e->touches[i];
-    if (!t.isChanged) continue;
-    Vec2 at = host->canvasToView(static_cast<double>(t.clientX), static_cast<double>(t.clientY));
-    if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
-      input.touchDown(host->fingers_.down(t.identifier), at);
-    } else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
-      int id = host->fingers_.find(t.identifier);
+void WebHost::pointer(PointerKind kind, int pointerId, bool mouse, double x, double y) {
+  pending_.push_back({kind, pointerId, mouse, x, y});
+}
+
+void WebHost::deliverInput() {
+  auto& input = engine_->input();
+  std::vector<PointerEvent> events;
+  std::swap(events, pending_);
+  for (const PointerEvent& e : events) {
+    Vec2 at = canvasToView(e.x, e.y);
+    if (e.kind == PointerKind::cancel) {
+      // The system took the pointers over (a gesture, an incoming call): every touch ends.
+      fingers_ = FingerIds();
+      mouseDown_ = false;
+      input.touchCancelAll();
+      continue;
+    }
+    if (e.mouse) {
+      if (e.kind == PointerKind::down && !mouseDown_) {
+        mouseDown_ = true;
+        input.touchDown(0, at);
+      } else if (e.kind == PointerKind::move && mouseDown_) {
+        input.touchMove(0, at);
+      } else if (e.kind == PointerKind::up && mouseDown_) {
+        mouseDown_ = false;
+        input.touchUp(0, at);
+      }
+      continue;
+    }
+    if (e.kind == PointerKind::down) {
+      input.touchDown(fingers_.down(e.id), at);
+    } else if (e.kind == PointerKind::move) {
+      int id = fingers_.find(e.id);
       if (id >= 0) input.touchMove(id, at);
     } else {
-      int id = host->fingers_.up(t.identifier);
+      int id = fingers_.up(e.id);
       if (id >= 0) input.touchUp(id, at);
     }
   }
-  return EM_TRUE;  // no mouse events made up from the touches, no scrolling or zooming
-}
-
-EM_BOOL WebHost::onMouse(int type, const EmscriptenMouseEvent* e, void* self) {
-  auto* host = static_cast<WebHost*>(self);
-  auto& input = host->engine_->input();
-  Vec2 at = host->canvasToView(static_cast<double>(e->clientX), static_cast<double>(e->clientY));
-  switch (type) {
-    case EMSCRIPTEN_EVENT_MOUSEDOWN:
-      if (e->button != 0 || host->mouseDown_) return EM_FALSE;
-      host->mouseDown_ = true;
-      input.touchDown(0, at);
-      return EM_TRUE;
-    case EMSCRIPTEN_EVENT_MOUSEMOVE:
-      if (!host->mouseDown_) return EM_FALSE;
-      input.touchMove(0, at);
-      return EM_TRUE;
-    case EMSCRIPTEN_EVENT_MOUSEUP:
-      if (e->button != 0 || !host->mouseDown_) return EM_FALSE;
-      host->mouseDown_ = false;
-      input.touchUp(0, at);
-      return EM_TRUE;
-    default:
-      return EM_FALSE;
+  for (const KeyEvent& k : keys_) {
+    if (k.down) input.keyPressed(keys::back);
+    else input.keyReleased(keys::back);
   }
+  keys_.clear();
 }
 
 EM_BOOL WebHost::onKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
   auto* host = static_cast<WebHost*>(self);
   if (!isBackKey(e)) return EM_FALSE;  // every other key keeps its browser meaning
   if (e->repeat) return EM_TRUE;
-  if (type == EMSCRIPTEN_EVENT_KEYDOWN) host->engine_->input().keyPressed(keys::back);
-  else host->engine_->input().keyReleased(keys::back);
+  host->keys_.push_back({type == EMSCRIPTEN_EVENT_KEYDOWN});
   return EM_TRUE;  // Backspace does not also go back a page
 }
 
-EM_BOOL WebHost::onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
-  auto* host = static_cast<WebHost*>(self);
-  bool hidden = e->hidden != 0;
-  if (hidden == host->hidden_) return EM_FALSE;
-  host->hidden_ = hidden;
-  if (hidden) {
-    if (host->onBackground) host->onBackground();
+void WebHost::setAway(bool away) {
+  if (away == away_) return;
+  away_ = away;
+  if (away) {
+    // What was under a finger is let go; nothing reaches the game while it is away.
+    pending_.clear();
+    keys_.clear();
+    fingers_ = FingerIds();
+    mouseDown_ = false;
+    engine_->input().touchCancelAll();
+    if (onBackground) onBackground();
   } else {
-    host->lastTime_ = -1;  // the time away is not made up
-    if (host->onForeground) host->onForeground();
+    lastTime_ = -1;  // the time away is not made up
+    if (onForeground) onForeground();
   }
-  return EM_FALSE;
 }
 
 }  // namespace eng
+
+// The page's calls (web/page.js): the pointers on the canvas, in CSS pixels from its top-left
+// corner, and the page hidden or turned upright (away) and back.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void gp_web_pointer(int kind, int pointerId, int mouse, double x, double y) {
+  if (eng::pageHost && kind >= 0 && kind <= 3)
+    eng::pageHost->pointer(static_cast<eng::WebHost::PointerKind>(kind), pointerId, mouse != 0, x, y);
+}
+EMSCRIPTEN_KEEPALIVE void gp_web_set_away(int away) {
+  if (eng::pageHost) eng::pageHost->setAway(away != 0);
+}
+}

@@ -21,10 +21,15 @@
 // which renderer runs. Either way the picture keeps its aspect (black bands around it), and a
 // frame whose draw list equals the last one drawn is not drawn again.
 //
-// Input: the mouse is touch 0 (while its main button is down); touch-screen fingers are touches
-// 1, 2, ... in the order they go down, each followed by its own identifier. Escape and Backspace
-// are the back key (code 6), and so is the browser's own back gesture while the game runs (the
-// page keeps one history entry of its own to catch it).
+// Input: the page's pointer events (web/page.js), each pointer followed by its own id: the mouse
+// is touch 0 (while its main button is down), fingers and pens are touches 1, 2, ... in the order
+// they go down. Escape and Backspace are the back key (code 6), and so is the browser's own back
+// gesture while the game runs (the page keeps one history entry of its own to catch it). Input is
+// kept as it comes and handed to the game at the start of the next frame, so what a touch sets
+// off (a photo, a new screen) runs in the frame and never holds up the browser's event.
+//
+// Pictures: the page fetches one density of them for the device (the 2x set where WebGL shows
+// them at 1.5 device pixels a unit or more, web/page.js) and the texture cache keeps to it.
 //
 // The host object must outlive the page's frames: make it once and never destroy it (the
 // browser ends the page, not the program).
@@ -35,6 +40,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/hosts/finger_ids.h"
@@ -65,8 +71,15 @@ class WebHost {
   // The child chose to leave: no more frames; the page goes back to where the child came from.
   void quit();
 
-  // The tab is hidden and shown again (visibilitychange).
+  // The page is away (the tab hidden, or the device held upright behind the turn picture) and
+  // back: the game's hooks run, and no frame runs while it is away.
   std::function<void()> onBackground, onForeground;
+  void setAway(bool away);
+
+  // A pointer on the canvas (CSS pixels from its top-left corner), from the page; handed to the
+  // game at the start of the next frame. The mouse is touch 0, each other pointer a finger.
+  enum class PointerKind { down = 0, move = 1, up = 2, cancel = 3 };
+  void pointer(PointerKind kind, int pointerId, bool mouse, double x, double y);
 
   Size frameSize() const { return frame_; }
   // Page (CSS) pixels on the canvas to view coordinates.
@@ -74,13 +87,10 @@ class WebHost {
 
  private:
   static EM_BOOL animationFrame(double time, void* self);
-  static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* self);
-  static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* self);
   static EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* self);
-  static EM_BOOL onVisibility(int type, const EmscriptenVisibilityChangeEvent* e, void* self);
   static EM_BOOL onContextLost(int type, const void* reserved, void* self);
-  void listen();          // the canvas's touches and clicks, the window's keys and moves, the tab
-  void listenOnCanvas();  // the canvas's own (again for a fresh canvas)
+  void listen();  // the window's keys
+  void deliverInput();
   void frame(double timeMs);
   void present();
   bool openGpu(std::string& why);
@@ -102,9 +112,20 @@ class WebHost {
   Image picture_;
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE glContext_ = 0;
   GlExecutor gl_;
+  struct PointerEvent {
+    PointerKind kind;
+    int id;
+    bool mouse;
+    double x, y;
+  };
+  struct KeyEvent {
+    bool down;
+  };
+  std::vector<PointerEvent> pending_;
+  std::vector<KeyEvent> keys_;
   FingerIds fingers_;
   bool mouseDown_ = false;
-  bool hidden_ = false;
+  bool away_ = false;
   bool running_ = false;
   bool contextLost_ = false;
   double lastTime_ = -1;

@@ -8,11 +8,13 @@ import http.server
 import json
 import os
 import shutil
+import socket
 import socketserver
 import subprocess
 import tempfile
 import threading
 import time
+import urllib.parse
 import urllib.request
 
 import websocket  # Debian's python3-websocket
@@ -26,6 +28,8 @@ def find_chromium():
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    """Serves the folder; notes every body it sends (the file, its status and bytes) in the
+    server's sent list, and plays the faults asked for (server.faults)."""
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".js": "text/javascript",
                       ".webmanifest": "application/manifest+json"}
@@ -33,9 +37,30 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
+    def send_response(self, code, message=None):
+        self.status = code
+        super().send_response(code, message)
+
+    def copyfile(self, source, outputfile):
+        name = urllib.parse.urlsplit(self.path).path.lstrip("/") or "index.html"
+        faults = self.server.faults.get(name)
+        fault = faults.pop(0) if faults else None
+        data = source.read()
+        if fault == "cut":
+            data = data[:len(data) // 2]  # the connection breaks off half way
+        elif fault == "damage":
+            # Past the first 64 KB, where a pack's index ends: its pictures or sounds are hit.
+            data = bytes(b ^ 0x5A if i % 4096 == 100 and i > 65536 else b for i, b in enumerate(data))
+        self.server.sent.append((name, getattr(self, "status", 200), len(data), self.path, self.headers.get("Sec-Fetch-Dest"), self.headers.get("Service-Worker", "")))
+        outputfile.write(data)
+        if fault == "cut":
+            self.close_connection = True
+            self.connection.shutdown(socket.SHUT_RDWR)
+
     def end_headers(self):
-        # Every test starts from what the server has now, not from the browser's HTTP cache.
-        self.send_header("Cache-Control", "no-store")
+        # The browser keeps what it fetched but asks again before using it (as a static server
+        # without cache settings lets it): every test sees what the server has now.
+        self.send_header("Cache-Control", "no-cache")
         super().end_headers()
 
 
@@ -47,6 +72,11 @@ class Server:
         socketserver.ThreadingTCPServer.allow_reuse_address = True
         self.httpd = socketserver.ThreadingTCPServer(("127.0.0.1", 0), handler)
         self.httpd.daemon_threads = True
+        # (file, status, bytes) of every body sent, in order; and the faults to play: a file's
+        # name to a list of "cut" (half the body, then the connection breaks) or "damage" (some
+        # bytes changed), one for each of its next requests.
+        self.httpd.sent = self.sent = []
+        self.httpd.faults = self.faults = {}
         self.port = self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
@@ -68,7 +98,9 @@ class Browser:
                 f"--user-data-dir={self.profile}", f"--window-size={width},{height}",
                 "--no-first-run", "--no-default-browser-check", "--disable-background-networking",
                 "--disable-component-update", "--disable-sync", "--disable-quic", "--mute-audio",
-                "--autoplay-policy=user-gesture-required", "--disable-gpu", "about:blank"]
+                # A link the game opens goes nowhere: every name but this machine's is unknown.
+                "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
+                "--autoplay-policy=document-user-activation-required", "--disable-gpu", "about:blank"]
         if hasattr(os, "geteuid") and os.geteuid() == 0:
             args.insert(1, "--no-sandbox")  # Chromium refuses to start as root otherwise
         self.proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -86,13 +118,16 @@ class Browser:
                                               suppress_origin=True)
         self.next_id = 0
         self.console = []
+        self.events = []  # every other event the browser sent: {"method", "params"}
         self.send("Runtime.enable")
         self.send("Page.enable")
 
-    def send(self, method, params=None, timeout=300):
+    def send(self, method, params=None, timeout=300, wait=True):
         self.next_id += 1
         mine = self.next_id
         self.ws.send(json.dumps({"id": mine, "method": method, "params": params or {}}))
+        if not wait:
+            return None
         deadline = time.time() + timeout
         while True:
             self.ws.settimeout(max(0.1, deadline - time.time()))
@@ -107,6 +142,8 @@ class Browser:
             if msg.get("method") == "Runtime.consoleAPICalled":
                 parts = [a.get("value", a.get("description", "")) for a in msg["params"]["args"]]
                 self.console.append(" ".join(str(p) for p in parts))
+            elif "method" in msg:
+                self.events.append(msg)
             if time.time() > deadline:
                 raise TimeoutError(method)
 
@@ -156,6 +193,25 @@ class Browser:
         self.send("Emulation.setDeviceMetricsOverride", {"width": width, "height": height,
                                                          "deviceScaleFactor": ratio, "mobile": False})
 
+    def device(self, width, height, ratio=1, touch=True):
+        """A phone or tablet: its screen and page of width x height CSS pixels at a device pixel
+        ratio, with touch events (a coarse pointer) when touch is on."""
+        self.send("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": ratio, "mobile": touch,
+            "screenWidth": width, "screenHeight": height,
+            "screenOrientation": {"type": "landscapePrimary" if width >= height else "portraitPrimary",
+                                  "angle": 90 if width >= height else 0}})
+        self.send("Emulation.setTouchEmulationEnabled", {"enabled": touch, "maxTouchPoints": 5})
+        self.send("Emulation.setEmitTouchEventsForMouse", {"enabled": False})
+
+    def tap(self, x, y, finger=1, hold=0.05, wait=True):
+        """One finger down at (x, y) and up again (CSS pixels). Without wait, the lift is not
+        waited for: headless Chromium answers it only once a tab it opens has gone."""
+        point = [{"x": x, "y": y, "id": finger}]
+        self.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": point})
+        time.sleep(hold)
+        self.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []}, wait=wait)
+
     def touch(self, points):
         """One finger each at (id, x, y) going down, then all going up."""
         self.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [
@@ -167,6 +223,12 @@ class Browser:
         shot = self.send("Page.captureScreenshot", {"format": "png", "clip": {
             "x": x, "y": y, "width": width, "height": height, "scale": 1}})
         return base64.b64decode(shot["data"])
+
+    def key(self, key, code):
+        """A key pressed and let go (key and code as KeyboardEvent names them)."""
+        for kind in ("rawKeyDown", "keyUp"):
+            self.send("Input.dispatchKeyEvent", {"type": kind, "key": key, "code": code,
+                                                 "windowsVirtualKeyCode": {"Escape": 27}.get(key, 0)})
 
     def click(self, x, y):
         for kind in ("mousePressed", "mouseReleased"):

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The web build in headless Chromium, against the native game's headless runs.
 
-    tests/web/web_test.py BUILD_WEB NATIVE_BUILD
+    tests/web/web_test.py BUILD_WEB NATIVE_BUILD [NAME...]
 
 BUILD_WEB is scripts/web.sh's output; NATIVE_BUILD the native build tree (its garagepals, its
 assets and tests/e2e/print_visit_script). Everything is served on 127.0.0.1 only.
@@ -17,6 +17,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import phone_test  # noqa: E402
 from browser import Browser, Server  # noqa: E402
 from pictures import read_png, share_within  # noqa: E402
 
@@ -170,16 +171,15 @@ class WebTest(unittest.TestCase):
 
     def test_starts_from_the_service_worker_with_the_server_gone(self):
         b = self.browser()
+        b.device(1136, 640, 1, touch=False)
         b.open(self.site.page())
         b.wait_for("window.garagePalsFirstFrameMs")
         b.wait_for("navigator.serviceWorker.controller !== null", timeout=60)
-        # Every file of the page is kept.
-        files = sorted(n for n in os.listdir(WEB) if n != "sw.js")
-        kept = b.wait_for(f"""caches.keys().then(names => names.length ? caches.open(names[0]) : null)
-            .then(c => c ? c.keys() : []).then(reqs => reqs.length >= {len(files) + 1} &&
+        # Every file the page uses is kept (a screen of one pixel a unit never uses the 2x pictures).
+        files = sorted(n for n in os.listdir(WEB) if n not in ("sw.js", "garagepals-2x.data"))
+        kept = b.wait_for(f"""caches.open('garagepals').then(c => c.keys()).then(reqs => reqs.length >= {len(files)} &&
               reqs.map(r => new URL(r.url).pathname.slice(1)).sort())""", timeout=60)
-        for name in files:
-            self.assertIn(name, kept)
+        self.assertEqual(kept, files)
         # Installable: Chromium finds nothing missing in the manifest, icons and service worker.
         self.assertEqual(b.send("Page.getInstallabilityErrors").get("installabilityErrors"), [])
         manifest = json.loads(b.evaluate("fetch('manifest.webmanifest').then(r => r.text())"))
@@ -221,18 +221,6 @@ class WebTest(unittest.TestCase):
                     self.assertEqual(b.evaluate("window.garagePalsMessages"), [])
                 finally:
                     b.close()
-
-    def test_an_upright_page_asks_to_turn_and_the_picture_goes_once_turned(self):
-        b = self.browser()
-        b.viewport(360, 640, 2)
-        b.open(self.site.page("?seed=7"))
-        b.wait_for("window.garagePalsFirstFrameMs")
-        self.assertEqual(b.evaluate("getComputedStyle(document.getElementById('turn')).display"), "flex")
-        # Turned: the picture goes and the game shows.
-        b.viewport(640, 360, 2)
-        time.sleep(0.5)
-        self.assertEqual(b.evaluate("getComputedStyle(document.getElementById('turn')).display"), "none")
-        self.assertEqual(b.evaluate("window.garagePalsMessages"), [])
 
     def test_a_hidden_tab_is_the_game_in_the_background(self):
         b = self.browser()
@@ -346,8 +334,16 @@ if __name__ == "__main__":
     if len(sys.argv) < 3:
         sys.exit(__doc__)
     WEB, NATIVE = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    phone_test.WEB, phone_test.NATIVE = WEB, NATIVE
     runner = unittest.TextTestRunner(verbosity=2, resultclass=Counting)
-    result = runner.run(unittest.defaultTestLoader.loadTestsFromTestCase(WebTest))
+    suite = unittest.TestSuite()
+    for case in (WebTest, phone_test.PhoneTest):
+        suite.addTests(unittest.defaultTestLoader.loadTestsFromTestCase(case))
+    # A name or two after the folders runs only the tests whose names contain one of them.
+    only = sys.argv[3:]
+    if only:
+        suite = unittest.TestSuite(t for t in suite if any(o in t.id() for o in only))
+    result = runner.run(suite)
     failed = len(result.failures) + len(result.errors)
     print(f"web: {result.testsRun - failed} passed, {failed} failed")
     sys.exit(0 if failed == 0 else 1)
