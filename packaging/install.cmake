@@ -60,6 +60,7 @@ else()
     DEPENDS ${gp_packaging}/${GP_APP_ID}.metainfo.template VERBATIM)
 endif()
 add_custom_target(gp_desktop_files ALL DEPENDS ${gp_desktop} ${gp_metainfo_file})
+add_dependencies(garagepals gp_desktop_files)  # a build of the game alone can be installed
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/garagepals.6.in ${gp_packaging}/garagepals.6 @ONLY)
 install(FILES ${gp_desktop} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
