@@ -11,16 +11,16 @@
 //   software, without and with decoding ahead and photos saved on a worker thread (as the window
 //   host does): the longest, median and 95th percentile of update plus drawing (GP_BENCH_SLOW=1
 //   names the frames over 8 ms).
-// - BM_MainThread_1920x1080/{Main_Scrren,Level_2,Level_4}/gpu:0|1: main-thread time per frame,
-//   the software path (1x, one pixel a unit) beside the GPU path (draw list built and handed to GL,
-//   2x pictures). Mesa's llvmpipe rasterizes on threads of its own: with_gpu_finish_ms waits for
-//   them too.
-//
+// - BM_WindowFrame/{screen}/gpu:0|1/w/h: what a player pays for a frame in a real window (an Xvfb
+//   of its own), present included, with the GPU (Mesa's llvmpipe where there is no real one) and
+//   with software drawing, at 1280 x 720, 1920 x 1080 and 3840 x 2160: the main thread's time a
+//   frame (wall_ms, longest_ms), its processor time (main_cpu_ms) and that of every thread of the
+//   process (all_cpu_ms: llvmpipe's threads, the rasterizer's). The label is the window's start-up
+//   line, which says how it draws.
 // - BM_EdgeWidth/{1920x1080,3840x2160}: the 10-90 % rise of the menu's strong edges, in pixels
-//   of the window: the software picture (1x), stretched to the window as SDL did, and the GPU's own
-//   drawing with the 2x pictures.
+//   of the window, as each renderer's window shows them.
 //
-// The GPU figures need a display (an Xvfb of their own is started) and skip without one.
+// The window figures need Xvfb and skip without it.
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -36,6 +36,7 @@
 #include "app/metrics.h"
 #include "engine/core/log.h"
 #include "engine/hosts/headless_host.h"
+#include "engine/hosts/window_host.h"
 #include "engine/media/audio_recording.h"
 #include "engine/media/picture_saves.h"
 #include "engine/media/texture_cache.h"
@@ -45,7 +46,7 @@
 #include "engine/render/scene_renderer.h"
 #include "game/screen_index.h"
 #include "tests/e2e/visit_script.h"
-#include "tests/support/gl_test_context.h"
+#include "tests/support/virtual_display.h"
 #include "tests/support/script_player.h"
 
 using namespace eng;
@@ -171,9 +172,11 @@ void BM_ScaledSprite_1136x640_to_1920x1080_Ours(benchmark::State& state) {
 void BM_ScaledSprite_1136x640_to_1920x1080_Pixman(benchmark::State& state) {
   Image src = layer(kSrcW, kSrcH);
   Image dst(kDstW, kDstH);
-  pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8b8g8r8, kSrcW, kSrcH,
+  // a8r8g8b8, pixman's own format with its fast paths: our bytes read with red and blue swapped,
+  // which changes nothing in the arithmetic of a bilinear "over", only which channel is which.
+  pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSrcW, kSrcH,
                                                reinterpret_cast<uint32_t*>(src.rgba.data()), kSrcW * 4);
-  pixman_image_t* d = pixman_image_create_bits(PIXMAN_a8b8g8r8, kDstW, kDstH,
+  pixman_image_t* d = pixman_image_create_bits(PIXMAN_a8r8g8b8, kDstW, kDstH,
                                                reinterpret_cast<uint32_t*>(dst.rgba.data()), kDstW * 4);
   pixman_transform_t t;
   pixman_transform_init_scale(&t, pixman_double_to_fixed(double(kSrcW) / kDstW),
@@ -237,59 +240,123 @@ void BM_VisitFrames_1280x720(benchmark::State& state) {
   state.counters["frames"] = static_cast<double>(frames.size());
 }
 
-testing_support::GlTestContext* gpu() {
-  static testing_support::GlTestContext* context = [] {
-    auto* c = new testing_support::GlTestContext;
-    if (!c->start()) {
-      std::fprintf(stderr, "no GPU for the GPU figures: %s\n", c->why.c_str());
-      delete c;
-      return static_cast<testing_support::GlTestContext*>(nullptr);
+// ------------------------------------------------------------------ the game in a real window
+
+// One virtual display for every window figure, as large as the largest window; it goes at exit.
+bool display() {
+  static std::unique_ptr<testing_support::VirtualDisplay> d = [] {
+    auto v = std::make_unique<testing_support::VirtualDisplay>();
+    if (testing_support::findProgram("Xvfb").empty() || !v->start(3840, 2160)) {
+      std::fprintf(stderr, "no Xvfb for the window figures\n");
+      v.reset();
     }
-    return c;
+    return v;
   }();
-  return context;
+  return d != nullptr;
 }
 
-// One screen at 1920 x 1080, 2.5 s after it starts, a game step and a drawing per iteration. GPU
-// (range 1): the draw list built and handed to GL with the 2x pictures (main-thread time), then
-// the wait for llvmpipe's threads to finish it. Software (range 0): the 1x pictures rasterized
-// into the picture of one pixel a unit that SDL then scales (the scaling is not counted).
-void BM_MainThread_1920x1080(benchmark::State& state, const char* screen) {
-  const bool onGpu = state.range(0) != 0;
-  auto* gl = onGpu ? gpu() : nullptr;
-  if (onGpu && !gl) {
-    state.SkipWithError("no GL ES 2 context");
+double cpuMs(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The game in a real window of w x h pixels (the GPU, or software drawing), started at a screen,
+// with the start-up line the host logged.
+struct WindowGame {
+  std::unique_ptr<WindowHost> host;
+  std::unique_ptr<game::GameSession> session;
+  std::string startLine;
+  WindowGame(int w, int h, bool gpu, const std::string& start) {
+    game::resetSharedState();
+    game::resetMetrics();
+    EngineOptions o;
+    o.assetDir = std::string(GP_TEST_ASSET_DIR) + "/";
+    o.writableDir = benchDir();
+    o.seed = 7;
+    o.seeded = true;
+    o.audio = std::make_unique<RecordingAudio>();
+    o.dialogs = std::make_unique<ScriptedDialogs>();
+    host = std::make_unique<WindowHost>(std::move(o));
+    WindowOptions wo;
+    wo.width = w;
+    wo.height = h;
+    wo.renderer = gpu ? WindowOptions::Renderer::gl : WindowOptions::Renderer::software;
+    int sink = log::addSink([this](log::Level, const std::string& m) {
+      if (startLine.empty() && m.rfind("drawing ", 0) == 0) startLine = m;
+    });
+    bool opened = host->open(wo);
+    log::removeSink(sink);
+    if (!opened) {
+      host.reset();
+      return;
+    }
+    game::registerAllScreens();
+    session = std::make_unique<game::GameSession>(host->engine(), game::LaunchOptions{start, 3},
+                                                  game::HostServices{[] {}, [] { return true; }});
+  }
+  ~WindowGame() {
+    session.reset();
+    host.reset();
+    std::filesystem::remove_all(benchDir());
+  }
+  // One pass of the window's loop: its events, one game step, the drawing and the present. The
+  // window is told its pixels are gone, so that the frame is drawn even when nothing moved.
+  void frame() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) host->handleEvent(e);
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    host->handleEvent(exposed);
+    host->engine().director().mainLoop();
+    host->present();
+  }
+};
+
+// What a player pays for a frame in a real window under Xvfb, present included: one pass of the
+// window's loop (events, a game step, the drawing, the present) per iteration, from `at` seconds
+// after the screen starts (the steps before are run without drawing, then a few frames drawn to
+// settle); every frame is drawn, as when something on screen moves. wall_ms is the main thread's
+// time a frame, main_cpu_ms its processor time, all_cpu_ms that of every thread of the process
+// (llvmpipe's and the rasterizer's own threads).
+void BM_WindowFrame(benchmark::State& state, const char* screen, double at) {
+  const bool gpu = state.range(0) != 0;
+  const int w = static_cast<int>(state.range(1)), h = static_cast<int>(state.range(2));
+  if (!display()) {
+    state.SkipWithError("no virtual display");
     return;
   }
   log::setEchoToStderr(false);
-  const double scale = kDstH / 640.0;
-  Game g({kDstW, kDstH}, screen, onGpu ? scale : 0);
-  if (onGpu) g.host->engine().canvasDevice = &gl->executor;
-  g.host->step(150);
-  SceneRenderer renderer;
-  DrawList list;
-  Image soft;
-  double mainMs = 0, finishMs = 0;
-  for (auto _ : state) {
-    g.host->step();
-    double s = nowMs();
-    renderer.buildFrame(g.host->engine().director(), list);
-    if (onGpu) {
-      gl->executor.drawOffscreen(list, kDstW, kDstH, nullptr, scale);
-      mainMs += nowMs() - s;
-      gl->executor.finish();
-    } else {
-      renderer.rasterize(g.host->engine().director(), list, soft);
-      mainMs += nowMs() - s;
-    }
-    finishMs += nowMs() - s;
+  WindowGame g(w, h, gpu, screen);
+  if (!g.host) {
+    log::setEchoToStderr(true);
+    state.SkipWithError("no window");
+    return;
   }
-  g.host->engine().canvasDevice = nullptr;
+  const int settle = 10;
+  for (auto i = eng::framesToReach(at) - settle; i > 0; --i) g.host->engine().director().mainLoop();
+  for (int i = 0; i < settle; ++i) g.frame();
+  std::vector<double> walls;
+  double mainCpu = 0, allCpu = 0;
+  const auto drawnBefore = g.host->framesDrawn();
+  for (auto _ : state) {
+    const double w0 = nowMs(), m0 = cpuMs(CLOCK_THREAD_CPUTIME_ID), a0 = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+    g.frame();
+    walls.push_back(nowMs() - w0);
+    mainCpu += cpuMs(CLOCK_THREAD_CPUTIME_ID) - m0;
+    allCpu += cpuMs(CLOCK_PROCESS_CPUTIME_ID) - a0;
+  }
   log::setEchoToStderr(true);
   const double n = static_cast<double>(state.iterations());
-  state.counters["main_thread_ms"] = mainMs / n;
-  if (onGpu) state.counters["with_gpu_finish_ms"] = finishMs / n;
-  state.counters["commands"] = static_cast<double>(list.size());
+  double wallSum = 0;
+  for (double v : walls) wallSum += v;
+  state.counters["wall_ms"] = wallSum / n;
+  state.counters["longest_ms"] = percentile(walls, 1.0);
+  state.counters["main_cpu_ms"] = mainCpu / n;
+  state.counters["all_cpu_ms"] = allCpu / n;
+  state.counters["drawn"] = static_cast<double>(g.host->framesDrawn() - drawnBefore) / n;  // 1: all of them
+  state.SetLabel(g.startLine);
 }
 
 // The median 10-90 % rise of the strong edges along the rows of a picture: for every run over which
@@ -326,37 +393,46 @@ double edgeWidth(const Image& img) {
   return percentile(widths, 0.5);
 }
 
-// The menu as the window shows it at w x h: the software picture stretched bilinearly (what SDL
-// did with it) and the GPU's own drawing with the 2x pictures.
+// The menu as the window shows it at w x h, in a real window of each renderer: the GPU's own
+// drawing with the 2x pictures, and the software renderer's picture as it reaches the window
+// (stretched bilinearly to the window, as SDL does, when it is drawn smaller).
 void BM_EdgeWidth(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-  auto* gl = gpu();
-  if (!gl) {
-    state.SkipWithError("no GL ES 2 context");
+  if (!display()) {
+    state.SkipWithError("no virtual display");
     return;
   }
   log::setEchoToStderr(false);
-  const double scale = h / 640.0;
-  Game g({static_cast<float>(w), static_cast<float>(h)}, "Main_Scrren", scale);
-  g.host->step(240);
-  SceneRenderer renderer;
-  DrawList list;
-  renderer.buildFrame(g.host->engine().director(), list);
+  auto shoot = [&](bool gpu, Image& out) {
+    WindowGame g(w, h, gpu, "Main_Scrren");
+    if (!g.host) return false;
+    for (int i = 0; i < 240; ++i) g.host->engine().director().mainLoop();
+    g.frame();
+    if (gpu) return g.host->drawsWithGpu() && g.host->readWindowPixels(out);
+    out = g.host->lastFrame();
+    return !out.empty();
+  };
   Image soft, gpuShot;
-  renderer.rasterize(g.host->engine().director(), list, soft);
-  gl->executor.drawOffscreen(list, w, h, &gpuShot, scale);
-  auto softTex = std::make_shared<Texture>(soft, "software frame");
-  DrawList stretch;
-  Renderer(stretch).drawTexture(softTex, {0, 0, float(soft.width), float(soft.height)},
-                                {0, 0, float(soft.width), float(soft.height)},
-                                Affine{float(w) / soft.width, 0, 0, float(h) / soft.height, 0, 0});
-  Image stretched(w, h);
-  Rasterizer().execute(stretch, stretched);
-  for (auto _ : state) benchmark::DoNotOptimize(edgeWidth(gpuShot));
+  const bool haveGpu = shoot(true, gpuShot), haveSoft = shoot(false, soft);
   log::setEchoToStderr(true);
-  state.counters["software_1x_px"] = edgeWidth(soft);
-  state.counters["software_stretched_px"] = edgeWidth(stretched);
-  state.counters["gpu_px"] = edgeWidth(gpuShot);
+  if (!haveSoft) {
+    state.SkipWithError("no software window");
+    return;
+  }
+  Image stretched = soft;
+  if (soft.width != w || soft.height != h) {
+    auto softTex = std::make_shared<Texture>(soft, "software frame");
+    DrawList stretch;
+    Renderer(stretch).drawTexture(softTex, {0, 0, float(soft.width), float(soft.height)},
+                                  {0, 0, float(soft.width), float(soft.height)},
+                                  Affine{float(w) / soft.width, 0, 0, float(h) / soft.height, 0, 0});
+    stretched = Image(w, h);
+    Rasterizer().execute(stretch, stretched);
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(edgeWidth(stretched));
+  state.counters["software_picture_px"] = edgeWidth(soft);
+  state.counters["software_px"] = edgeWidth(stretched);
+  if (haveGpu) state.counters["gpu_px"] = edgeWidth(gpuShot);
 }
 
 }  // namespace
@@ -366,8 +442,16 @@ BENCHMARK(BM_VisitDrawing_1280x720)->Arg(0)->Arg(1)->ArgName("wholePixels")->Ite
 BENCHMARK(BM_ScaledSprite_1136x640_to_1920x1080_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScaledSprite_1136x640_to_1920x1080_Pixman)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VisitFrames_1280x720)->Arg(0)->Arg(1)->ArgName("decodeAhead")->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_MainThread_1920x1080, Main_Scrren, "Main_Scrren")->ArgName("gpu")->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_MainThread_1920x1080, Level_2, "Level_2")->ArgName("gpu")->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_MainThread_1920x1080, Level_4, "Level_4")->ArgName("gpu")->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMillisecond);
+// Screens while they move: the menu, the crash (its smoke), the repair bay, the paint shop (the
+// photo button pulses), the finished car's drive and burst.
+#define GP_WINDOW_SIZES(b)                                                                                       \
+  b->ArgNames({"gpu", "w", "h"})                                                                                  \
+      ->Args({0, 1280, 720})->Args({1, 1280, 720})->Args({0, 1920, 1080})->Args({1, 1920, 1080})               \
+      ->Args({0, 3840, 2160})->Args({1, 3840, 2160})->Iterations(60)->Unit(benchmark::kMillisecond)
+GP_WINDOW_SIZES(BENCHMARK_CAPTURE(BM_WindowFrame, Main_Scrren, "Main_Scrren", 2.5));
+GP_WINDOW_SIZES(BENCHMARK_CAPTURE(BM_WindowFrame, Level_1_crash, "Level_1", 8.6));
+GP_WINDOW_SIZES(BENCHMARK_CAPTURE(BM_WindowFrame, Level_2, "Level_2", 2.5));
+GP_WINDOW_SIZES(BENCHMARK_CAPTURE(BM_WindowFrame, Level_4, "Level_4", 2.5));
+GP_WINDOW_SIZES(BENCHMARK_CAPTURE(BM_WindowFrame, Level_5, "Level_5", 2.0));
 
 BENCHMARK_MAIN();
