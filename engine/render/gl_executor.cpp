@@ -1,6 +1,7 @@
 #include "engine/render/gl_executor.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -471,6 +472,12 @@ void GlExecutor::applyStencilTest() {
   const uint8_t mask = static_cast<uint8_t>((1u << levels) - 1);
   const uint8_t expect = static_cast<uint8_t>(mask & ~invertedBits_);
   if (writing_) {
+    if (target_.clipW > 0 && target_.clipH > 0) {
+      gl.Enable(GL_SCISSOR_TEST);
+      gl.Scissor(target_.clipX, target_.clipY, target_.clipW, target_.clipH);
+    } else {
+      gl.Disable(GL_SCISSOR_TEST);
+    }
     gl.Enable(GL_STENCIL_TEST);
     gl.StencilMask(writeBit_);
     gl.StencilFunc(GL_ALWAYS, 0xff, 0xff);
@@ -481,6 +488,30 @@ void GlExecutor::applyStencilTest() {
   gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   gl.StencilMask(0);
   gl.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+  // Content shows only inside the box of each stencil that is not inverted: no fragment is made
+  // outside it.
+  // Pixel rows count from the top; GL's from the bottom, but for a canvas, whose top row is GL's
+  // row 0.
+  auto glRow = [&](int top, int rows) { return target_.rowsTopDown ? top : target_.height - top - rows; };
+  PixelBox box{0, 0, target_.width, target_.height};
+  if (target_.clipW > 0 && target_.clipH > 0) {
+    const int top = glRow(target_.clipY, target_.clipH);  // the same flip, either way
+    box = {target_.clipX, top, target_.clipX + target_.clipW, top + target_.clipH};
+  }
+  bool narrowed = false;
+  for (int l = 0; l < levels; ++l) {
+    if (invertedBits_ & (1u << l)) continue;
+    const PixelBox& b = stencilBox_[l];
+    box = {std::max(box.x0, b.x0), std::max(box.y0, b.y0), std::min(box.x1, b.x1), std::min(box.y1, b.y1)};
+    narrowed = true;
+  }
+  if (narrowed || (target_.clipW > 0 && target_.clipH > 0)) {
+    const int w = std::max(0, box.x1 - box.x0), h = std::max(0, box.y1 - box.y0);
+    gl.Enable(GL_SCISSOR_TEST);
+    gl.Scissor(box.x0, glRow(box.y0, h), w, h);
+  } else {
+    gl.Disable(GL_SCISSOR_TEST);
+  }
   if (mask == 0) {
     gl.Disable(GL_STENCIL_TEST);
   } else {
@@ -526,8 +557,16 @@ void GlExecutor::addQuad(const DrawCommand& c) {
   if (!(std::fabs(toPix.det()) >= 1e-12)) return;
   if (!isFill && target_.wholePixels) placeOnWholePixels(c, toPix);
 
-  const double lx[4] = {L.getMinX(), L.getMaxX(), L.getMaxX(), L.getMinX()};
-  const double ly[4] = {L.getMinY(), L.getMinY(), L.getMaxY(), L.getMaxY()};
+  // Only the part of the quad that can show its texture's non-clear texels, as the rasterizer
+  // does: a stencil keeps every pixel its quads cover at threshold 1, and clear ones count below 0.
+  double x0 = L.getMinX(), x1 = L.getMaxX(), y0 = L.getMinY(), y1 = L.getMaxY();
+  if (!isFill && (!writing_ || (threshold_ >= 0 && threshold_ < 1))) {
+    const ShownPart shown = shownPart(c);
+    if (shown.nothing) return;
+    if (shown.trimmed) x0 = shown.x0, x1 = shown.x1, y0 = shown.y0, y1 = shown.y1;
+  }
+  const double lx[4] = {x0, x1, x1, x0};
+  const double ly[4] = {y0, y0, y1, y1};
   double px[4], py[4];
   for (int k = 0; k < 4; ++k) {
     px[k] = toPix.a * lx[k] + toPix.c * ly[k] + toPix.tx;
@@ -562,6 +601,15 @@ void GlExecutor::addQuad(const DrawCommand& c) {
     col[2] = div255(c.color.b * op);
     col[3] = static_cast<uint8_t>(op);
   }
+  if (writing_) {
+    PixelBox& b = stencilBox_[std::countr_zero(writeBit_)];
+    const double x0p = std::min({px[0], px[1], px[2], px[3]}), x1p = std::max({px[0], px[1], px[2], px[3]});
+    const double y0p = std::min({py[0], py[1], py[2], py[3]}), y1p = std::max({py[0], py[1], py[2], py[3]});
+    const PixelBox q{toIntWithin(std::floor(x0p), 0, target_.width), toIntWithin(std::floor(y0p), 0, target_.height),
+                     toIntWithin(std::ceil(x1p), 0, target_.width), toIntWithin(std::ceil(y1p), 0, target_.height)};
+    if (b.x0 >= b.x1 || b.y0 >= b.y1) b = q;
+    else b = {std::min(b.x0, q.x0), std::min(b.y0, q.y0), std::max(b.x1, q.x1), std::max(b.y1, q.y1)};
+  }
   setBatch(tex, c.blend, writing_, threshold_);
   for (int k = 0; k < 4; ++k)
     vertices_.push_back({static_cast<float>(px[k]), static_cast<float>(py[k]), u[k], v[k], cu0, cv0, cu1, cv1, col[0],
@@ -581,6 +629,7 @@ void GlExecutor::beginClip(const DrawCommand& c) {
   writeBit_ = static_cast<uint8_t>(1u << level);
   if (c.inverted) invertedBits_ |= writeBit_;
   else invertedBits_ &= static_cast<uint8_t>(~writeBit_);
+  stencilBox_[level] = {};
   // Nothing is inside the new level until its stencil is drawn.
   const GlApi& gl = gl_;
   gl.StencilMask(writeBit_);

@@ -4,7 +4,9 @@
 // flips, fills, bilinear sampling clamped to each quad's source rectangle, translated quads
 // placed on whole pixels, and nested clipping levels in the stencil buffer, one bit a level
 // (inverted levels, threshold 1 = whole quads, below 1 = only texels whose alpha is above it).
-// Off-screen canvases are framebuffers with a stencil of their own (CanvasDevice).
+// Off-screen canvases are framebuffers with a stencil of their own (CanvasDevice). As the
+// rasterizer, it draws only the part of a quad that can show its texture's non-clear texels, and
+// clipped content only inside its stencils' box (a scissor).
 //
 // Written against OpenGL ES 2.0 as WebGL 1 allows it: buffer objects for every vertex, no vertex
 // array objects, GLSL ES 1.00, non-power-of-two textures clamped to the edge without mipmaps. A
@@ -157,7 +159,12 @@ class GlExecutor : public Executor, public CanvasDevice {
   float batchThreshold_ = 1;
   bool batchOpen_ = false;
 
-  // Clip levels, as the rasterizer keeps them.
+  // Clip levels, as the rasterizer keeps them, and the pixels each level's stencil covers
+  // ([x0, x1) x [y0, y1), rows from the top).
+  struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  };
+  PixelBox stencilBox_[8];
   int depth_ = 0;
   bool writing_ = false;
   float threshold_ = 1;

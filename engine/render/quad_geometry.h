@@ -54,6 +54,24 @@ LocalTexels localTexels(const DrawCommand& c);
 // The texels a quad may read: its source rectangle, clamped to the texture.
 spans::TexelBounds sourceBounds(const DrawCommand& c);
 
+// Where a quad can show anything, from its texture's non-clear box (Texture::content): the texel
+// window [u0, u1) x [v0, v1) outside which every sample of the quad is clear, and the part of its
+// local rectangle that maps into that window. The box is grown by a texel on each side: a
+// bilinear sample reads the texels up to a texel beyond its own place, and the samplers' fixed
+// point strays by far less than the rest. Drawing only that part gives the same pixels as drawing
+// the whole quad. `trimmed` is false when the texture's box is the whole picture (nothing to
+// trim); `nothing` when the picture is entirely clear.
+struct ShownPart {
+  bool trimmed = false, nothing = false;
+  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;  // texel space
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // local space, inside the quad's rectangle
+};
+ShownPart shownPart(const DrawCommand& c);
+
+// The pixels of a w x h target that a list may draw into (one pixel per unit, as a canvas),
+// grown by a pixel each side; what shapes a stencil draws nothing.
+TexelBox drawnBox(const DrawList& list, int w, int h);
+
 // A textured quad whose texels land one to one on pixels (neither scaled nor turned; mirrored
 // is fine) is moved by less than half a pixel so that they land on whole pixels: the picture is
 // copied, not resampled. Anything else is left as it is. toPix: local to pixel space.

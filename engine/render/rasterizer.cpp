@@ -191,6 +191,20 @@ void Rasterizer::updateTest() {
   int levels = std::min(depth_, kMaxClipLevels);
   testMask_ = static_cast<uint8_t>((1u << levels) - 1);
   testExpect_ = static_cast<uint8_t>(testMask_ & ~invertedBits_);
+  // Content shows only where every level that is not inverted has its bit set: inside the box of
+  // each one's stencil.
+  contentBoxed_ = false;
+  for (int l = 0; l < levels; ++l) {
+    if (invertedBits_ & (1u << l)) continue;
+    const Box& d = dirty_[l];
+    if (!contentBoxed_) {
+      contentBox_ = d;
+      contentBoxed_ = true;
+    } else {
+      contentBox_ = {std::max(contentBox_.x0, d.x0), std::max(contentBox_.y0, d.y0), std::min(contentBox_.x1, d.x1),
+                     std::min(contentBox_.y1, d.y1)};
+    }
+  }
 }
 
 void Rasterizer::beginClip(const DrawCommand& c, Image& target) {
@@ -249,18 +263,40 @@ void Rasterizer::drawQuad(const DrawCommand& c, Image& t) {
   if (wholePixels_ && !isFill) placeOnWholePixels(c, toPix);
   DAffine inv = toPix.inverse();
 
-  double minx = 1e300, maxx = -1e300, miny = 1e300, maxy = -1e300;
-  for (int k = 0; k < 4; ++k) {
-    double lx = (k & 1) ? L.getMaxX() : L.getMinX(), ly = (k & 2) ? L.getMaxY() : L.getMinY();
-    double px = toPix.a * lx + toPix.c * ly + toPix.tx, py = toPix.b * lx + toPix.d * ly + toPix.ty;
-    minx = std::min(minx, px); maxx = std::max(maxx, px);
-    miny = std::min(miny, py); maxy = std::max(maxy, py);
+  // Only the part of a quad that can show its texture's non-clear texels is visited. A stencil
+  // drawn at threshold 1 counts every pixel its quads cover, clear ones too, so it keeps them all.
+  const int stencilLimit = threshold_ < 1 ? toIntWithin(std::floor(threshold_ * 255.0f), -1, 255) : -1;
+  ShownPart shown;
+  if (!isFill && (!writing_ || stencilLimit >= 0)) {
+    shown = shownPart(c);
+    if (shown.nothing) return;
   }
-  if (!std::isfinite(minx) || !std::isfinite(maxx) || !std::isfinite(miny) || !std::isfinite(maxy)) return;
+  // The pixel box of the local rectangle, or of its part that can show, inside the frame's box.
   const int bx0 = boxed_ ? boxX0_ : 0, bx1 = boxed_ ? boxX1_ : W, by0 = boxed_ ? boxY0_ : 0, by1 = boxed_ ? boxY1_ : H;
-  int px0 = toIntWithin(std::floor(minx), bx0, bx1), px1 = toIntWithin(std::ceil(maxx), bx0, bx1);
-  int py0 = toIntWithin(std::floor(miny), by0, by1), py1 = toIntWithin(std::ceil(maxy), by0, by1);
-  if (px0 >= px1 || py0 >= py1) return;
+  auto pixelBox = [&](double x0, double y0, double x1, double y1, int box[4]) {
+    double minx = 1e300, maxx = -1e300, miny = 1e300, maxy = -1e300;
+    for (int k = 0; k < 4; ++k) {
+      double lx = (k & 1) ? x1 : x0, ly = (k & 2) ? y1 : y0;
+      double px = toPix.a * lx + toPix.c * ly + toPix.tx, py = toPix.b * lx + toPix.d * ly + toPix.ty;
+      minx = std::min(minx, px); maxx = std::max(maxx, px);
+      miny = std::min(miny, py); maxy = std::max(maxy, py);
+    }
+    if (!std::isfinite(minx) || !std::isfinite(maxx) || !std::isfinite(miny) || !std::isfinite(maxy)) return false;
+    box[0] = toIntWithin(std::floor(minx), bx0, bx1), box[2] = toIntWithin(std::ceil(maxx), bx0, bx1);
+    box[1] = toIntWithin(std::floor(miny), by0, by1), box[3] = toIntWithin(std::ceil(maxy), by0, by1);
+    return box[0] < box[2] && box[1] < box[3];
+  };
+  // Rows are visited over the part that shows; each row's run of pixels is first found over the
+  // whole quad, as the sampler starts there.
+  int whole[4], part[4];
+  if (!pixelBox(L.getMinX(), L.getMinY(), L.getMaxX(), L.getMaxY(), whole)) return;
+  if (shown.trimmed && !pixelBox(shown.x0, shown.y0, shown.x1, shown.y1, part)) return;
+  if (!shown.trimmed) std::copy(whole, whole + 4, part);
+  const int px0 = whole[0], px1 = whole[2];
+  int py0 = std::max(whole[1], part[1]), py1 = std::min(whole[3], part[3]);
+  const bool boxed = !writing_ && contentBoxed_;
+  if (boxed) py0 = std::max(py0, contentBox_.y0), py1 = std::min(py1, contentBox_.y1);
+  if (py0 >= py1) return;
   if (!writing_) {
     if (drawnTop_ >= drawnBottom_) drawnTop_ = py0, drawnBottom_ = py1;
     else drawnTop_ = std::min(drawnTop_, py0), drawnBottom_ = std::max(drawnBottom_, py1);
@@ -311,7 +347,7 @@ void Rasterizer::drawQuad(const DrawCommand& c, Image& t) {
     if (!exact) {
       constexpr double kMaxTexel = 30000;
       for (int k = 0; k < 4; ++k) {
-        double x = (k & 1) ? px1 : px0, y = (k & 2) ? py1 : py0;
+        double x = (k & 1) ? part[2] : part[0], y = (k & 2) ? py1 : py0;
         double u = ua * x + uc * y + ut, v = va * x + vc * y + vt;
         if (!(std::fabs(u) < kMaxTexel && std::fabs(v) < kMaxTexel)) return;
       }
@@ -328,6 +364,8 @@ void Rasterizer::drawQuad(const DrawCommand& c, Image& t) {
 
 
   const SpanClip clipX(inv.a, L.getMinX(), L.getMaxX()), clipY(inv.b, L.getMinY(), L.getMaxY());
+  const SpanClip shownU(ua, shown.u0, shown.u1), shownV(va, shown.v0, shown.v1);
+  const int32_t dfx = static_cast<int32_t>(std::llround(ua * 65536.0)), dfy = static_cast<int32_t>(std::llround(va * 65536.0));
   for (int j = py0; j < py1; ++j) {
     const double pyc = j + 0.5;
     int i0 = px0, i1 = px1;
@@ -347,9 +385,21 @@ void Rasterizer::drawQuad(const DrawCommand& c, Image& t) {
       }
     }
     if (i0 >= i1) continue;
+    // [s0, s1): the pixels of [i0, i1) whose samples can be other than clear, and that the clip
+    // levels can let through.
+    int s0 = i0, s1 = i1;
+    if (shown.trimmed) {
+      shownU.apply(ua * 0.5 + uc * pyc + ut, s0, s1);
+      shownV.apply(va * 0.5 + vc * pyc + vt, s0, s1);
+    }
+    if (boxed) s0 = std::max(s0, contentBox_.x0), s1 = std::min(s1, contentBox_.x1);
+    if (s0 >= s1) continue;
+    fragments_ += static_cast<std::uint64_t>(s1 - s0);
 
-    // Produces the drawn (coloured) pixels of [a, b) of this row; returns where they are.
-    auto produce = [&](int a, int b) -> const u32a* {
+    // Produces the drawn (coloured) pixels of [a, b) of this row; returns where they are. The
+    // sampler steps from `from`, where a run of pixels begins before any are left out as clear,
+    // so a trimmed run samples exactly as the whole one would.
+    auto produce = [&](int from, int a, int b) -> const u32a* {
       int n = b - a;
       if (isFill) {
         std::fill(scratch, scratch + n, fillColor);
@@ -365,34 +415,35 @@ void Rasterizer::drawQuad(const DrawCommand& c, Image& t) {
         }
         for (int k = 0; k < n; ++k) scratch[k] = row[ex - k];
       } else {
-        double u = ua * (a + 0.5) + uc * pyc + ut - 0.5, v = va * (a + 0.5) + vc * pyc + vt - 0.5;
-        spans::sampleBilinear(scratch, n, texels, tex->width, bd, static_cast<int32_t>(std::llround(u * 65536.0)),
-                              static_cast<int32_t>(std::llround(v * 65536.0)),
-                              static_cast<int32_t>(std::llround(ua * 65536.0)),
-                              static_cast<int32_t>(std::llround(va * 65536.0)));
+        double u = ua * (from + 0.5) + uc * pyc + ut - 0.5, v = va * (from + 0.5) + vc * pyc + vt - 0.5;
+        const auto fx = static_cast<int32_t>(std::llround(u * 65536.0) + static_cast<int64_t>(a - from) * dfx);
+        const auto fy = static_cast<int32_t>(std::llround(v * 65536.0) + static_cast<int64_t>(a - from) * dfy);
+        spans::sampleBilinear(scratch, n, texels, tex->width, bd, fx, fy, dfx, dfy);
       }
       if (colored) spans::applyColor(scratch, scratch, n, m);
       return scratch;
     };
 
-    // Draws [a, b) of row j.
-    auto draw = [&](u32a* drow, int a, int b) {
+    // Draws the run [from, b) of row j, but for its pixels outside [s0, s1).
+    auto draw = [&](u32a* drow, int from, int b) {
+      const int a = std::max(from, s0);
+      b = std::min(b, s1);
+      if (a >= b) return;
       if (runs) {
         int ex = exA * a + exOx;
         overWithRuns(drow + a, texels + static_cast<std::ptrdiff_t>(ey) * tex->width, ex, b - a, *runs, ey);
         return;
       }
-      blend(drow + a, produce(a, b), b - a);
+      blend(drow + a, produce(from, a, b), b - a);
     };
     if (writing_) {
       uint8_t* srow = stencil_.data() + static_cast<std::size_t>(j) * W;
-      dirty_[std::countr_zero(writeBit_)].add(i0, j, i1, j + 1);
-      if (!(threshold_ < 1)) {  // 1, or not a number: no alpha test
-        spans::orBytes(srow + i0, i1 - i0, writeBit_);
+      dirty_[std::countr_zero(writeBit_)].add(s0, j, s1, j + 1);
+      if (!(threshold_ < 1)) {  // 1, or not a number: no alpha test (and nothing left out)
+        spans::orBytes(srow + s0, s1 - s0, writeBit_);
       } else {
         // alpha strictly above the threshold counts: a > t * 255 for a whole a
-        int limit = toIntWithin(std::floor(threshold_ * 255.0f), -1, 255);
-        spans::markAlphaAbove(srow + i0, produce(i0, i1), i1 - i0, limit, writeBit_);
+        spans::markAlphaAbove(srow + s0, produce(i0, s0, s1), s1 - s0, stencilLimit, writeBit_);
       }
       continue;
     }
@@ -404,9 +455,9 @@ void Rasterizer::drawQuad(const DrawCommand& c, Image& t) {
     }
     const uint8_t* srow = stencil_.data() + static_cast<std::size_t>(j) * W;
     int i = i0;
-    while (i < i1) {
+    while (i < s1) {
       int a = spans::findStencil(srow, i, i1, testMask_, testExpect_, true);
-      if (a >= i1) break;
+      if (a >= s1) break;
       i = spans::findStencil(srow, a, i1, testMask_, testExpect_, false);
       draw(drow, a, i);
     }

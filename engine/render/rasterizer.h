@@ -21,10 +21,15 @@
 // stencil's quads; its content shows where the bit is set (or, inverted, clear). With threshold 1 every pixel a
 // stencil quad covers counts, transparent ones too; below 1 only those whose drawn alpha is above
 // the threshold. Content draws where the bits of its level and of every enclosing level are set.
+//
+// Less drawn, same pixels: a quad is visited only where it can show its texture's non-clear
+// texels (Texture::content, quad_geometry.h's shownPart), and clipped content only inside the box
+// of each enclosing stencil that is not inverted; a texture that holds nothing is not drawn.
 
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/render/draw_list.h"
@@ -51,7 +56,7 @@ class Rasterizer : public Executor {
   // One command (the clip state carries over between calls on the same target).
   void execute(const DrawCommand& command, Image& target);
   // Forgets any clip levels left open (a new frame).
-  void reset() { depth_ = 0; writing_ = false; testMask_ = 0; testExpect_ = 0; invertedBits_ = 0; }
+  void reset() { depth_ = 0; writing_ = false; testMask_ = 0; testExpect_ = 0; invertedBits_ = 0; contentBoxed_ = false; }
 
   // Fills the picture with one premultiplied colour.
   static void clear(Image& target, Color4B premultiplied);
@@ -65,6 +70,10 @@ class Rasterizer : public Executor {
 
   // Textures it keeps a summary of (those gone are swept out as the table grows).
   std::size_t texturesKnown() const { return textures_.size(); }
+
+  // The pixels quads have been drawn over (the stencil's too) since the last call: what an
+  // executor pays for, as screens of fragments when divided by the picture's pixels.
+  std::uint64_t takeFragments() { return std::exchange(fragments_, 0); }
 
   // Whether translated quads are moved onto whole pixels (on by default; benchmarks compare).
   void setWholePixelPlacement(bool on) { wholePixels_ = on; }
@@ -94,6 +103,8 @@ class Rasterizer : public Executor {
   uint8_t invertedBits_ = 0;   // open levels that show outside their stencil
   uint8_t testMask_ = 0;       // the bits content is tested against
   uint8_t testExpect_ = 0;     // their values where content shows
+  Box contentBox_;             // where content can show, when
+  bool contentBoxed_ = false;  // a level that is not inverted is open
   std::vector<uint32_t> scratch_;
   bool wholePixels_ = true;
   int drawnTop_ = 0, drawnBottom_ = 0;
@@ -112,6 +123,7 @@ class Rasterizer : public Executor {
   };
   std::unordered_map<const Texture*, TextureEntry> textures_;
   std::size_t sweepAt_ = 64;
+  std::uint64_t fragments_ = 0;
 };
 
 }  // namespace eng

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/engine.h"
 #include "engine/platform/paths.h"
+#include "engine/render/quad_geometry.h"
 #include "engine/render/renderer.h"
 
 namespace eng {
@@ -60,6 +61,8 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a) {
 
 void RenderTexture::clear(float r, float g, float b, float a) {
   const Color4B c{unitToByte(r), unitToByte(g), unitToByte(b), unitToByte(a)};
+  // Cleared to nothing, the canvas shows nothing (and is not drawn) until something is drawn in.
+  texture_->content = c == Color4B{0, 0, 0, 0} ? TexelBox{} : texture_->whole();
   if (onGpu()) {
     surface_->clear(c);
   } else {
@@ -75,6 +78,7 @@ void RenderTexture::drawNode(Node* node) {
   Renderer renderer(list_);
   node->visit(renderer, Affine::identity());
   reportRefusedGeometry(renderer, reportedRefusal_);
+  texture_->content.add(drawnBox(list_, texture_->width, texture_->height));
   if (onGpu()) {
     surface_->draw(list_);
   } else {

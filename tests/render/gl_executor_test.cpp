@@ -328,6 +328,35 @@ TEST_F(GlExecutorTest, ATextureThatIsGoneLeavesTheGpuAndOneAtItsAddressIsSentAne
   EXPECT_EQ(drawn(place.make(solid(16, 16, {0, 0, 255, 255}))), (Px{0, 0, 255, 255}));
 }
 
+// The GPU draws only the part of a quad that can show its picture's non-clear texels, as the
+// rasterizer does: the same picture as the whole quad, and nothing at all of a clear picture.
+TEST_F(GlExecutorTest, TrimmedQuadsLookLikeWholeOnesAndClearPicturesAreNotDrawn) {
+  auto blob = std::make_shared<Texture>(makeImage(64, 48, [](int x, int y) -> Px {
+    double dx = (x - 36) / 9.0, dy = (y - 22) / 7.0, d = dx * dx + dy * dy;
+    if (d >= 1) return {0, 0, 0, 0};
+    auto a = static_cast<uint8_t>((1 - d) * 255);
+    return {a, static_cast<uint8_t>(a / 2), static_cast<uint8_t>(a / 3), a};
+  }), "blob");
+  auto whole = std::make_shared<Texture>(*blob);
+  whole->content = whole->whole();
+  const float c = std::cos(0.6f), s = std::sin(0.6f);
+  const Affine places[] = {{1, 0, 0, 1, 30, 20}, {1.69f, 0, 0, 1.69f, 10.3f, 5.6f}, {c, s, -s, c, 80.5f, 10.2f}};
+  for (const Affine& at : places) {
+    DrawList trimmed, full;
+    Renderer(trimmed).drawTexture(blob, {0, 0, 64, 48}, {0, 0, 64, 48}, at, Color3B{240, 200, 90}, 220);
+    Renderer(full).drawTexture(whole, {0, 0, 64, 48}, {0, 0, 64, 48}, at, Color3B{240, 200, 90}, 220);
+    auto a = compare(gl.draw(trimmed, W, H), gl.draw(full, W, H), 1);
+    EXPECT_EQ(a.within, 1.0) << at.tx << ": " << a.describe();
+  }
+  gl.draw({}, W, H);
+  const std::size_t held = gl.executor.texturesHeld();
+  DrawList clear;
+  Renderer(clear).drawTexture(std::make_shared<Texture>(Image(30, 30), "clear"), {0, 0, 30, 30}, {0, 0, 30, 30},
+                              Affine::identity());
+  EXPECT_EQ(gl.draw(clear, W, H).at(5, H - 5), (Px{0, 0, 0, 255}));
+  EXPECT_EQ(gl.executor.texturesHeld(), held) << "never sent to the GPU";
+}
+
 TEST(GlExecutorFailure, AShaderThatDoesNotLinkOrATextureTooLargeIsReportedOnce) {
   {
     GlTestContext gl;
@@ -344,7 +373,7 @@ TEST(GlExecutorFailure, AShaderThatDoesNotLinkOrATextureTooLargeIsReportedOnce) 
   GlOptions small;
   small.maxTextureSide = 16;
   if (!gl.start(small)) GTEST_SKIP() << "no GPU to test: " << gl.why;
-  auto big = std::make_shared<Texture>(Image(40, 10), "wide.png");
+  auto big = std::make_shared<Texture>(solid(40, 10, {9, 9, 9, 255}), "wide.png");  // not clear: it is drawn
   DrawList list;
   Renderer(list).drawTexture(big, {0, 0, 40, 10}, {0, 0, 40, 10}, Affine::identity());
   gl.draw(list, 16, 16);
