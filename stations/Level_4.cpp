@@ -128,6 +128,13 @@ eng::ClippingNode* Level_4::Mask_Sprite(std::string shapeImage, std::string pict
   // the game layer, with the mask's origin at the game layer's origin.
   game::MaskParts parts = game::buildMask(shapeImage, pictureImage, shapePosition, maskPosition, inverted,
                                           {kScreenCentre, ViewResolutionSize, false});
+  // The copy has work only over the car: the back layer, the body and the paint canvas all lie
+  // in the body's rectangle, and everywhere else it would draw the background over itself. So the
+  // mask clips to that rectangle (a stencil at the default threshold counts every pixel its
+  // picture covers), and the background is drawn once outside it.
+  auto carBox = Sprite::create(shapeImage);
+  carBox->setPosition(shapePosition);
+  parts.maskNode->setStencil(std::move(carBox));
   maskRetained_ = parts.maskNode;
   shapeRetained_ = parts.shapeNode;
   maskNode = parts.maskNode.get();
