@@ -11,6 +11,8 @@
 //   software, without and with decoding ahead and photos saved on a worker thread (as the window
 //   host does): the longest, median and 95th percentile of update plus drawing (GP_BENCH_SLOW=1
 //   names the frames over 8 ms).
+// - BM_ScreenDrawing/{screen}: one screen drawn in software at one pixel a unit: ms, and the
+//   screens of fragments drawn (each pixel as many times as quads cover it, stencils included).
 // - BM_WindowFrame/{screen}/gpu:0|1/w/h: what a player pays for a frame in a real window (an Xvfb
 //   of its own), present included, with the GPU (Mesa's llvmpipe where there is no real one) and
 //   with software drawing, at 1280 x 720, 1920 x 1080 and 3840 x 2160: the main thread's time a
@@ -240,6 +242,34 @@ void BM_VisitFrames_1280x720(benchmark::State& state) {
   state.counters["frames"] = static_cast<double>(frames.size());
 }
 
+// One screen drawn by the software rasterizer at one pixel a unit (a 1280 x 720 frame), `at`
+// seconds after it starts, a game step and a drawing per iteration: ms a drawing, and the screens
+// of fragments it drew (every pixel each quad was drawn over, the stencils' too, over the
+// picture's pixels).
+void BM_ScreenDrawing(benchmark::State& state, const char* screen, double at) {
+  log::setEchoToStderr(false);
+  Game g({1280, 720}, screen);
+  g.host->advanceTo(at);
+  SceneRenderer renderer;
+  DrawList list;
+  Image picture;
+  double ms = 0, fragments = 0;
+  for (auto _ : state) {
+    g.host->step();
+    renderer.buildFrame(g.host->engine().director(), list);
+    renderer.rasterizer().takeFragments();
+    const double s = nowMs();
+    renderer.rasterize(g.host->engine().director(), list, picture);
+    ms += nowMs() - s;
+    fragments += static_cast<double>(renderer.rasterizer().takeFragments()) / (double(picture.width) * picture.height);
+  }
+  log::setEchoToStderr(true);
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ms"] = ms / n;
+  state.counters["screens_of_fragments"] = fragments / n;
+  state.counters["commands"] = static_cast<double>(list.size());
+}
+
 // ------------------------------------------------------------------ the game in a real window
 
 // One virtual display for every window figure, as large as the largest window; it goes at exit.
@@ -442,6 +472,16 @@ BENCHMARK(BM_VisitDrawing_1280x720)->Arg(0)->Arg(1)->ArgName("wholePixels")->Ite
 BENCHMARK(BM_ScaledSprite_1136x640_to_1920x1080_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScaledSprite_1136x640_to_1920x1080_Pixman)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VisitFrames_1280x720)->Arg(0)->Arg(1)->ArgName("decodeAhead")->Iterations(1)->Unit(benchmark::kMillisecond);
+#define GP_SCREEN(name, screen, at) \
+  BENCHMARK_CAPTURE(BM_ScreenDrawing, name, screen, at)->Iterations(60)->Unit(benchmark::kMillisecond)
+GP_SCREEN(Main_Scrren, "Main_Scrren", 2.5);
+GP_SCREEN(Level_Screen, "Level_Screen", 2.5);
+GP_SCREEN(Level_1_crash, "Level_1", 9.5);
+GP_SCREEN(Level_2, "Level_2", 2.5);
+GP_SCREEN(Level_3, "Level_3", 2.5);
+GP_SCREEN(Level_4, "Level_4", 2.5);
+GP_SCREEN(Level_5, "Level_5", 2.0);
+
 // Screens while they move: the menu, the crash (its smoke), the repair bay, the paint shop (the
 // photo button pulses), the finished car's drive and burst.
 #define GP_WINDOW_SIZES(b)                                                                                       \
@@ -449,7 +489,7 @@ BENCHMARK(BM_VisitFrames_1280x720)->Arg(0)->Arg(1)->ArgName("decodeAhead")->Iter
       ->Args({0, 1280, 720})->Args({1, 1280, 720})->Args({0, 1920, 1080})->Args({1, 1920, 1080})               \
       ->Args({0, 3840, 2160})->Args({1, 3840, 2160})->Iterations(60)->Unit(benchmark::kMillisecond)
 GP_WINDOW_SIZES(BENCHMARK_CAPTURE(BM_WindowFrame, Main_Scrren, "Main_Scrren", 2.5));
-GP_WINDOW_SIZES(BENCHMARK_CAPTURE(BM_WindowFrame, Level_1_crash, "Level_1", 8.6));
+GP_WINDOW_SIZES(BENCHMARK_CAPTURE(BM_WindowFrame, Level_1_crash, "Level_1", 9.2));
 GP_WINDOW_SIZES(BENCHMARK_CAPTURE(BM_WindowFrame, Level_2, "Level_2", 2.5));
 GP_WINDOW_SIZES(BENCHMARK_CAPTURE(BM_WindowFrame, Level_4, "Level_4", 2.5));
 GP_WINDOW_SIZES(BENCHMARK_CAPTURE(BM_WindowFrame, Level_5, "Level_5", 2.0));
