@@ -73,6 +73,28 @@ std::string visitScript() {
   return s.text();
 }
 
+// What every game here runs with: the built assets, a save folder of its own, seed 7, recorded
+// sound, the shared state fresh.
+EngineOptions gameOptions(std::unique_ptr<Dialogs> dialogs) {
+  game::resetSharedState();
+  game::resetMetrics();
+  EngineOptions o;
+  o.assetDir = std::string(GP_TEST_ASSET_DIR) + "/";
+  o.writableDir = benchDir();
+  o.seed = 7;
+  o.seeded = true;
+  o.audio = std::make_unique<RecordingAudio>();
+  o.dialogs = std::move(dialogs);
+  return o;
+}
+
+// The whole start-up on an engine, at `start` with car 3.
+std::unique_ptr<game::GameSession> startGame(Engine& engine, const std::string& start) {
+  game::registerAllScreens();
+  return std::make_unique<game::GameSession>(engine, game::LaunchOptions{start, 3},
+                                             game::HostServices{[] {}, [] { return true; }});
+}
+
 // A game on a headless host with the whole start-up, as the runner has it.
 struct Game {
   std::unique_ptr<HeadlessHost> host;
@@ -80,22 +102,11 @@ struct Game {
   std::unique_ptr<game::GameSession> session;
   // pixelsPerUnit: what a GPU window of that frame shows (the 2x pictures from 1.5); 0: headless.
   Game(Size frame, const std::string& start = "SplashScreen", double pixelsPerUnit = 0) {
-    game::resetSharedState();
-    game::resetMetrics();
-    EngineOptions o;
-    o.assetDir = std::string(GP_TEST_ASSET_DIR) + "/";
-    o.writableDir = benchDir();
-    o.seed = 7;
-    o.seeded = true;
-    o.audio = std::make_unique<RecordingAudio>();
     auto d = std::make_unique<ScriptedDialogs>();
     dialogs = d.get();
-    o.dialogs = std::move(d);
-    host = std::make_unique<HeadlessHost>(std::move(o), frame);
+    host = std::make_unique<HeadlessHost>(gameOptions(std::move(d)), frame);
     if (pixelsPerUnit > 0) host->engine().textures().setPixelsPerUnit([pixelsPerUnit] { return pixelsPerUnit; });
-    game::registerAllScreens();
-    session = std::make_unique<game::GameSession>(host->engine(), game::LaunchOptions{start, 3},
-                                                  game::HostServices{[] {}, [] { return true; }});
+    session = startGame(host->engine(), start);
   }
   ~Game() {
     session.reset();
@@ -298,16 +309,7 @@ struct WindowGame {
   std::unique_ptr<game::GameSession> session;
   std::string startLine;
   WindowGame(int w, int h, bool gpu, const std::string& start) {
-    game::resetSharedState();
-    game::resetMetrics();
-    EngineOptions o;
-    o.assetDir = std::string(GP_TEST_ASSET_DIR) + "/";
-    o.writableDir = benchDir();
-    o.seed = 7;
-    o.seeded = true;
-    o.audio = std::make_unique<RecordingAudio>();
-    o.dialogs = std::make_unique<ScriptedDialogs>();
-    host = std::make_unique<WindowHost>(std::move(o));
+    host = std::make_unique<WindowHost>(gameOptions(std::make_unique<ScriptedDialogs>()));
     WindowOptions wo;
     wo.width = w;
     wo.height = h;
@@ -321,9 +323,7 @@ struct WindowGame {
       host.reset();
       return;
     }
-    game::registerAllScreens();
-    session = std::make_unique<game::GameSession>(host->engine(), game::LaunchOptions{start, 3},
-                                                  game::HostServices{[] {}, [] { return true; }});
+    session = startGame(host->engine(), start);
   }
   ~WindowGame() {
     session.reset();
