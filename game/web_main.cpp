@@ -8,6 +8,7 @@
 #include "app/command_line.h"
 #include "app/game_session.h"
 #include "app/headless_runner.h"
+#include "app/run_options.h"
 #include "app/scene_dump.h"
 #include "engine/hosts/web_host.h"
 #include "engine/media/web_audio.h"
@@ -45,6 +46,7 @@ int runWeb(const game::CommandLine& o, const std::string& assetDir) {
     return status;
   }
 
+  game::runOptions().easyTouch = o.easyTouch;
   eng::EngineOptions eo;
   eo.assetDir = assetDir;
   eo.writableDir = o.saveDir.empty() ? kSaveFolder : o.saveDir;

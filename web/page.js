@@ -20,6 +20,10 @@
 //   ?start=NAME &car=N &seed=N                       for the game as well
 //   ?renderer=software                               never WebGL (the default: WebGL where it works)
 //   ?nosw=1                                          no service worker (no offline play)
+//   ?easy-touch=1 / ?easy-touch=0                    every task by taps alone (--easy-touch), on or
+//                 off; the page keeps the choice until the other one is asked for (the manifest's
+//                 "easy touch" shortcut opens ?easy-touch=1); a scripted run takes it from its own
+//                 query alone
 var GaragePalsPage = (function () {
   'use strict';
   var params = new URLSearchParams(location.search);
@@ -344,15 +348,44 @@ var GaragePalsPage = (function () {
     window.garagePalsDone = { status: status };
   }
 
+  // Easy touch: asked for by ?easy-touch=1 or 0, and kept in the page's storage for the visits
+  // after (a scripted run neither reads nor keeps it). Another value changes nothing.
+  var EASY_TOUCH_KEY = 'garagepals.easy-touch';
+  function easyTouch() {
+    var asked = params.get('easy-touch');
+    var kept = null;
+    try {
+      kept = window.localStorage.getItem(EASY_TOUCH_KEY);
+    } catch (e) { /* a page without storage: only the query counts */ }
+    var on = !scriptMode && kept === '1';
+    if (asked !== null && asked !== '1' && asked !== '0') {
+      message('?easy-touch takes 1 (on) or 0 (off), not "' + asked.slice(0, 40) + '": easy touch stays ' +
+              (on ? 'on.' : 'off.'));
+      return on;
+    }
+    if (asked === null) return on;
+    if (!scriptMode) {
+      try {
+        window.localStorage.setItem(EASY_TOUCH_KEY, asked);
+      } catch (e) {
+        message('This browser keeps no settings for the page: easy touch is ' + (asked === '1' ? 'on' : 'off') +
+                ' for this visit only.');
+      }
+    }
+    return asked === '1';
+  }
+
   // The game's arguments from the query: passed as separate arguments, checked by the game.
   function gameArguments() {
     var args = ['--data', '/assets', '--save-dir', '/save/'];
+    if (easyTouch()) args.push('--easy-touch');
     var passed = scriptMode ? ['frame', 'seed', 'until', 'start', 'car'] : ['seed', 'start', 'car', 'renderer'];
     if (scriptMode) args.unshift('--headless', '--script', '/run/script.txt', '--events', '/run/events.jsonl');
     if (scriptMode && params.has('frametimes')) args.push('--frame-times', '/run/frame_times.txt');
     passed.forEach(function (name) {
       if (params.has(name)) args.push('--' + name, params.get(name));
     });
+    window.garagePalsArguments = args.slice();  // for tests
     return args;
   }
 

@@ -60,22 +60,22 @@ def run_script(browser, site, name, text, extra=""):
     return done["status"], browser.evaluate("window.garagePalsEvents")
 
 
-def native_run(script_text, workdir):
-    """Plays a script in the native headless runner; returns (status, events)."""
+def native_run(script_text, workdir, extra=()):
+    """Plays a script in the native headless runner (with the extra arguments); returns (status, events)."""
     script = os.path.join(workdir, "script.txt")
     with open(script, "w") as f:
         f.write(script_text)
     events = os.path.join(workdir, "events.jsonl")
     status = subprocess.run([os.path.join(NATIVE, "garagepals"), "--headless", "--script", script, "--events", events,
                              "--seed", SEED, "--frame", FRAME, "--save-dir", os.path.join(workdir, "save"),
-                             "--data", os.path.join(NATIVE, "assets")], cwd=workdir).returncode
+                             "--data", os.path.join(NATIVE, "assets"), *extra], cwd=workdir).returncode
     with open(events) as f:
         return status, [json.loads(line) for line in f if line.strip()]
 
 
-def visit_script(car, shot_dir):
+def visit_script(car, shot_dir, taps=False):
     return subprocess.run([os.path.join(NATIVE, "tests", "e2e", "print_visit_script"), str(car),
-                           os.path.join(NATIVE, "assets"), shot_dir],
+                           os.path.join(NATIVE, "assets"), shot_dir] + (["--taps"] if taps else []),
                           check=True, capture_output=True, text=True).stdout
 
 
@@ -143,6 +143,55 @@ class WebTest(unittest.TestCase):
         self.assertIn("/save/settings.ini", kept)
         for name in saved:
             self.assertIn("/save/" + name, kept)
+
+    def test_a_visit_by_taps_alone_with_easy_touch_matches_the_native_run(self):
+        car = 6
+        status, native_events = native_run(visit_script(car, self.tmp, taps=True), self.tmp, ["--easy-touch"])
+        self.assertEqual(status, 0)
+        self.assertEqual([e["name"] for e in native_events if e["type"] == "scene"][-3:],
+                         ["Level_5", "Loading_Screen", "Level_Screen"], "every station was done by taps")
+        b = self.browser()
+        web_status, web_events = run_script(b, self.site, "taps.txt", visit_script(car, "/run", taps=True),
+                                            "&easy-touch=1")
+        self.assertEqual(web_status, 0)
+        self.assertEqual(comparable(web_events), comparable(native_events))
+
+    def test_easy_touch_from_the_query_is_kept_until_turned_off(self):
+        b = self.browser()
+
+        def easy(query, reload=False):
+            """Whether the page, opened with query (or reloaded), starts the game with easy touch."""
+            b.evaluate("window.garagePalsLeft = true")  # the page before has this mark, the next one not
+            if reload:
+                b.reload()
+            else:
+                b.open(self.site.page(query))
+            b.wait_for("!window.garagePalsLeft && window.garagePalsFirstFrameMs !== undefined")
+            return "--easy-touch" in b.evaluate("window.garagePalsArguments")
+
+        b.open("about:blank")
+        self.assertFalse(easy("?seed=7"), "off at first")
+        self.assertTrue(easy("?easy-touch=1&seed=7"))
+        self.assertTrue(easy(None, reload=True), "kept through a reload")
+        self.assertTrue(easy("?seed=7"), "and for the visits after")
+        self.assertEqual(b.evaluate("window.garagePalsMessages"), [])
+        # Another value: one message, and easy touch stays as it was.
+        self.assertTrue(easy("?easy-touch=yes&seed=7"))
+        messages = b.evaluate("window.garagePalsMessages")
+        self.assertEqual(len(messages), 1, messages)
+        self.assertIn('not "yes"', messages[0])
+        self.assertFalse(easy("?easy-touch=0&seed=7"))
+        self.assertFalse(easy(None, reload=True), "turned off for good")
+        self.assertFalse(easy("?seed=7"))
+        # A scripted run takes it from its own query only.
+        easy("?easy-touch=1&seed=7")
+        status, _ = run_script(b, self.site, "menu.txt", MENU_SCRIPT)
+        self.assertEqual(status, 0)
+        self.assertNotIn("--easy-touch", b.evaluate("window.garagePalsArguments"))
+        # The manifest's second entry opens the game with easy touch.
+        manifest = json.loads(b.evaluate("fetch('manifest.webmanifest').then(r => r.text())"))
+        self.assertEqual([(s["name"], s["url"]) for s in manifest["shortcuts"]],
+                         [("Garage Pals \u2013 easy touch", "./index.html?easy-touch=1")])
 
     def test_settings_survive_a_reload(self):
         b = self.browser()
