@@ -1,5 +1,8 @@
 #include "app/metrics.h"
 
+#include "engine/core/context.h"
+#include "engine/core/director.h"
+
 const eng::Size designSize{1136, 640};
 eng::Size screenSize{0, 0};
 eng::Size ViewResolutionSize{1136, 640};
@@ -50,6 +53,25 @@ void resetMetrics() {
   CurscreenSize = {0, 0};
   deviceResolutionSize = {1136, 640};
   designResolutionScale = deviceResolutionScale = 0;
+}
+
+}  // namespace game
+
+namespace game {
+
+bool takeHostFrameSize() {
+  if (!eng::CoreContext::exists()) return false;
+  eng::Director& director = eng::core().director();
+  eng::View* view = director.getOpenGLView();
+  eng::Size frame = director.getHostFrameSize();
+  if (!view || !view->hasDesignResolution() || frame == view->getFrameSize()) return false;
+  if (!(frame.width > 0 && frame.height > 0)) return false;
+  resetMetrics();
+  Fit fit = computeMetrics(frame.width, frame.height);
+  view->setFrameSize(frame);
+  view->setDesignResolutionSize(
+      1136, 640, fit == Fit::fixedWidth ? eng::ResolutionPolicy::FIXED_WIDTH : eng::ResolutionPolicy::FIXED_HEIGHT);
+  return true;
 }
 
 }  // namespace game

@@ -1,6 +1,8 @@
 #pragma once
-// Screen metrics, worked out once at start-up from the frame size and read by every screen.
-// All screens are laid out in a landscape design rectangle of 1136 x 640 units.
+// Screen metrics, worked out at start-up from the frame size and read by every screen. All
+// screens are laid out in a landscape design rectangle of 1136 x 640 units. When the host's frame
+// size changes (a page resized, a device turned) the running screen keeps them; the next screen
+// built takes the new size first (takeHostFrameSize, from ScreenLayer::makeScene).
 
 #include "engine/core/math.h"
 
@@ -32,5 +34,9 @@ inline eng::Vec2 viewPosition(float x, float y) {
 inline eng::Vec2 gameLayerPosition() { return {GameLayerPositionX, GameLayerPositionY}; }
 
 void resetMetrics();
+
+// Applies a frame size the host has reported since the metrics were worked out: the metrics
+// afresh, the view's frame and design resolution. True when it changed anything.
+bool takeHostFrameSize();
 
 }  // namespace game

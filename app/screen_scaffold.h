@@ -13,14 +13,17 @@
 #include <string>
 
 #include "app/game_state.h"
+#include "app/metrics.h"
 #include "engine/core/events.h"
 #include "engine/core/node.h"
 
 class ScreenLayer : public eng::Layer {
  public:
-  // The scene holding one new screen of class T: empty when the build step fails.
+  // The scene holding one new screen of class T: empty when the build step fails. A frame size
+  // the host has reported since the last screen was built applies from this one.
   template <class T>
   static std::shared_ptr<eng::Scene> makeScene() {
+    game::takeHostFrameSize();
     auto scene = eng::Scene::create();
     auto screen = std::make_shared<T>();
     if (!screen->init()) return scene;

@@ -14,7 +14,7 @@ Director::~Director() = default;
 
 void Director::setHostFrameSize(Size s) {
   hostFrame_ = s;
-  if (view_) view_->setFrameSize(s);
+  if (view_ && !view_->hasDesignResolution()) view_->setFrameSize(s);
 }
 
 Size Director::getWinSize() const {

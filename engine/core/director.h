@@ -22,7 +22,10 @@ class Director {
   // The render view, made by the game at start-up from the host's frame size.
   View* getOpenGLView() const { return view_.get(); }
   void setOpenGLView(std::unique_ptr<View> view) { view_ = std::move(view); }
-  // The frame size the host reports, used when the game makes its view.
+  // The frame size the host reports (again whenever it changes: a window or page resized, a
+  // device turned). Until the game has fixed its design resolution the view takes it at once;
+  // after that the running screen keeps the size it was laid out for, and the game applies the
+  // new one when it builds its next screen (app/metrics.h, takeHostFrameSize).
   void setHostFrameSize(Size s);
   Size getHostFrameSize() const { return hostFrame_; }
   // Before a design resolution is set this is the frame size in pixels; after, the design size.

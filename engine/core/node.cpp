@@ -238,7 +238,10 @@ std::shared_ptr<Scene> Scene::create() { return std::make_shared<Scene>(); }
 Scene::Scene() {
   setIgnoreAnchorPointForPosition(true);
   setAnchorPoint({0.5f, 0.5f});
-  if (CoreContext::exists()) setContentSize(core().director().getVisibleSize());
+  if (!CoreContext::exists()) return;
+  const Director& director = core().director();
+  setContentSize(director.getVisibleSize());
+  if (director.getOpenGLView() && director.getOpenGLView()->hasDesignResolution()) layout_ = director.getVisibleSize();
 }
 
 std::string Scene::screenName() const {

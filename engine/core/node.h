@@ -189,6 +189,13 @@ class Scene : public Node {
   const char* className() const override { return "Scene"; }
   // The name of the screen this scene shows: the class name of its first child.
   std::string screenName() const;
+  // The visible area the scene was made for, in design units: zero for one made before the game
+  // fixed its design resolution. The renderer fits a scene into a visible area that has changed
+  // since (engine/render/scene_renderer.h).
+  Size layoutSize() const { return layout_; }
+
+ private:
+  Size layout_;
 };
 
 }  // namespace eng

@@ -1,5 +1,6 @@
 #include "engine/render/scene_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/renderer.h"
@@ -10,6 +11,16 @@ namespace {
 
 // Rounded up as the view rounds its visible area (a thousandth of a unit is float noise).
 int roundUp(float v) { return std::max(1, static_cast<int>(std::ceil(v - 0.001f))); }
+
+// A scene laid out for another visible area, scaled to fit the one there is now and centred.
+Affine fitted(const Scene& scene, Size visible) {
+  Size laid = scene.layoutSize();
+  if (!(laid.width > 0 && laid.height > 0) || !(visible.width > 0 && visible.height > 0)) return Affine::identity();
+  if (std::fabs(laid.width - visible.width) < 0.01f && std::fabs(laid.height - visible.height) < 0.01f)
+    return Affine::identity();
+  float k = std::min(visible.width / laid.width, visible.height / laid.height);
+  return {k, 0, 0, k, (visible.width - laid.width * k) / 2, (visible.height - laid.height * k) / 2};
+}
 }  // namespace
 
 int SceneRenderer::frameWidth(const Director& director) {
@@ -42,7 +53,7 @@ void SceneRenderer::buildFrame(Director& director, DrawList& out) {
   float cover = director.fadeCover();
 
   Renderer renderer(out);
-  if (shown) shown->visit(renderer, Affine::identity());
+  if (shown) shown->visit(renderer, fitted(*shown, director.getVisibleSize()));
   if (cover > 0) {
     uint8_t a = static_cast<uint8_t>(std::lround(std::clamp(cover, 0.0f, 1.0f) * 255.0f));
     renderer.fillRect({0, 0, static_cast<float>(frameWidth(director)), static_cast<float>(frameHeight(director))},

@@ -3,7 +3,9 @@
 // (View::pixelWidth() x pixelHeight()), row 0 at the top. The picture starts black; the running
 // scene is drawn into it. During a fade through black the outgoing scene shows for the first half
 // and the incoming one for the second (Director::fadeProgress()), under the black cover of
-// Director::fadeCover().
+// Director::fadeCover(). A scene is laid out for the visible area of its time (its content
+// size); one shown after the frame size has changed (the outgoing screen of the first fade after
+// a resize) is drawn whole, scaled to fit and centred in today's visible area.
 //
 //   SceneRenderer renderer;                 // keep one: it reuses its buffers
 //   renderer.render(core().director(), frame);

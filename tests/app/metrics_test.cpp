@@ -81,4 +81,51 @@ TEST(ViewPosition, KeepsItsRelativePlace) {
   EXPECT_NEAR(game::gameLayerPosition().x, 125.3333f, 1e-3);
 }
 
+// A frame size the host reports while a screen runs (a page resized, a phone turned): that screen
+// keeps the metrics and the visible area it was laid out for; the next screen built takes the new
+// size, worked out afresh (nothing left over from the old one, such as the long-device margin).
+TEST(FrameSizeChange, AppliesFromTheNextScreenBuilt) {
+  const struct {
+    const char* name;
+    eng::Size first, second;
+  } kChanges[] = {
+      {"to a long phone", {1136, 640}, {2340, 1080}},
+      {"long phone to tablet", {2340, 1080}, {2048, 1536}},
+      {"tablet to long phone", {2048, 1536}, {2340, 1080}},
+      {"long phone to design", {2340, 1080}, {1136, 640}},
+  };
+  for (const auto& c : kChanges) {
+    SCOPED_TRACE(c.name);
+    game::resetMetrics();
+    game::computeMetrics(c.second.width, c.second.height);
+    const eng::Size wantView = ViewResolutionSize;
+    const float wantX = GameLayerPositionX, wantY = GameLayerPositionY, wantLong = LongdeviceScaleXDiff;
+
+    testing_support::GameHarness h(c.first);
+    h.launch("Loading_Screen");
+    auto& director = h.engine().director();
+    const eng::Size before = ViewResolutionSize;
+    const float beforeX = GameLayerPositionX, beforeY = GameLayerPositionY;
+    director.setHostFrameSize(c.second);
+    h.frames(2);
+    EXPECT_EQ(ViewResolutionSize, before);
+    EXPECT_EQ(GameLayerPositionX, beforeX);
+    EXPECT_EQ(GameLayerPositionY, beforeY);
+    EXPECT_EQ(director.getOpenGLView()->getFrameSize(), c.first);
+    EXPECT_NEAR(director.getVisibleSize().width, before.width, 1e-2);
+
+    h.wait(4);  // the loading screen goes on to car selection, built for the new frame
+    ASSERT_EQ(h.screenName(), "Level_Screen");
+    EXPECT_EQ(director.getOpenGLView()->getFrameSize(), c.second);
+    EXPECT_NEAR(ViewResolutionSize.width, wantView.width, 1e-3);
+    EXPECT_NEAR(ViewResolutionSize.height, wantView.height, 1e-3);
+    EXPECT_NEAR(GameLayerPositionX, wantX, 1e-3);
+    EXPECT_NEAR(GameLayerPositionY, wantY, 1e-3);
+    EXPECT_EQ(LongdeviceScaleXDiff, wantLong);
+    EXPECT_NEAR(director.getVisibleSize().width, wantView.width, 1e-2);
+    EXPECT_NEAR(director.getVisibleSize().height, wantView.height, 1e-2);
+    EXPECT_NEAR(director.getRunningScene()->getContentSize().width, wantView.width, 1e-2);
+  }
+}
+
 }  // namespace

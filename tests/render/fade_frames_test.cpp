@@ -117,4 +117,44 @@ INSTANTIATE_TEST_SUITE_P(ScreenFades, FadeFrames, testing::Values(0.25f, 0.5f),
                            return "Fade" + std::to_string(static_cast<int>(std::lround(i.param * 100))) + "Hundredths";
                          });
 
+// After the frame size has changed, the first fade's outgoing scene was laid out for the old
+// visible area: it is drawn whole, scaled to fit and centred in the new one, until the new scene
+// (laid out for the new area) takes over.
+TEST_F(EngineFixture, AfterAFrameSizeChangeTheOutgoingSceneIsDrawnWholeAndCentred) {
+  auto& director = engine->director();
+  director.setOpenGLView(std::make_unique<eng::View>("test", eng::Size{kW, kH}));
+  director.getOpenGLView()->setDesignResolutionSize(kW, kH, eng::ResolutionPolicy::FIXED_HEIGHT);
+  auto scene = [&](Px colour) {
+    auto s = eng::Scene::create();  // laid out for the visible area of its time, which it fills
+    eng::Size area = director.getVisibleSize();
+    auto sprite = eng::Sprite::createWithTexture(std::make_shared<eng::Texture>(
+        render_test::solid(static_cast<int>(area.width), static_cast<int>(area.height), colour), "solid"));
+    sprite->setAnchorPoint({0, 0});
+    s->addChild(sprite, 0);
+    return s;
+  };
+  director.runWithScene(scene({255, 255, 255, 255}));
+  director.mainLoop();
+
+  // Twice as wide: the game applies the new size, then builds the next scene.
+  director.setHostFrameSize({2 * kW, kH});
+  director.getOpenGLView()->setFrameSize({2 * kW, kH});
+  director.getOpenGLView()->setDesignResolutionSize(kW, kH, eng::ResolutionPolicy::FIXED_HEIGHT);
+  director.replaceScene(scene({0, 200, 0, 255}), 1.0f);
+  director.mainLoop();
+  eng::Image out;
+  renderer.render(director, out);
+  ASSERT_EQ(out.width, 2 * kW);
+  const int mid = kH / 2;
+  EXPECT_EQ(out.at(kW / 2 - 2, mid).r, 0) << "the band left of the old scene";
+  EXPECT_GT(out.at(kW / 2 + 2, mid).r, 200) << "the old scene, centred";
+  EXPECT_GT(out.at(kW + kW / 2 - 2, mid).r, 200);
+  EXPECT_EQ(out.at(kW + kW / 2 + 2, mid).r, 0) << "the band right of it";
+
+  for (int i = 0; i < 60; ++i) director.mainLoop();
+  renderer.render(director, out);
+  EXPECT_GT(out.at(1, mid).g, 150) << "the new scene fills the new frame";
+  EXPECT_GT(out.at(2 * kW - 2, mid).g, 150);
+}
+
 }  // namespace
