@@ -12,8 +12,8 @@
 //     over_16_7ms         iterations longer than a 60 Hz frame;
 //     peak_rss_mb         the process's peak resident memory;
 //     first_present_ms    from the process's start to the end of its first present.
-// - BM_HeadlessVisit_rss: the same visit through `garagepals --headless`, its peak resident
-//   memory.
+// - BM_HeadlessVisit_rss: the same visit through `garagepals --headless`, with a screenshot at
+//   every screen, its peak resident memory.
 //
 // The iterations are timed from outside the host: the benchmark is linked with SDL_PollEvent,
 // SDL_WaitEventTimeout, SDL_GL_SwapWindow and SDL_RenderPresent wrapped, and an iteration runs
@@ -121,9 +121,11 @@ extern "C" void __wrap_SDL_RenderPresent(SDL_Renderer* r) {
 
 namespace {
 
-std::string visitScript() {
+// shots: where a headless run writes a screenshot at every screen ("": none).
+std::string visitScript(const std::string& shots = "") {
   e2e::Pictures pics(GP_TEST_ASSET_DIR);
   e2e::ScriptBuilder s;
+  s.shotDir = shots;
   e2e::startToCarSelection(s);
   e2e::visit(s, 3, pics, {4, 7, 2});
   return s.text();
@@ -340,7 +342,8 @@ void BM_HeadlessVisit_rss(benchmark::State& state) {
   const std::string dir = (std::filesystem::temp_directory_path() /
                            ("gp-bench-headless-" + std::to_string(::getpid()))).string();
   std::filesystem::create_directories(dir);
-  std::ofstream(dir + "/visit.txt") << visitScript();
+  std::filesystem::create_directories(dir + "/shots");
+  std::ofstream(dir + "/visit.txt") << visitScript(dir + "/shots");
   ChildResult r;
   for (auto _ : state)
     r = runChild({GP_GAME_EXECUTABLE, "--headless", "--seed", "7", "--script", dir + "/visit.txt", "--save-dir",
