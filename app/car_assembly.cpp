@@ -14,6 +14,15 @@ std::string stickerImage(int n, int sticker) {
   return "View_4_strickers_" + std::to_string(n) + "_" + std::to_string(sticker) + ".png";
 }
 
+std::vector<std::string> carPictures(int n) { return {bodyImage(n), backImage(n), cutImage(n), kWheelImage}; }
+
+std::vector<std::string> finishedCarPictures(int n, int sticker) {
+  auto names = carPictures(n);
+  names.push_back(stickerImage(n, sticker));
+  names.push_back(kRimImage);
+  return names;
+}
+
 eng::Vec2 centreOf(const Sprite* s) {
   auto size = s->getContentSize();
   return {size.width / 2, size.height / 2};

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/math.h"
 
@@ -50,6 +51,10 @@ std::string cutImage(int n);
 std::string stickerImage(int n, int sticker);
 inline constexpr const char* kWheelImage = "Car_Wheel_2.png";
 inline constexpr const char* kRimImage = "Car_Wheel_2_Round.png";
+// The pictures addCar shows for car n, and those addFinishedCar shows with a sticker (the
+// painted body is the game's own file, not one of these).
+std::vector<std::string> carPictures(int n);
+std::vector<std::string> finishedCarPictures(int n, int sticker);
 
 // A layer at the centre of a body-sized sprite: (w / 2, h / 2) of its content size.
 eng::Vec2 centreOf(const eng::Sprite* sprite);

@@ -8,6 +8,19 @@
 
 using namespace eng;
 
+namespace {
+constexpr const char* kHandPicture = "hand_indigation.png";
+constexpr const char* kBurst = "boomLizi.plist";
+constexpr const char* kFullBurst = "Complete_Particle.plist";
+}  // namespace
+
+std::vector<std::string> helper_class::pictures() {
+  std::vector<std::string> names{kHandPicture};
+  for (const char* burst : {kBurst, kFullBurst})
+    if (auto picture = particlePictureOf(burst); !picture.empty()) names.push_back(picture);
+  return names;
+}
+
 void helper_class::Tap_sound() { game::playEffect("tap button.mp3"); }
 
 void helper_class::Scale_in_out_once(Node* node) {
@@ -23,7 +36,7 @@ void helper_class::Scale_in_out(Node* node) {
 }
 
 void helper_class::Hint_main() {
-  auto hand = Sprite::create("hand_indigation.png");
+  auto hand = Sprite::create(kHandPicture);
   hand->setVisible(false);
   hand->setOpacity(0);
   hand->setAnchorPoint({0.1f, 0.9f});
@@ -54,7 +67,7 @@ ParticleSystem* helper_class::makeBurst(const char* file, Vec2 pos) {
 }
 
 void helper_class::parti_main(Vec2 pos, float delay) {
-  partiOne = makeBurst("boomLizi.plist", pos);
+  partiOne = makeBurst(kBurst, pos);
   unschedule("reset_parti");
   scheduleOnce([this](float) { reset_parti(); }, delay, "reset_parti");
 }
@@ -66,7 +79,7 @@ void helper_class::reset_parti() {
 }
 
 void helper_class::parti_main_two(Vec2 pos, float delay) {
-  partiTwo = makeBurst("boomLizi.plist", pos);
+  partiTwo = makeBurst(kBurst, pos);
   unschedule("reset_partitwo");
   scheduleOnce([this](float) { reset_partitwo(); }, delay, "reset_partitwo");
 }
@@ -76,7 +89,7 @@ void helper_class::reset_partitwo() {
 }
 
 void helper_class::parti_full_main(float delay) {
-  partiFull = makeBurst("Complete_Particle.plist", {568, 800});
+  partiFull = makeBurst(kFullBurst, {568, 800});
   unschedule("reset_parti_full");
   scheduleOnce([this](float) { reset_parti_full(); }, delay, "reset_parti_full");
 }

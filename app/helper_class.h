@@ -4,6 +4,8 @@
 // own hint hand and particle systems. Positions are in the helper's parent's space.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/node.h"
 
@@ -31,6 +33,9 @@ class helper_class : public eng::Layer {
   void reset_partitwo();
   void parti_full_main(float delay);
   void reset_parti_full();
+
+  // The pictures a helper shows: the hint hand and the bursts' particles.
+  static std::vector<std::string> pictures();
 
   eng::Sprite* hintHand = nullptr;
   eng::ParticleSystem* partiOne = nullptr;

@@ -8,8 +8,8 @@
 // - BM_ScaledSprite_1136x640_to_1920x1080_{Ours,Pixman}: one picture with soft transparency,
 //   scaled 1.69 x over an opaque frame, bilinear, by our rasterizer and by pixman.
 // - BM_VisitFrames_1280x720/decodeAhead:0|1: every frame of the visit updated and drawn in
-//   software, without and with decoding ahead and photos saved on a worker thread (as the window
-//   host does): the longest, median and 95th percentile of update plus drawing (GP_BENCH_SLOW=1
+//   software, without and with pictures decoded ahead and photos saved on worker threads (as the
+//   window host does): the longest, median and 95th percentile of update plus drawing (GP_BENCH_SLOW=1
 //   names the frames over 8 ms).
 // - BM_ScreenDrawing/{screen}: one screen drawn in software at one pixel a unit: ms, and the
 //   screens of fragments drawn (each pixel as many times as quads cover it, stencils included).
@@ -218,14 +218,9 @@ void BM_VisitFrames_1280x720(benchmark::State& state) {
     Game g({1280, 720});
     SceneRenderer renderer;
     Image frame;
-    // As the window host does: the rest of each frame decodes pictures of the screens to come.
-    std::vector<std::string> pictures;
-    for (const auto& e : std::filesystem::directory_iterator(GP_TEST_ASSET_DIR))
-      if (e.path().extension() == ".png" && e.path().filename().string()[0] != '_')
-        pictures.push_back(e.path().filename().string());
-    std::sort(pictures.begin(), pictures.end());
+    // As the window host does: pictures of the screens to come decoded on worker threads.
     if (state.range(0)) {
-      g.host->engine().textures().decodeAhead(pictures);
+      g.host->engine().textures().setDecoder(std::make_unique<PictureDecoder>(PictureDecoder::workersForThisMachine()));
       g.host->engine().pictureSaves().setRunAhead(true);
     }
     double stepStart = nowMs();
@@ -233,8 +228,8 @@ void BM_VisitFrames_1280x720(benchmark::State& state) {
     // A frame: the step the script just ran, then its drawing.
     hooks.afterFrame = [&] {
       g.host->engine().pictureSaves().deliverFinished();
+      g.host->engine().textures().pump(TextureCache::decodeAheadMsLeft(nowMs() - stepStart));
       renderer.render(g.host->engine().director(), frame);
-      g.host->engine().textures().decodeSome(TextureCache::decodeAheadMsLeft(nowMs() - stepStart));
       double end = nowMs();
       frames.push_back(end - stepStart);
       if (std::getenv("GP_BENCH_SLOW") && end - stepStart > 8)

@@ -57,6 +57,7 @@ Engine::Engine(EngineOptions options) : CoreContext(seedFrom(options)) {
   settings_ = std::make_unique<SettingsStore>(settingsFile, !writable);
   Paths* paths = paths_.get();
   textures_ = std::make_unique<TextureCache>([paths](const std::string& name) { return paths->fullPathForFilename(name); });
+  textures_->setChangingFolder(paths_->writablePath());  // the photos; the assets never change
   audio_ = options.audio ? std::move(options.audio) : std::make_unique<RecordingAudio>();
   activity_ = std::make_unique<Activity>();
   dialogs_ = options.dialogs ? std::move(options.dialogs) : std::make_unique<ScriptedDialogs>();

@@ -3,6 +3,7 @@
 #include "app/car_assembly.h"
 #include "app/helper_class.h"
 #include "app/metrics.h"
+#include "app/picture_names.h"
 #include "engine/core/action.h"
 #include "engine/render/sprite.h"
 
@@ -50,7 +51,7 @@ std::vector<std::string> Level_Screen::pictures() {
     names.push_back(game::backImage(n));
     names.push_back(game::cutImage(n));
   }
-  return names;
+  return game::joined({names, helper_class::pictures()});
 }
 
 bool Level_Screen::init() {

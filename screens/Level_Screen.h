@@ -29,7 +29,7 @@ class Level_Screen : public ScreenLayer {
   void onTouchesEnded(const eng::Touches& touches) override;
   void onKeyReleased(int keyCode) override;
 
-  // Every picture the screen shows, for reading ahead.
+  // Every picture the screen shows, for decoding ahead.
   static std::vector<std::string> pictures();
 
   static constexpr std::uint8_t kEnabled = 255;

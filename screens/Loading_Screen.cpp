@@ -1,19 +1,13 @@
 #include "screens/Loading_Screen.h"
 
 #include "app/game_state.h"
-#include "screens/Level_Screen.h"
 #include "screens/loading_picture.h"
-#include "screens/picture_preload.h"
 
 bool Loading_Screen::init() {
   registerTouchListener();
 
   bgSprite = game::addLoadingBackground(this);
   game::addLoadingPicture(this, *this, [this] { gotoScreen("Level_Screen", 0); });
-
-  // Car selection's pictures are read ahead while the bar fills (after a station they may have
-  // left the cache).
-  game::preloadPictures(this, Level_Screen::pictures());
 
   isReviewRunning = false;
   return true;

@@ -7,6 +7,7 @@
 #include "app/game_state.h"
 #include "app/helper_class.h"
 #include "app/metrics.h"
+#include "app/picture_names.h"
 #include "app/run_options.h"
 #include "app/sound.h"
 #include "engine/core/action.h"
@@ -14,6 +15,7 @@
 #include "engine/core/log.h"
 #include "engine/render/sprite.h"
 #include "gamedata/menu_tables.h"
+#include "screens/game_dialogs.h"
 #include "screens/loading_picture.h"
 
 using namespace eng;
@@ -102,7 +104,8 @@ std::vector<std::string> Main_Scrren::pictures() {
                                  kRaysImage,       kPlayImage,  kSoundOnImage, kSoundOffImage};
   for (const CarPart& part : kCarParts) names.emplace_back(part.image);
   for (int k = 0; k <= kAppCount; ++k) names.push_back(iconImage(k));
-  return names;
+  // The exit question and the parental gate open over the menu.
+  return game::joined({names, helper_class::pictures(), game::GameDialogs::pictures()});
 }
 
 bool Main_Scrren::init() {

@@ -76,6 +76,8 @@ void DialogPopup::buildFrame() {
   addKeyListener(std::move(keys));
 }
 
+std::vector<std::string> DialogPopup::pictures() { return {kDimPicture, kPanelPicture}; }
+
 Sprite* DialogPopup::addPicture(const std::string& file, Vec2 at, Node* parent) {
   auto s = Sprite::create(file);
   s->setPosition(at);

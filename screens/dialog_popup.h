@@ -29,6 +29,8 @@ class DialogPopup : public eng::Layer {
  public:
   // Above every screen's own layers and popups.
   static constexpr int kZOrder = 1 << 20;
+  // The dim and the panel every dialog shows.
+  static std::vector<std::string> pictures();
 
   const char* className() const override { return "DialogPopup"; }
   // The dialog's name in logs ("exit", "parental_gate" ...).

@@ -13,6 +13,12 @@ GameDialogs::GameDialogs(std::function<std::uint32_t()> random, std::function<do
   if (!now_) now_ = [] { return eng::core().director().getTotalTime(); };
 }
 
+std::vector<std::string> GameDialogs::pictures() {
+  auto names = picturePopupPictures();
+  for (auto& n : ParentalGatePopup::pictures()) names.push_back(std::move(n));
+  return names;
+}
+
 DialogPopup* GameDialogs::current() const {
   auto p = current_.lock();
   return p && !p->isAnswered() ? p.get() : nullptr;

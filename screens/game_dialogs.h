@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/platform/dialogs.h"
 #include "engine/platform/parental_gate.h"
@@ -22,6 +24,9 @@ class GameDialogs : public eng::Dialogs {
   void askYesNo(const std::string& name, eng::DialogAnswer answer) override;
   void showMessage(const std::string& name) override;
   void parentalGate(eng::DialogAnswer answer) override;
+
+  // Every picture the dialogs can show.
+  static std::vector<std::string> pictures();
 
   // The dialog now up, or null.
   DialogPopup* current() const;

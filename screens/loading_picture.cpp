@@ -50,6 +50,15 @@ eng::Sprite* addSprite(eng::Node* screen, const PictureRow& row) {
 
 }  // namespace
 
+std::vector<std::string> loadingPictures() {
+  std::vector<std::string> names;
+  for (const PictureRow* row : {&kBackground, &kTitle, &kCharacter, &kProgressBack, &kProgressBar})
+    names.emplace_back(row->image);
+  names.emplace_back(kBlinkImage);
+  names.insert(names.end(), kLoadingFrames.begin(), kLoadingFrames.end());
+  return names;
+}
+
 eng::Sprite* addLoadingBackground(eng::Node* screen) { return addSprite(screen, kBackground); }
 
 float startBlink(eng::Node* eyes) {

@@ -3,6 +3,8 @@
 // blinks now and then, a small looping animation and a progress bar that fills in three seconds.
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/core/node.h"
 
@@ -28,6 +30,9 @@ inline constexpr float kLoadingFillSeconds = 3.0f;
 // The character's eyes stay shut this long on each blink.
 inline constexpr float kBlinkShutSeconds = 0.5f;
 inline constexpr unsigned kBlinkRounds = 1000;
+
+// Every picture of it.
+std::vector<std::string> loadingPictures();
 
 // The background, added to the screen.
 eng::Sprite* addLoadingBackground(eng::Node* screen);

@@ -70,6 +70,15 @@ ParentalGatePopup::ParentalGatePopup(std::shared_ptr<ParentalGate> gate, std::fu
                                      DialogAnswer answer)
     : DialogPopup(kParentalGateDialog, std::move(answer)), gate_(std::move(gate)), now_(std::move(now)) {}
 
+std::vector<std::string> ParentalGatePopup::pictures() {
+  auto names = DialogPopup::pictures();
+  for (const char* n : {kDotPicture, kPlusPicture, kEqualsPicture, kQuestionPicture, kLockPicture, kLockBackPicture,
+                        kLockBarPicture, kAnswerPicture, kClosePicture})
+    names.emplace_back(n);
+  for (int d = 0; d <= 9; ++d) names.push_back(digitPicture(d));
+  return names;
+}
+
 std::shared_ptr<ParentalGatePopup> ParentalGatePopup::create(std::shared_ptr<ParentalGate> gate,
                                                              std::function<double()> now, DialogAnswer answer) {
   auto p = std::make_shared<ParentalGatePopup>(std::move(gate), std::move(now), std::move(answer));

@@ -22,6 +22,8 @@ class ParentalGatePopup : public DialogPopup {
  public:
   static constexpr const char* kAnswerPicture = "Dialog_Answer.png";
   static constexpr const char* kClosePicture = "Shop_Close.png";
+  // Every picture it can show (with the dialogs' own).
+  static std::vector<std::string> pictures();
 
   // now gives the game's time in seconds (the lock counts it).
   static std::shared_ptr<ParentalGatePopup> create(std::shared_ptr<eng::ParentalGate> gate,

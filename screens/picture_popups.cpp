@@ -15,6 +15,14 @@ constexpr const char* kExitPicture = "Dialog_Exit.png";
 constexpr const char* kNoNetworkPicture = "Dialog_No_Network.png";
 }  // namespace
 
+std::vector<std::string> picturePopupPictures() {
+  auto names = DialogPopup::pictures();
+  for (const char* n : {kExitPicture, kNoNetworkPicture, ExitPopup::kStayPicture, ExitPopup::kLeavePicture,
+                        MessagePopup::kClosePicture})
+    names.emplace_back(n);
+  return names;
+}
+
 std::shared_ptr<ExitPopup> ExitPopup::create(const std::string& name, DialogAnswer answer) {
   auto p = std::make_shared<ExitPopup>(name, std::move(answer));
   p->buildFrame();

@@ -8,6 +8,9 @@
 
 namespace game {
 
+// The pictures of both (with the dialogs' own).
+std::vector<std::string> picturePopupPictures();
+
 class ExitPopup : public DialogPopup {
  public:
   static constexpr const char* kStayPicture = "Dialog_No.png";

@@ -5,6 +5,7 @@
 #include "app/car_assembly.h"
 #include "app/helper_class.h"
 #include "app/metrics.h"
+#include "app/picture_names.h"
 #include "app/sound.h"
 #include "engine/core/action.h"
 #include "engine/media/particle_system.h"
@@ -18,11 +19,18 @@ namespace {
 // slowly while it stands, and fast again.
 constexpr game::Drive kDrive{4.5f, 1.5f, 3.5f, 720, 140, 720};
 constexpr float kFirstCrash = 8.5f, kCrashInterval = 0.25f;
+constexpr const char* kCrashBurst = "boom.plist";
 }  // namespace
 
 std::shared_ptr<Scene> Level_1::createScene() { return makeScene<Level_1>(); }
 
 Level_1::~Level_1() = default;
+
+std::vector<std::string> Level_1::pictures() {
+  return game::joined({game::picturesStartingWith("Level_1_"), game::carPictures(Which_Car),
+                       {eng::particlePictureOf(kCrashBurst)}, helper_class::pictures(),
+                       game::StationButtons::pictures()});
+}
 
 bool Level_1::init() {
   mainHelper = game::addHelper(this, 1001);
@@ -36,7 +44,7 @@ bool Level_1::init() {
   gameLayer->setPosition(game::gameLayerPosition());
 
   for (auto*& burst : crashBursts) {
-    burst = addChild(ParticleSystem::create("boom.plist"), 0);
+    burst = addChild(ParticleSystem::create(kCrashBurst), 0);
     burst->setScale(0.35f, 0.35f);
     burst->stopSystem();
   }

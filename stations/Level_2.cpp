@@ -25,6 +25,19 @@ std::shared_ptr<eng::Scene> Level_2::createScene() { return makeScene<Level_2>()
 
 Level_2::~Level_2() = default;
 
+namespace {
+constexpr const char* kBackgroundImage = "View_4_Bg.png";
+constexpr const char* kValveImage = "Car_Wheel_3.png";
+constexpr const char* kTyreCoverImage = "Car_Wheel_1.png";
+constexpr const char* kPanelDiscImage = "Panel_Round_Common.png";
+}  // namespace
+
+std::vector<std::string> Level_2::pictures() {
+  return game::joined({game::picturesStartingWith("View_2_"),
+                       {kBackgroundImage, kValveImage, kTyreCoverImage, kPanelDiscImage},
+                       game::carPictures(Which_Car), helper_class::pictures(), game::StationButtons::pictures()});
+}
+
 bool Level_2::init() {
   car_ = Which_Car;
   if (car_ < 1 || car_ > game::kCarCount) {
@@ -35,7 +48,7 @@ bool Level_2::init() {
   registerTouchListener();
   registerKeyListener();
 
-  background = addChild(Sprite::create("View_4_Bg.png"), 0);
+  background = addChild(Sprite::create(kBackgroundImage), 0);
   background->setPosition(game::viewPosition(568, 320));
 
   gameLayer = addChild(eng::Layer::create(), 0);
@@ -74,14 +87,14 @@ void Level_2::buildCar() {
   // Each wheel carries a valve (turning with it) and has a tyre cover over it (not turning).
   // Inside the car the front wheel and its cover come before the back wheel and its cover:
   // re-adding the back wheel (a new z counts as a new adding) puts it after the front cover.
-  frontValve = carLayers.frontWheel->addChild(Sprite::create("Car_Wheel_3.png"), 0);
+  frontValve = carLayers.frontWheel->addChild(Sprite::create(kValveImage), 0);
   frontValve->setPosition(kValveOnWheel);
-  frontTyreCover = carLayers.body->addChild(Sprite::create("Car_Wheel_1.png"), 0);
+  frontTyreCover = carLayers.body->addChild(Sprite::create(kTyreCoverImage), 0);
   frontTyreCover->setPosition(Car_Front_Wheel[n].x, Car_Front_Wheel[n].y - kTyreCoverDrop);
   carLayers.backWheel->setLocalZOrder(0);
-  backValve = carLayers.backWheel->addChild(Sprite::create("Car_Wheel_3.png"), 0);
+  backValve = carLayers.backWheel->addChild(Sprite::create(kValveImage), 0);
   backValve->setPosition(kValveOnWheel);
-  backTyreCover = carLayers.body->addChild(Sprite::create("Car_Wheel_1.png"), 0);
+  backTyreCover = carLayers.body->addChild(Sprite::create(kTyreCoverImage), 0);
   backTyreCover->setPosition(Car_Back_Wheel[n].x, Car_Back_Wheel[n].y - kTyreCoverDrop);
 
   for (Sprite* wheel : {carLayers.frontWheel, carLayers.backWheel}) {
@@ -95,7 +108,7 @@ void Level_2::buildCar() {
 void Level_2::buildPanel() {
   for (int i = 0; i < kToolCount; ++i) {
     panelSlots[i] = kPanelSlots[i];
-    Sprite* disc = gameLayer->addChild(Sprite::create("Panel_Round_Common.png"), 5);
+    Sprite* disc = gameLayer->addChild(Sprite::create(kPanelDiscImage), 5);
     disc->setPosition(panelSlots[i].x, panelSlots[i].y + kDiscDropHeight);
     panelDiscs[i] = disc;
     Sprite* icon = disc->addChild(Sprite::create(game::numbered("View_2_Panel_Obj_", i + 1)), 0);

@@ -8,6 +8,8 @@
 // while it is dragged over the car is in Level_2_tools.cpp; the numbers are in Level_2_tables.h.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/car_assembly.h"
 #include "app/screen_scaffold.h"
@@ -25,6 +27,8 @@ class helper_class;
 class Level_2 : public ScreenLayer {
  public:
   static std::shared_ptr<eng::Scene> createScene();
+  // The pictures it shows, for the car being played (decoded ahead while the screen before runs).
+  static std::vector<std::string> pictures();
   ~Level_2() override;
 
   const char* className() const override { return "Level_2"; }

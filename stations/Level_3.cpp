@@ -10,6 +10,7 @@
 #include "app/picture_names.h"
 #include "app/run_options.h"
 #include "engine/core/action.h"
+#include "engine/media/particle_system.h"
 #include "engine/render/animate.h"
 #include "engine/render/clipping_node.h"
 #include "engine/render/sprite.h"
@@ -38,6 +39,13 @@ Rect markSquare(Vec2 p) {
 std::shared_ptr<Scene> Level_3::createScene() { return makeScene<Level_3>(); }
 
 Level_3::~Level_3() = default;
+
+std::vector<std::string> Level_3::pictures() {
+  return game::joined({game::picturesStartingWith("View_3_"),
+                       {"Black_Bg.png", "Panel_Round_Common.png", "View_2_Hummer_Obj_2.png",
+                        eng::particlePictureOf(kWireSparkFile)},
+                       helper_class::pictures(), game::StationButtons::pictures()});
+}
 
 bool Level_3::init() {
   registerTouchListener();

@@ -5,6 +5,8 @@
 // whose solving finishes the fourth task. After the fourth task the next button leads to station 4.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/screen_scaffold.h"
 #include "engine/core/math.h"
@@ -23,6 +25,8 @@ class TapToPlace;
 class Level_3 : public ScreenLayer {
  public:
   static std::shared_ptr<eng::Scene> createScene();
+  // The pictures it shows, for the car being played (decoded ahead while the screen before runs).
+  static std::vector<std::string> pictures();
   ~Level_3() override;
 
   const char* className() const override { return "Level_3"; }

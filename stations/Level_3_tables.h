@@ -14,6 +14,8 @@ using eng::Vec2;
 
 // --- the station ---
 constexpr Vec2 kBackgroundPos{568, 320};
+// The wire puzzle's spark.
+constexpr const char* kWireSparkFile = "Blue_Wire.plist";
 using gamedata::kCarPartPos;
 using gamedata::kXrayTargetPos;
 // Where the lens and the x-ray tool jump when the lens finds the target.

@@ -44,7 +44,7 @@ void Level_3::Create_Zoom_Layer() {
   wireBoxFronts[0] = add("View_3_Wire_Box_Front.png", kLeftBoxPos, true);
   wireBoxFronts[1] = add("View_3_Wire_Box_Front.png", kRightBoxPos);
 
-  wireSpark = zoomLayer->addChild(ParticleSystem::create("Blue_Wire.plist"), 200);
+  wireSpark = zoomLayer->addChild(ParticleSystem::create(kWireSparkFile), 200);
   game::park(wireSpark);
   wireSpark->stopSystem();
 

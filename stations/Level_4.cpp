@@ -7,6 +7,7 @@
 #include "app/game_state.h"
 #include "app/helper_class.h"
 #include "app/metrics.h"
+#include "app/picture_names.h"
 #include "app/run_options.h"
 #include "engine/core/action.h"
 #include "engine/core/context.h"
@@ -28,6 +29,16 @@ std::shared_ptr<eng::Scene> Level_4::createScene() { return makeScene<Level_4>()
 
 Level_4::Level_4() = default;
 Level_4::~Level_4() = default;
+
+std::vector<std::string> Level_4::pictures() {
+  const int n = Which_Car;
+  std::vector<std::string> stickers;  // every one the child can choose, and none
+  for (int k = 0; k <= kChoiceCount; ++k) stickers.push_back(game::stickerImage(n, k));
+  return game::joined({{"View_4_Bg.png", "View_4_Popup.png", "Black_Bg.png", "Shop_Close.png", "DOT.png"},
+                       game::picturesStartingWith("View_4_Main_Panel_"), game::picturesStartingWith("View_4_Panel_2_"),
+                       game::picturesStartingWith("view_4_Panel_"), game::finishedCarPictures(n, Car_Texture), stickers,
+                       helper_class::pictures(), game::StationButtons::pictures()});
+}
 
 Level_4::Popup& Level_4::popup(PopupKind kind) {
   switch (kind) {

@@ -34,6 +34,8 @@ class BrushDabs;
 class Level_4 : public ScreenLayer {
  public:
   static std::shared_ptr<eng::Scene> createScene();
+  // The pictures it shows, for the car being played (decoded ahead while the screen before runs).
+  static std::vector<std::string> pictures();
   Level_4();
   ~Level_4() override;
 

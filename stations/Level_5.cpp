@@ -5,6 +5,7 @@
 #include "app/game_state.h"
 #include "app/helper_class.h"
 #include "app/metrics.h"
+#include "app/picture_names.h"
 #include "engine/core/action.h"
 #include "engine/core/log.h"
 #include "engine/engine.h"
@@ -26,6 +27,11 @@ constexpr float kBurstDelay = 6.5f;
 std::shared_ptr<Scene> Level_5::createScene() { return makeScene<Level_5>(); }
 
 Level_5::~Level_5() = default;
+
+std::vector<std::string> Level_5::pictures() {
+  return game::joined({game::picturesStartingWith("View_5_"), game::finishedCarPictures(Which_Car, Car_Texture),
+                       helper_class::pictures(), game::StationButtons::pictures()});
+}
 
 std::string Level_5::freshPaintedBody() {
   Engine& engine = Engine::get();

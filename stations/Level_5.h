@@ -7,6 +7,8 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
+#include <string>
 
 #include "app/car_assembly.h"
 #include "app/screen_scaffold.h"
@@ -21,6 +23,8 @@ class helper_class;
 class Level_5 : public ScreenLayer {
  public:
   static std::shared_ptr<eng::Scene> createScene();
+  // The pictures it shows, for the car being played (decoded ahead while the screen before runs).
+  static std::vector<std::string> pictures();
   ~Level_5() override;
 
   const char* className() const override { return "Level_5"; }

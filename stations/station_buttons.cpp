@@ -7,6 +7,9 @@
 namespace game {
 
 namespace {
+constexpr const char* kBackPicture = "setting_2.png";
+constexpr const char* kNextPicture = "setting_Next.png";
+
 eng::Sprite* addButton(ScreenLayer& screen, const char* image, eng::Vec2 view, int z) {
   auto* button = screen.addChild(eng::Sprite::create(image), z);
   button->setPosition(viewPosition(view.x, view.y));
@@ -17,12 +20,14 @@ eng::Sprite* addButton(ScreenLayer& screen, const char* image, eng::Vec2 view, i
 void StationButtons::build(ScreenLayer& screen, helper_class& helper, Next nextKind, int backZ, int nextZ) {
   screen_ = &screen;
   helper_ = &helper;
-  back = addButton(screen, "setting_2.png", kBackButtonView, backZ);
+  back = addButton(screen, kBackPicture, kBackButtonView, backZ);
   if (nextKind == Next::none) return;
-  next = addButton(screen, "setting_Next.png", kNextButtonView, nextZ);
+  next = addButton(screen, kNextPicture, kNextButtonView, nextZ);
   next->setVisible(nextKind == Next::fromStart);
   helper.Scale_in_out(next);
 }
+
+std::vector<std::string> StationButtons::pictures() { return {kBackPicture, kNextPicture}; }
 
 void StationButtons::press(eng::Sprite* button) {
   helper_->Tap_sound();

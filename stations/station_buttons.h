@@ -13,6 +13,9 @@
 #include "app/screen_scaffold.h"
 #include "engine/core/math.h"
 
+#include <string>
+#include <vector>
+
 namespace eng {
 class Sprite;
 }
@@ -41,6 +44,8 @@ class StationButtons {
   // it shows: the tap sound, one press pulse and, for the back button and for a next button with
   // a screen to go to, the way out. nextScreen null: the station takes over (station 4's photo).
   Hit tap(eng::Vec2 s, const char* nextScreen);
+  // The buttons' pictures.
+  static std::vector<std::string> pictures();
 
   eng::Sprite* back = nullptr;
   eng::Sprite* next = nullptr;  // null at station 5

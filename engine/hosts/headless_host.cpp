@@ -1,5 +1,7 @@
 #include "engine/hosts/headless_host.h"
 
+#include "engine/media/texture_cache.h"
+
 namespace eng {
 
 HeadlessHost::HeadlessHost(EngineOptions options, Size frame)
@@ -13,6 +15,7 @@ void HeadlessHost::step(int n) {
   for (int i = 0; i < n; ++i) {
     ++frames_;
     loop_.frame(kFrameSeconds);
+    engine_->textures().pump(0);  // decodes nothing ahead: lets go of the pictures left behind
   }
 }
 

@@ -59,7 +59,7 @@ void WebHost::open(const std::string& canvasSelector, Renderer renderer) {
   if (renderer == Renderer::gl && openGpu(why)) log::info("drawing with WebGL (" + gl_.description() + ")");
   else log::info("drawing in software: " + why);
   listen();
-  engine_->textures().decodeAhead(pictureFilesIn(engine_->paths().assetDir()));
+  engine_->textures().setDecoder(std::make_unique<PictureDecoder>(0));  // no threads in the page
 }
 
 void WebHost::listen() {
@@ -206,9 +206,9 @@ void WebHost::frame(double timeMs) {
   if (away_) return;
   if (!loop_.draw) {
     loop_.draw = [this] {
+      // A few milliseconds of the frame decode pictures of the screens to come, before drawing.
+      engine_->textures().pump(TextureCache::decodeAheadMsLeft(emscripten_get_now() - frameStart_));
       present();
-      // What is left of the frame decodes pictures of the screens to come.
-      engine_->textures().decodeSome(TextureCache::decodeAheadMsLeft(emscripten_get_now() - frameStart_));
     };
   }
   frameStart_ = emscripten_get_now();

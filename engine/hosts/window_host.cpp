@@ -67,7 +67,7 @@ bool WindowHost::open(const WindowOptions& options) {
   dh = l.dh;
   frame_ = {static_cast<float>(dw), static_cast<float>(dh)};
   engine_->director().setHostFrameSize(frame_);
-  engine_->textures().decodeAhead(pictureFilesIn(engine_->paths().assetDir()));
+  engine_->textures().setDecoder(std::make_unique<PictureDecoder>(PictureDecoder::workersForThisMachine()));
   return true;
 }
 
@@ -423,10 +423,10 @@ void WindowHost::run(std::function<void()> perFrame) {
   engine_->pictureSaves().setRunAhead(true);
   loop_.draw = [this, &frameStart, freq] {
     engine_->pictureSaves().deliverFinished();
-    if (!minimized_) present();
-    // What is left of the frame decodes pictures of the screens to come.
+    // Pictures decoded ahead come in before the frame is drawn: the swap may wait for the display.
     const double soFarMs = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) * 1000.0 / freq;
-    engine_->textures().decodeSome(TextureCache::decodeAheadMsLeft(soFarMs));
+    engine_->textures().pump(TextureCache::decodeAheadMsLeft(soFarMs));
+    if (!minimized_) present();
   };
   while (!loop_.stopRequested()) {
     SDL_Event e;

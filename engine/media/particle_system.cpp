@@ -13,6 +13,7 @@
 #include "engine/media/image_codec.h"
 #include "engine/media/property_list.h"
 #include "engine/media/texture_cache.h"
+#include "engine/platform/file_service.h"
 #include "engine/platform/paths.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
@@ -267,6 +268,17 @@ std::optional<std::vector<std::uint8_t>> unpackEmbeddedImage(const std::string& 
 
 ParticleSystem::ParticleSystem() = default;
 ParticleSystem::~ParticleSystem() = default;
+
+std::string particlePictureOf(const std::string& plistFile) {
+  auto& engine = Engine::get();
+  auto bytes = files().read(engine.paths().fullPathForFilename(plistFile), Paths::kMaxReadBytes);
+  if (!bytes) return {};
+  auto plist = parsePropertyList(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  if (!plist) return {};
+  auto config = particleConfigFromPlist(*plist);
+  if (!config || !config->textureImageData.empty() || config->textureFileName.empty()) return {};
+  return besidePlist(plistFile, config->textureFileName);
+}
 
 std::shared_ptr<ParticleSystem> ParticleSystem::create(const std::string& plistFile, const ParticleAssets& assets) {
   auto ps = std::make_shared<ParticleSystem>();

@@ -100,6 +100,11 @@ struct ParticleAssets {
   static ParticleAssets fromEngine();
 };
 
+// The picture file a particle file draws its particles with, beside the particle file as the
+// game names it; "" when it carries its picture inside or cannot be read (quietly: building the
+// system reports that). The screens name it among the pictures to decode ahead.
+std::string particlePictureOf(const std::string& plistFile);
+
 class ParticleSystem : public Node {
  public:
   // Loads a particle file through the engine's asset paths and texture cache.

@@ -1,7 +1,6 @@
 #include "engine/media/texture_cache.h"
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 
 #include "engine/core/log.h"
@@ -19,11 +18,13 @@ TextureCache::TextureCache(std::function<std::string(const std::string&)> resolv
   if (!resolve_) resolve_ = [](const std::string& s) { return s; };
 }
 
+TextureCache::~TextureCache() = default;
+
 std::size_t TextureCache::liveBytes() {
-  std::erase_if(made_, [](const std::weak_ptr<Texture>& t) { return t.expired(); });
+  std::erase_if(made_, [](const Made& m) { return m.texture.expired(); });
   std::size_t total = 0;
-  for (const auto& weak : made_)
-    if (auto t = weak.lock()) total += t->rgba.size();
+  for (const auto& m : made_)
+    if (auto t = m.texture.lock()) total += t->rgba.size();
   return total;
 }
 
@@ -42,28 +43,49 @@ bool TextureCache::admit(const std::string& messageName, const PictureSize& size
   return false;
 }
 
+std::shared_ptr<Texture> TextureCache::adopt(const std::string& key, Image img, const std::string& name, float density) {
+  std::shared_ptr<Texture> tex;
+  try {
+    tex = std::make_shared<Texture>(std::move(img), name);
+  } catch (const std::bad_alloc&) {
+    log::error("cannot load picture " + key + ": out of memory; it is not shown");
+    return nullptr;
+  }
+  tex->density = density;
+  made_.push_back({tex, key});
+  if (!key.empty()) madeByKey_[key] = tex;
+  peak_ = std::max(peak_, liveBytes());
+  return tex;
+}
+
 std::shared_ptr<Texture> TextureCache::decode(const std::string& key, const std::string& messageName,
                                               const std::function<std::optional<Image>(const PictureAdmission&)>& load,
                                               const std::string& name) {
   auto img = load([&](const PictureSize& size) { return admit(messageName, size); });
   if (!img) return nullptr;
-  std::shared_ptr<Texture> tex;
-  try {
-    tex = std::make_shared<Texture>(std::move(*img), name);
-  } catch (const std::bad_alloc&) {
-    log::error("cannot load picture " + messageName + ": out of memory; it is not shown");
-    return nullptr;
-  }
-  textures_.emplace(key, tex);
-  made_.push_back(tex);
-  madeByKey_[key] = tex;
-  peak_ = std::max(peak_, liveBytes());
+  auto tex = adopt(key, std::move(*img), name, 1);
+  if (tex) textures_.emplace(key, tex);
   return tex;
 }
 
-void TextureCache::decodeAhead(std::vector<std::string> names) {
+// --------------------------------------------------------------------------- decoding ahead
+
+void TextureCache::setDecoder(std::unique_ptr<PictureDecoder> decoder) {
+  decoder_ = std::move(decoder);
+  submitted_.clear();
+  aheadNext_ = 0;
+}
+
+void TextureCache::preload(std::vector<std::string> names) {
+  listGiven_ = true;
   aheadNames_ = std::move(names);
   aheadNext_ = 0;
+  wanted_.clear();
+  for (const auto& name : aheadNames_) wanted_.insert(keyFor(name).first);
+  if (!decoder_) return;
+  // What the screens left behind asked for and the decoder has not started goes.
+  decoder_->dropQueued([this](const std::string& path) { return wanted_.count(path) > 0; });
+  std::erase_if(submitted_, [this](const auto& entry) { return !decoder_->isOutstanding(entry.first); });
 }
 
 std::pair<std::string, float> TextureCache::keyFor(const std::string& name) const {
@@ -77,26 +99,123 @@ bool TextureCache::alive(const std::string& key) const {
   return it != madeByKey_.end() && !it->second.expired();
 }
 
-int TextureCache::decodeSome(double milliseconds) {
-  using clock = std::chrono::steady_clock;
-  const auto start = clock::now();
-  int decoded = 0;
-  while (aheadNext_ < aheadNames_.size()) {
-    if (std::chrono::duration<double, std::milli>(clock::now() - start).count() >= milliseconds) break;
+void TextureCache::submitAhead() {
+  while (aheadNext_ < aheadNames_.size() && decoder_->outstanding() < kAheadInFlight) {
     if (liveBytes() > budget_ / 2) break;  // leave room for what the screens ask for
     const std::string& name = aheadNames_[aheadNext_++];
-    auto [keyFound, density] = keyFor(name);
-    const std::string key = keyFound;  // a lambda may not capture a structured binding (clang before 16)
-    if (alive(key)) continue;
-    ++decoded;
-    if (auto tex = decode(key, key, [&](const PictureAdmission& admit) { return loadPng(key, admit); }, name)) {
-      tex->density = density;
-      textures_.erase(key);  // waits apart until asked for
-      aheadDecoded_.emplace(key, std::move(tex));
-    }
+    auto [key, density] = keyFor(name);
+    if (alive(key) || submitted_.count(key) || aheadFailed_.count(key)) continue;
+    submitted_[key] = {name, density};
+    decoder_->submit(key);
   }
-  return decoded;
 }
+
+void TextureCache::takeIn(PictureDecoder::Finished done) {
+  auto it = submitted_.find(done.path);
+  if (it == submitted_.end()) return;  // the list went on without it
+  const Ahead ahead = it->second;
+  submitted_.erase(it);
+  if (!done.image) {
+    if (!done.failure.empty()) aheadFailed_[done.path] = std::move(done.failure);
+    return;
+  }
+  // Over the budget it waits for a screen's own request, which weighs it again and says so.
+  if (liveBytes() + done.image->rgba.size() > budget_ || alive(done.path)) return;
+  if (auto tex = adopt(done.path, std::move(*done.image), ahead.name, ahead.density))
+    aheadDecoded_.emplace(done.path, std::move(tex));
+}
+
+int TextureCache::pump(double milliseconds) {
+  int came = 0;
+  if (decoder_) {
+    submitAhead();
+    decoder_->decodeHere(milliseconds);
+    for (auto& done : decoder_->takeFinished()) {
+      takeIn(std::move(done));
+      ++came;
+    }
+    submitAhead();
+  }
+  if (listGiven_) trim();
+  return came;
+}
+
+void TextureCache::trim() {
+  std::erase_if(textures_, [this](const auto& entry) {
+    return entry.second.use_count() == 1 && !wanted_.count(entry.first) && !fromMemory_.count(entry.first);
+  });
+  std::erase_if(aheadDecoded_, [this](const auto& entry) { return !wanted_.count(entry.first); });
+  std::erase_if(aheadFailed_, [this](const auto& entry) { return !wanted_.count(entry.first); });
+}
+
+std::size_t TextureCache::waitingAhead() {
+  std::size_t n = 0;
+  for (const auto& name : aheadNames_) {
+    const std::string key = keyFor(name).first;
+    n += !alive(key) && !aheadFailed_.count(key);
+  }
+  return n;
+}
+
+std::vector<std::shared_ptr<Texture>> TextureCache::decodedAhead() const {
+  std::vector<std::shared_ptr<Texture>> out;
+  out.reserve(aheadDecoded_.size());
+  for (const auto& [key, tex] : aheadDecoded_) out.push_back(tex);
+  return out;
+}
+
+std::shared_ptr<Texture> TextureCache::stillInUse(const std::string& key) {
+  if (key.compare(0, changingFolder_.size(), changingFolder_) == 0) return nullptr;
+  auto it = madeByKey_.find(key);
+  if (it == madeByKey_.end()) return nullptr;
+  auto tex = it->second.lock();
+  if (tex) textures_.emplace(key, tex);
+  return tex;
+}
+
+std::shared_ptr<Texture> TextureCache::takeAhead(const std::string& key, bool* failed) {
+  *failed = false;
+  if (decoder_ && submitted_.count(key)) {
+    // Asked for while the decoder has it: a decode under way is waited for, a queued one is
+    // done here.
+    if (auto done = decoder_->claim(key)) takeIn(std::move(*done));
+    else submitted_.erase(key);
+  }
+  if (auto it = aheadDecoded_.find(key); it != aheadDecoded_.end()) {
+    auto tex = std::move(it->second);
+    aheadDecoded_.erase(it);
+    textures_.emplace(key, tex);
+    return tex;
+  }
+  if (auto it = aheadFailed_.find(key); it != aheadFailed_.end()) {
+    log::error(it->second);
+    aheadFailed_.erase(it);
+    *failed = true;
+  }
+  return nullptr;
+}
+
+// --------------------------------------------------------------------------- pixels on a GPU
+
+void TextureCache::releasePixels(const std::function<bool(const Texture&)>& held) {
+  for (const auto& m : made_) {
+    if (m.key.empty()) continue;  // from memory: nowhere to read it again
+    auto t = m.texture.lock();
+    if (!t || t->changing || t->rgba.empty() || !held(*t)) continue;
+    std::vector<std::uint8_t>().swap(t->rgba);
+  }
+}
+
+void TextureCache::restorePixels() {
+  for (const auto& m : made_) {
+    auto t = m.texture.lock();
+    if (m.key.empty() || !t || !t->rgba.empty() || t->empty()) continue;
+    auto img = loadPng(m.key);
+    if (img && img->width == t->width && img->height == t->height) t->rgba = std::move(img->rgba);
+  }
+}
+
+// --------------------------------------------------------------------------- lookups
 
 bool TextureCache::wantsDoubleDensity() const {
   return pixelsPerUnit_ && pixelsPerUnit_() >= kDoubleDensityFrom;
@@ -105,30 +224,29 @@ bool TextureCache::wantsDoubleDensity() const {
 std::string TextureCache::doubleDensityPath(const std::string& name) const {
   if (!wantsDoubleDensity() || name.empty() || name.find('/') != std::string::npos) return {};
   std::string path = resolve_("2x/" + name);
-  if (textures_.count(path) || files().isRegularFile(path)) return path;
+  if (textures_.count(path) || aheadDecoded_.count(path) || files().isRegularFile(path)) return path;
   return {};
 }
 
 std::shared_ptr<Texture> TextureCache::addImage(const std::string& fileOrPath) {
-  if (!aheadDecoded_.empty()) {
-    auto key = keyFor(fileOrPath).first;
-    if (auto it = aheadDecoded_.find(key); it != aheadDecoded_.end()) {
-      auto tex = std::move(it->second);
-      aheadDecoded_.erase(it);
-      textures_.emplace(key, tex);
-      return tex;
-    }
-  }
+  bool failed = false;
   if (std::string path2 = doubleDensityPath(fileOrPath); !path2.empty()) {
     if (auto it = textures_.find(path2); it != textures_.end()) return it->second;
-    auto tex = decode(path2, path2, [&](const PictureAdmission& admit) { return loadPng(path2, admit); }, fileOrPath);
-    if (tex) {
-      tex->density = 2;
-      return tex;
+    if (auto tex = takeAhead(path2, &failed)) return tex;
+    if (auto tex = stillInUse(path2)) return tex;
+    if (!failed) {
+      auto tex = decode(path2, path2, [&](const PictureAdmission& admit) { return loadPng(path2, admit); }, fileOrPath);
+      if (tex) {
+        tex->density = 2;
+        return tex;
+      }
     }
   }
   std::string path = resolve_(fileOrPath);
   if (auto it = textures_.find(path); it != textures_.end()) return it->second;
+  if (auto tex = takeAhead(path, &failed)) return tex;
+  if (failed) return nullptr;
+  if (auto tex = stillInUse(path)) return tex;
   return decode(path, path, [&](const PictureAdmission& admit) { return loadPng(path, admit); }, fileOrPath);
 }
 
@@ -140,9 +258,14 @@ std::string TextureCache::doubleDensityFile(const std::string& name) const {
 
 std::shared_ptr<Texture> TextureCache::addImageFromMemory(std::span<const std::uint8_t> png, const std::string& name) {
   if (auto it = textures_.find(name); it != textures_.end()) return it->second;
-  return decode(name, name,
-                [&](const PictureAdmission& admit) { return loadPngFromMemory(png.data(), png.size(), name, admit); },
-                name);
+  auto img = loadPngFromMemory(png.data(), png.size(), name,
+                               [&](const PictureSize& size) { return admit(name, size); });
+  if (!img) return nullptr;
+  auto tex = adopt("", std::move(*img), name, 1);
+  if (!tex) return nullptr;
+  textures_.emplace(name, tex);
+  fromMemory_.insert(name);
+  return tex;
 }
 
 std::shared_ptr<Texture> TextureCache::getTextureForKey(const std::string& fileOrPath) const {
@@ -154,6 +277,7 @@ std::shared_ptr<Texture> TextureCache::getTextureForKey(const std::string& fileO
 
 void TextureCache::removeAllTextures() {
   textures_.clear();
+  fromMemory_.clear();
   std::erase_if(madeByKey_, [](const auto& entry) { return entry.second.expired(); });
   aheadNext_ = 0;  // what went is decoded ahead again
 }

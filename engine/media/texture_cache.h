@@ -1,7 +1,9 @@
 #pragma once
 // Textures by path. The same file asked for twice gives the same texture. Clearing the cache drops
 // its references only: textures still in use stay alive in their sprites, and the next request for
-// any file reads the file again (so a picture rewritten on disk is seen fresh).
+// a file of the changing folder (the game's own photos) reads the file again, so a picture
+// rewritten on disk is seen fresh. Any other picture still in use is handed out again: the assets
+// never change while the game runs. Without a changing folder every file is read again.
 //
 // Every picture the cache decodes counts against one memory budget for the whole game, weighed
 // from its header before its pixels are set aside: a picture that would take the live pictures
@@ -13,22 +15,41 @@
 // shows), a bare name loads the 2x picture when there is one; its texture says density 2, so
 // sprites keep measuring it in design units. Without a host's word (headless runs) it is 1x.
 //
-// Decoding ahead: a host that draws in real time hands the cache the pictures a visit will ask for
-// (decodeAhead) and lets it decode some of them after each frame (decodeSome), a few
-// milliseconds at a time, so that a new screen finds its pictures decoded instead of stalling the
-// frame that builds it. Pictures decoded ahead wait apart from the cache until first asked for,
-// so clearing the cache (which the game does to see its own rewritten photos afresh) keeps them;
-// these are the game's asset pictures, which nothing rewrites. After a clear the list is walked
-// again for what went. Ahead-decoding stops while the pictures in memory pass half the budget.
-// The headless runner does not decode ahead: its runs stay the same frame for frame.
+// Pictures ahead of time, so that no screen stops to decode its files:
+//
+//   cache.setDecoder(std::make_unique<PictureDecoder>(PictureDecoder::workersForThisMachine()));
+//   cache.preload(names);       // each screen's build: its pictures and those of the screens that
+//                               // can come next (screens/picture_preload.h)
+//   cache.pump(ms);             // the host, once a frame, before it draws
+//
+// The decoder decodes the list in order, on its worker threads (or, without them, on the main
+// thread within pump's milliseconds); pump takes in what it finished. Pictures decoded ahead wait
+// apart from the cache until first asked for, so clearing the cache (which the game does to see
+// its own rewritten photos afresh) keeps them: these are the game's asset pictures, which nothing
+// rewrites. After a clear the list is walked again for what went. Ahead-decoding stops while the
+// pictures in memory pass half the budget. A picture that fails to decode ahead is named when a
+// screen asks for it, with the message loading it then would give, once.
+//
+// Once a list has been given, pump also lets go of the pictures that only the cache holds and the
+// list does not name (those of the screens left behind), so memory holds what is shown and what
+// can come next. Pictures from memory (inside particle files) are small and stay.
+//
+// Pixels a GPU holds: a host that draws with one hands each texture to its executor, then lets
+// the cache drop its decoded pixels (releasePixels; canvases, whose pixels change, keep theirs). A
+// host that turns to software drawing asks for them again (restorePixels), read from their files.
+//
+// Without a decoder (headless runs) nothing is decoded ahead: the runs stay the same frame for
+// frame, and the lists only say what to keep.
 
 #include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "engine/media/picture_decoder.h"
 #include "engine/render/texture.h"
 
 namespace eng {
@@ -44,6 +65,7 @@ class TextureCache {
   // asset lookup of its Paths; tests may pass the identity).
   explicit TextureCache(std::function<std::string(const std::string&)> resolve,
                         std::size_t budgetBytes = kDefaultBudgetBytes);
+  ~TextureCache();
 
   // The texture of a file, loaded on first use. A missing, damaged or over-budget file logs one
   // message naming it and gives nullptr.
@@ -57,6 +79,8 @@ class TextureCache {
   std::shared_ptr<Texture> getTextureForKey(const std::string& fileOrPath) const;
   void removeAllTextures();
   std::size_t size() const { return textures_.size(); }
+  // The folder whose pictures the game rewrites ("": every folder).
+  void setChangingFolder(std::string dir) { changingFolder_ = std::move(dir); }
 
   // The budget, and the bytes of the decoded pictures made here that are still alive (in the cache
   // or anywhere else), and the most they ever were.
@@ -65,18 +89,29 @@ class TextureCache {
   std::size_t liveBytes();
   std::size_t peakBytes() const { return peak_; }
 
-  // Pictures to decode ahead, in order (file names as the game gives them).
-  void decodeAhead(std::vector<std::string> names);
-  // Decodes pictures from that list until `milliseconds` have passed (starting none after that;
-  // none at all when it is 0 or less). Returns the number decoded; 0 once the list is done.
-  int decodeSome(double milliseconds);
-  // What a host gives decodeSome after drawing a frame that has taken frameSoFarMs: what is left
-  // of the frame's first kDecodeAheadFrameMs. A large background takes about ten milliseconds to
-  // decode by itself, so only a quick frame starts one, and a frame that was busy (a photo being
-  // saved) starts none and stays within 60 Hz.
-  static constexpr double kDecodeAheadFrameMs = 4;
-  static double decodeAheadMsLeft(double frameSoFarMs) { return kDecodeAheadFrameMs - frameSoFarMs; }
-  std::size_t waitingAhead() const { return aheadNames_.size() - aheadNext_; }
+  // Where pictures are decoded ahead; nullptr: nowhere (the default).
+  void setDecoder(std::unique_ptr<PictureDecoder> decoder);
+  PictureDecoder* decoder() const { return decoder_.get(); }
+  // The pictures to keep and decode ahead, in the order they will be asked for (file names as the
+  // game gives them). Replaces the list before.
+  void preload(std::vector<std::string> names);
+  // Once a frame on the main thread: takes in what the decoder finished and gives it more; without
+  // worker threads decodes on this thread until `milliseconds` have passed (starting none after
+  // that; none at all for 0 or less); lets go of what only the cache holds and the list does not
+  // name. Returns the number of pictures that came in.
+  int pump(double milliseconds);
+  // Pictures of the list not yet decoded ahead (nor alive).
+  std::size_t waitingAhead();
+  // Pictures decoded ahead that no screen has asked for yet (a GPU host sends them ahead).
+  std::vector<std::shared_ptr<Texture>> decodedAhead() const;
+
+  // Drops the decoded pixels of every live texture made here for which held says the GPU has a
+  // copy (not a canvas's). Their textures keep their size and density; the software rasterizer
+  // draws nothing of them until restorePixels.
+  void releasePixels(const std::function<bool(const Texture&)>& held);
+  // Reads the pixels of every live texture that let them go back from its file (a host that turns
+  // to software drawing); a file that cannot be read is named once and its texture stays blank.
+  void restorePixels();
 
   // How many output pixels a design unit covers now; asked at each first load.
   void setPixelsPerUnit(std::function<double()> pixelsPerUnit) { pixelsPerUnit_ = std::move(pixelsPerUnit); }
@@ -84,34 +119,69 @@ class TextureCache {
   bool wantsDoubleDensity() const;
   static constexpr double kDoubleDensityFrom = 1.5;
 
+  // Pictures being decoded ahead at once, at most (what is finished waits for pump).
+  static constexpr std::size_t kAheadInFlight = 4;
+  // What a host without worker threads gives pump before drawing a frame that has taken
+  // frameSoFarMs so far: what is left of the frame's first kDecodeAheadFrameMs. A large background
+  // takes about ten milliseconds to decode by itself, so only a quick frame starts one, and a
+  // frame that was busy (a photo being saved) starts none and stays within 60 Hz.
+  static constexpr double kDecodeAheadFrameMs = 4;
+  static double decodeAheadMsLeft(double frameSoFarMs) { return kDecodeAheadFrameMs - frameSoFarMs; }
+
  private:
+  // What the cache knows of a texture it made.
+  struct Made {
+    std::weak_ptr<Texture> texture;
+    std::string key;  // the path read; "" for a picture from memory
+  };
+  // A picture being decoded ahead: the name the game gave and the density of its file.
+  struct Ahead {
+    std::string name;
+    float density = 1;
+  };
+
   std::shared_ptr<Texture> decode(const std::string& key, const std::string& messageName,
                                   const std::function<std::optional<Image>(const PictureAdmission&)>& load,
                                   const std::string& name);
+  std::shared_ptr<Texture> adopt(const std::string& key, Image img, const std::string& name, float density);
   bool admit(const std::string& messageName, const PictureSize& size);
+  // The texture of key decoded ahead, or the worker's result for it (waiting for a decode under
+  // way); nullptr with *failed set when the decode ahead failed (its message is then logged).
+  std::shared_ptr<Texture> takeAhead(const std::string& key, bool* failed);
+  void takeIn(PictureDecoder::Finished done);
+  void submitAhead();
+  void trim();
 
   // The 2x picture's path for a bare name, when the output wants it and the file is there.
   std::string doubleDensityPath(const std::string& name) const;
-
-  std::function<std::string(const std::string&)> resolve_;
-  std::function<double()> pixelsPerUnit_;
-  std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
-  std::vector<std::weak_ptr<Texture>> made_;  // every texture made here, to weigh the live ones
   // The key (path) a first load of name would read now, and its density.
   std::pair<std::string, float> keyFor(const std::string& name) const;
   // A texture of that key still alive anywhere (in the cache, decoded ahead, or in a sprite).
   bool alive(const std::string& key) const;
+  // The texture of key still in use since a clear, when its file cannot have changed.
+  std::shared_ptr<Texture> stillInUse(const std::string& key);
 
-  std::vector<std::string> aheadNames_;
-  std::size_t aheadNext_ = 0;
-  std::unordered_map<std::string, std::shared_ptr<Texture>> aheadDecoded_;  // by key, not yet asked for
+  std::function<std::string(const std::string&)> resolve_;
+  std::function<double()> pixelsPerUnit_;
+  std::string changingFolder_;
+  std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
+  std::unordered_set<std::string> fromMemory_;  // keys of textures_ made from bytes in memory
+  std::vector<Made> made_;  // every texture made here, to weigh the live ones
   std::unordered_map<std::string, std::weak_ptr<Texture>> madeByKey_;
+
+  std::unique_ptr<PictureDecoder> decoder_;
+  bool listGiven_ = false;
+  std::vector<std::string> aheadNames_;
+  std::unordered_set<std::string> wanted_;  // the keys of the list
+  std::size_t aheadNext_ = 0;
+  std::unordered_map<std::string, Ahead> submitted_;  // by key: given to the decoder, not yet taken in
+  std::unordered_map<std::string, std::shared_ptr<Texture>> aheadDecoded_;  // by key, not yet asked for
+  std::unordered_map<std::string, std::string> aheadFailed_;  // by key: the message to give when asked for
   std::size_t budget_;
   std::size_t peak_ = 0;
 };
 
-// The picture files (*.png, not the generator's "_" review files) of an asset folder, sorted: what
-// a host hands to decodeAhead.
+// The picture files (*.png, not the generator's "_" review files) of an asset folder, sorted.
 std::vector<std::string> pictureFilesIn(const std::string& dir);
 
 }  // namespace eng

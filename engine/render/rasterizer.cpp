@@ -249,7 +249,10 @@ void Rasterizer::execute(const DrawCommand& c, Image& target) {
 
 void Rasterizer::drawQuad(const DrawCommand& c, Image& t) {
   const bool isFill = c.kind == DrawCommand::Kind::fill;
-  if (!isFill && (!c.texture || c.texture->empty())) return;
+  // A texture whose pixels a GPU holds (they were let go here) has nothing to draw.
+  if (!isFill && (!c.texture || c.texture->empty() ||
+                  c.texture->rgba.size() < static_cast<std::size_t>(c.texture->width) * c.texture->height * 4))
+    return;
   if (!hasSaneGeometry(c)) return;  // the Renderer refuses these; a command made by hand too
   if (writing_ && writeBit_ == 0) return;
   const int W = t.width, H = t.height;

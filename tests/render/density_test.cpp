@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/paths.h"
 #include "engine/render/progress_timer.h"
 #include "render_support.h"
 
@@ -95,16 +96,17 @@ namespace {
 
 TEST_F(Density, PicturesDecodedAheadAreThoseTheScreensGetAndNoneBeyondTheTime) {
   auto& cache = engine->textures();
-  cache.decodeAhead({"a.png", "only1x.png", "missing.png"});
-  EXPECT_EQ(cache.decodeSome(0), 0) << "no time, no decoding";
+  cache.setDecoder(std::make_unique<PictureDecoder>(0));  // the main thread's share of each frame
+  cache.preload({"a.png", "only1x.png", "missing.png"});
+  EXPECT_EQ(cache.pump(0), 0) << "no time, no decoding";
   // A frame that already took the few milliseconds given to decoding ahead (a photo saved in it)
   // starts nothing; a quick one gets the rest.
-  EXPECT_EQ(cache.decodeSome(TextureCache::decodeAheadMsLeft(TextureCache::kDecodeAheadFrameMs + 8)), 0);
+  EXPECT_EQ(cache.pump(TextureCache::decodeAheadMsLeft(TextureCache::kDecodeAheadFrameMs + 8)), 0);
   EXPECT_EQ(cache.waitingAhead(), 3u) << "nothing skipped";
   EXPECT_GT(TextureCache::decodeAheadMsLeft(0.5), 0);
   ErrorLog errors;
-  EXPECT_EQ(cache.decodeSome(10000), 3);
-  EXPECT_EQ(errors.count(), 1u) << "the missing one is named once";
+  EXPECT_EQ(cache.pump(10000), 3);
+  EXPECT_EQ(errors.count(), 0u) << "the missing one is named when a screen asks for it";
   EXPECT_EQ(cache.waitingAhead(), 0u);
   cache.removeAllTextures();  // as the game does before reading its own photos again
   // Gone from the disk now: a sprite still gets the picture decoded ahead, not read again.
@@ -113,7 +115,15 @@ TEST_F(Density, PicturesDecodedAheadAreThoseTheScreensGetAndNoneBeyondTheTime) {
   ASSERT_TRUE(a->getTexture());
   EXPECT_EQ(a->getTexture()->at(0, 0), (Px{255, 0, 0, 255}));
   EXPECT_EQ(cache.getTextureForKey("a.png"), a->getTexture()) << "in the cache once asked for";
-  EXPECT_EQ(cache.decodeSome(10000), 1) << "after the clear only what went: the missing one";
+  errors.messages.clear();
+  loadPng(engine->paths().fullPathForFilename("missing.png"));
+  const std::string expected = errors.last();
+  errors.messages.clear();
+  auto missing = Sprite::create("missing.png");
+  EXPECT_FALSE(missing->getTexture());
+  ASSERT_EQ(errors.count(), 1u) << "named once";
+  EXPECT_EQ(errors.last(), expected) << "with the message loading it gives";
+  EXPECT_EQ(cache.pump(10000), 1) << "after the clear only what went: the missing one";
 }
 
 }  // namespace

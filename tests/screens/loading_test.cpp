@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <map>
 #include <set>
+#include <thread>
 
 #include "app/game_state.h"
 #include "app/metrics.h"
@@ -233,28 +236,47 @@ TEST(LoadingScreen, BlinksAtOneIntervalPerVisit) {
   EXPECT_FALSE(waits[0] == waits[1] && waits[1] == waits[2]);
 }
 
-// While their bars fill, the splash reads the menu's and car selection's pictures ahead and the
-// loading screen car selection's, so those screens need not stop to decode files.
-TEST(PicturesAhead, AreInTheCacheBeforeTheNextScreenIsBuilt) {
+// While a screen shows, the pictures of the screens it can lead to are decoded ahead on a worker
+// thread: the splash's the menu's, the loading screen's car selection's (which a station may
+// have let go), so those screens are built from them without stopping to decode files.
+TEST(PicturesAhead, AreDecodedBeforeTheNextScreenIsBuilt) {
   GameHarness h;
-  h.launch("SplashScreen");
   auto& cache = h.engine().textures();
-  auto cached = [&](const std::vector<std::string>& names) {
-    int n = 0;
-    for (auto& name : names) n += cache.getTextureForKey(name) != nullptr;
-    return n;
-  };
-  auto menu = Main_Scrren::pictures();
-  auto cars = Level_Screen::pictures();
   ASSERT_TRUE(h.engine().paths().fileExists("Level_Bg.png")) << "the generated pictures are needed";
-  h.wait(3.05);
-  EXPECT_EQ(cached(menu), static_cast<int>(menu.size()));
-  EXPECT_EQ(cached(cars), static_cast<int>(cars.size()));
+  cache.setDecoder(std::make_unique<eng::PictureDecoder>(1));
+  auto settle = [&] {
+    for (int i = 0; i < 4000 && (cache.waitingAhead() > 0 || cache.decoder()->outstanding() > 0); ++i) {
+      cache.pump(0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  };
+  // Every one of names is held: in use already, or decoded ahead (then it is returned).
+  auto heldAhead = [&](const std::vector<std::string>& names) {
+    std::map<std::string, const eng::Texture*> ahead;
+    for (auto& t : cache.decodedAhead()) ahead[t->name] = t.get();
+    std::map<std::string, const eng::Texture*> found;
+    for (auto& name : names) {
+      if (ahead.count(name)) found[name] = ahead[name];
+      else EXPECT_TRUE(cache.getTextureForKey(name)) << name << " is neither decoded ahead nor in use";
+    }
+    return found;
+  };
+
+  h.launch("SplashScreen");
+  settle();
+  auto menu = heldAhead(Main_Scrren::pictures());
+  EXPECT_GT(menu.size(), 10u);
+  ASSERT_TRUE(menu.count("MS_Bg.png"));
+  h.wait(SplashScreen::kShowSeconds + 0.1);
+  auto* built = h.screen<Main_Scrren>();
+  ASSERT_TRUE(built);
+  EXPECT_EQ(built->bgSprite->getTexture().get(), menu["MS_Bg.png"]) << "the menu took the picture decoded ahead";
 
   cache.removeAllTextures();  // as a station may leave it
   menu_tests::showScreen(h, "Loading_Screen");
-  h.wait(2.9);
-  EXPECT_EQ(cached(cars), static_cast<int>(cars.size()));
+  settle();
+  auto cars = heldAhead(Level_Screen::pictures());
+  EXPECT_TRUE(cars.count("Level_Bg.png") && cars.count("Car_Main_10.png"));
 }
 
 }  // namespace
