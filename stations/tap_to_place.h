@@ -23,6 +23,7 @@
 // finger, which node is the tool, and its three finger handlers. The wire puzzle is a Station too:
 // its wire ends are the discs and targets, its spark the tool.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -49,10 +50,11 @@ class TapToPlace {
   };
   // Where a tap sends the tool in hand.
   struct Target {
-    std::function<eng::Vec2()> finger = nullptr;  // the finger point that works it; asked every frame (the car may be moving)
-    bool rubs = false;                  // rubbed in place until done() holds
+    // The finger point that works it, asked anew every frame (the car may still be driving in).
+    std::function<eng::Vec2()> finger = nullptr;
+    bool rubs = false;  // rubbed in place until done() holds
     std::function<bool()> done = nullptr;
-    bool letGo = false;                 // the finger lifts on arrival (a wire taken to another socket)
+    bool letGo = false;  // the finger lifts on arrival (a wire taken to another socket)
   };
   // Where a tap finds a target: within reach of `at` on each axis, the reach being what the
   // finger's rule gives, which a tap doubles.
@@ -95,14 +97,14 @@ class TapToPlace {
   };
 
   static constexpr double kGlideSeconds = 0.4;
-  static constexpr double kLiftSeconds = 0.2;     // the picked tool lifts off its disc
-  static constexpr double kPulseSeconds = 1.2;    // one gentle pulse while it waits
-  static constexpr float kPulse = 0.05f;          // of its size
-  static constexpr float kLiftHeight = 12;        // it rises this far (design units) ...
-  static constexpr float kWaitingDrop = -24;      // ... to wait this far from the disc's centre, whole on screen
-  static constexpr float kWaitingSize = 150;      // the waiting tool fits this square
-  static constexpr float kDragSlop = 24;          // a touch that moves further is a drag
-  static constexpr int kRubFramesAtMost = 240;    // a rub that has not cleared its mark by then stops
+  static constexpr double kLiftSeconds = 0.2;  // the picked tool lifts off its disc,
+  static constexpr float kLiftHeight = 12;     // rising this far (design units)
+  static constexpr float kWaitingDrop = -24;   // to wait this far below the disc's centre, whole on screen,
+  static constexpr float kWaitingSize = 150;   // small enough to fit this square,
+  static constexpr double kPulseSeconds = 1.2; // pulsing gently,
+  static constexpr float kPulse = 0.05f;       // by this much of its size
+  static constexpr float kDragSlop = 24;       // a touch that moves further is a drag
+  static constexpr int kRubFramesAtMost = 240; // a rub that has not cleared its mark by then stops
 
   // Ticks on `screen` (under the schedule key `key`) while a tool waits, glides or rubs.
   TapToPlace(ScreenLayer& screen, std::unique_ptr<Station> station, std::string key);
@@ -114,10 +116,6 @@ class TapToPlace {
   void touchBegan(int id, eng::Vec2 p);
   void touchMoved(int id, eng::Vec2 p);
   void touchEnded(int id, eng::Vec2 p);
-
-  bool gliding() const { return state_ == State::gliding; }
-  bool rubbing() const { return state_ == State::rubbing; }
-  bool waiting() const { return state_ == State::waiting; }
 
  private:
   enum class State { resting, waiting, gliding, rubbing };
