@@ -87,7 +87,7 @@ class GlExecutor::Surface : public CanvasSurface {
     owner_->flush();
     owner_->batchOpen_ = false;
     gl.GenTextures(1, &color_);
-    gl.BindTexture(GL_TEXTURE_2D, color_);
+    owner_->bindTexture(color_);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -95,7 +95,7 @@ class GlExecutor::Surface : public CanvasSurface {
     // The canvas's current picture (transparent for a new one) is where drawing starts.
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
     gl.GenFramebuffers(1, &fbo_);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    owner_->bindFramebuffer(fbo_);
     gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
     gl.GenRenderbuffers(1, &stencil_);
     gl.BindRenderbuffer(GL_RENDERBUFFER, stencil_);
@@ -111,7 +111,7 @@ class GlExecutor::Surface : public CanvasSurface {
       gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil_);
       complete = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
-    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    owner_->bindFramebuffer(0);
     if (!complete) {
       dropObjects();
       return false;
@@ -129,9 +129,9 @@ class GlExecutor::Surface : public CanvasSurface {
     if (!owner_) return;
     const GlApi& gl = owner_->gl_;
     owner_->bindTarget(target());
-    gl.Disable(GL_SCISSOR_TEST);
-    gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    gl.ClearColor(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
+    owner_->setScissor(false);
+    owner_->setColorWrite(true);
+    owner_->setClearColor(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
     gl.Clear(GL_COLOR_BUFFER_BIT);
   }
 
@@ -171,6 +171,7 @@ class GlExecutor::Surface : public CanvasSurface {
       if (fbo_) gl.DeleteFramebuffers(1, &fbo_);
       if (stencil_) gl.DeleteRenderbuffers(1, &stencil_);
       if (color_) gl.DeleteTextures(1, &color_);
+      owner_->forgetBindings(fbo_, color_);
     }
     fbo_ = stencil_ = color_ = 0;
   }
@@ -251,7 +252,7 @@ bool GlExecutor::buildProgram(Program& p, bool alphaTest) {
   p.proj = gl.GetUniformLocation(p.id, "u_proj");
   p.limit = gl.GetUniformLocation(p.id, "u_limit");
   p.sampler = gl.GetUniformLocation(p.id, "u_tex");
-  gl.UseProgram(p.id);
+  useProgram(p);
   gl.Uniform1i(p.sampler, 0);
   return true;
 }
@@ -262,6 +263,7 @@ bool GlExecutor::init(const GlApi& api, Dialect dialect, Options options) {
   gl_ = api;
   dialect_ = dialect;
   options_ = options;
+  invalidateState();
   const GlApi& gl = gl_;
   while (gl.GetError() != GL_NO_ERROR) {
   }
@@ -272,7 +274,7 @@ bool GlExecutor::init(const GlApi& api, Dialect dialect, Options options) {
   GLint maxSide = 0;
   gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
   maxTextureSide_ = options.maxTextureSide > 0 ? options.maxTextureSide : maxSide;
-  gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  bindFramebuffer(0);
   GLint stencilBits = 0;
   gl.GetIntegerv(GL_STENCIL_BITS, &stencilBits);
   if (stencilBits < 8) {
@@ -297,7 +299,7 @@ bool GlExecutor::init(const GlApi& api, Dialect dialect, Options options) {
   // Fills sample a white texel.
   const uint8_t white[4] = {255, 255, 255, 255};
   gl.GenTextures(1, &white_);
-  gl.BindTexture(GL_TEXTURE_2D, white_);
+  bindTexture(white_);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -305,6 +307,8 @@ bool GlExecutor::init(const GlApi& api, Dialect dialect, Options options) {
   gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
   gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
+  gl.ActiveTexture(GL_TEXTURE0);  // the only unit drawn with
+  setVertexLayout();
   vertices_.reserve(static_cast<std::size_t>(kMaxQuads) * 4);
   if (GLenum e = gl.GetError(); e != GL_NO_ERROR) {
     fail("the GPU refused the renderer's set-up (GL error " + std::to_string(e) + ")");
@@ -342,6 +346,7 @@ void GlExecutor::release() {
   plain_ = alphaTest_ = {};
   vbo_ = ibo_ = white_ = 0;
   vertices_.clear();
+  invalidateState();
   ready_ = false;
 }
 
@@ -365,7 +370,10 @@ GLuint GlExecutor::textureOf(const Texture& t) const {
 void GlExecutor::sweepTextures() {
   std::erase_if(textures_, [this](auto& e) {
     if (!e.second.texture.expired()) return false;
-    if (!e.second.canvas) gl_.DeleteTextures(1, &e.second.id);
+    if (!e.second.canvas) {
+      gl_.DeleteTextures(1, &e.second.id);
+      forgetBindings(0, e.second.id);
+    }
     return true;
   });
 }
@@ -383,7 +391,7 @@ GLuint GlExecutor::textureFor(const std::shared_ptr<const Texture>& texture) {
       if (top < bottom) {
         flush();
         batchOpen_ = false;
-        gl.BindTexture(GL_TEXTURE_2D, g.id);
+        bindTexture(g.id);
         gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, top, t.width, bottom - top, GL_RGBA, GL_UNSIGNED_BYTE, t.row(top));
       }
       t.changedTop = t.changedBottom = 0;
@@ -391,7 +399,10 @@ GLuint GlExecutor::textureFor(const std::shared_ptr<const Texture>& texture) {
       return g.id;
     }
     // The texture this was made for is gone, and another one took its place.
-    if (!g.canvas) gl.DeleteTextures(1, &g.id);
+    if (!g.canvas) {
+      gl.DeleteTextures(1, &g.id);
+      forgetBindings(0, g.id);
+    }
     textures_.erase(it);
   }
   if (t.width > maxTextureSide_ || t.height > maxTextureSide_) {
@@ -404,7 +415,7 @@ GLuint GlExecutor::textureFor(const std::shared_ptr<const Texture>& texture) {
   batchOpen_ = false;
   GLuint id = 0;
   gl.GenTextures(1, &id);
-  gl.BindTexture(GL_TEXTURE_2D, id);
+  bindTexture(id);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -412,6 +423,7 @@ GLuint GlExecutor::textureFor(const std::shared_ptr<const Texture>& texture) {
   gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
   if (gl.GetError() == GL_OUT_OF_MEMORY) {
     gl.DeleteTextures(1, &id);
+    forgetBindings(0, id);
     fail("the GPU has no room for the picture " + t.name);
     return 0;
   }
@@ -421,40 +433,20 @@ GLuint GlExecutor::textureFor(const std::shared_ptr<const Texture>& texture) {
 }
 
 void GlExecutor::bindTarget(const GlTarget& target) {
-  const GlApi& gl = gl_;
   flush();
   batchOpen_ = false;
   target_ = target;
   const DAffine m = worldToPixels(target.height, target.scale, target.originX, target.originY);
   toPix_[0] = m.a; toPix_[1] = m.b; toPix_[2] = m.c; toPix_[3] = m.d; toPix_[4] = m.tx; toPix_[5] = m.ty;
-  gl.BindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-  gl.Viewport(0, 0, target.width, target.height);
-  if (target.clipW > 0 && target.clipH > 0) {
-    gl.Enable(GL_SCISSOR_TEST);
-    gl.Scissor(target.clipX, target.clipY, target.clipW, target.clipH);
-  } else {
-    gl.Disable(GL_SCISSOR_TEST);
-  }
-  // Pixel space (y down) to clip space; a canvas keeps its top row in GL's row 0.
+  bindFramebuffer(target.framebuffer);
+  setViewport(target.width, target.height);
+  if (target.clipW > 0 && target.clipH > 0) setScissor(true, target.clipX, target.clipY, target.clipW, target.clipH);
+  else setScissor(false);
+  // Pixel space (y down) to clip space; a canvas keeps its top row in GL's row 0. Sent to each
+  // program when it is next used.
   const float sx = 2.0f / static_cast<float>(std::max(1, target.width));
   const float sy = 2.0f / static_cast<float>(std::max(1, target.height));
-  for (Program* p : {&plain_, &alphaTest_}) {
-    gl.UseProgram(p->id);
-    if (target.rowsTopDown) gl.Uniform4f(p->proj, sx, sy, -1, -1);
-    else gl.Uniform4f(p->proj, sx, -sy, -1, 1);
-  }
-  gl.ActiveTexture(GL_TEXTURE0);
-  gl.BindBuffer(GL_ARRAY_BUFFER, vbo_);
-  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-  gl.EnableVertexAttribArray(kPos);
-  gl.EnableVertexAttribArray(kUv);
-  gl.EnableVertexAttribArray(kClamp);
-  gl.EnableVertexAttribArray(kColor);
-  gl.VertexAttribPointer(kPos, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, x)));
-  gl.VertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, u)));
-  gl.VertexAttribPointer(kClamp, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, u0)));
-  gl.VertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(offsetof(Vertex, r)));
+  projection_ = target.rowsTopDown ? std::array<float, 4>{sx, sy, -1, -1} : std::array<float, 4>{sx, -sy, -1, 1};
 }
 
 void GlExecutor::flush() {
@@ -467,27 +459,22 @@ void GlExecutor::flush() {
 }
 
 void GlExecutor::applyStencilTest() {
-  const GlApi& gl = gl_;
   const int levels = std::min(depth_, 8);
   const uint8_t mask = static_cast<uint8_t>((1u << levels) - 1);
   const uint8_t expect = static_cast<uint8_t>(mask & ~invertedBits_);
   if (writing_) {
-    if (target_.clipW > 0 && target_.clipH > 0) {
-      gl.Enable(GL_SCISSOR_TEST);
-      gl.Scissor(target_.clipX, target_.clipY, target_.clipW, target_.clipH);
-    } else {
-      gl.Disable(GL_SCISSOR_TEST);
-    }
-    gl.Enable(GL_STENCIL_TEST);
-    gl.StencilMask(writeBit_);
-    gl.StencilFunc(GL_ALWAYS, 0xff, 0xff);
-    gl.StencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-    gl.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    if (target_.clipW > 0 && target_.clipH > 0) setScissor(true, target_.clipX, target_.clipY, target_.clipW, target_.clipH);
+    else setScissor(false);
+    setStencilTest(true);
+    setStencilWriteMask(writeBit_);
+    setStencilFunc(GL_ALWAYS, 0xff, 0xff);
+    setStencilPass(GL_REPLACE);
+    setColorWrite(false);
     return;
   }
-  gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  gl.StencilMask(0);
-  gl.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+  setColorWrite(true);
+  setStencilWriteMask(0);
+  setStencilPass(GL_KEEP);
   // Content shows only inside the box of each stencil that is not inverted: no fragment is made
   // outside it.
   // Pixel rows count from the top; GL's from the bottom, but for a canvas, whose top row is GL's
@@ -507,16 +494,15 @@ void GlExecutor::applyStencilTest() {
   }
   if (narrowed || (target_.clipW > 0 && target_.clipH > 0)) {
     const int w = std::max(0, box.x1 - box.x0), h = std::max(0, box.y1 - box.y0);
-    gl.Enable(GL_SCISSOR_TEST);
-    gl.Scissor(box.x0, glRow(box.y0, h), w, h);
+    setScissor(true, box.x0, glRow(box.y0, h), w, h);
   } else {
-    gl.Disable(GL_SCISSOR_TEST);
+    setScissor(false);
   }
   if (mask == 0) {
-    gl.Disable(GL_STENCIL_TEST);
+    setStencilTest(false);
   } else {
-    gl.Enable(GL_STENCIL_TEST);
-    gl.StencilFunc(GL_EQUAL, expect, mask);
+    setStencilTest(true);
+    setStencilFunc(GL_EQUAL, expect, mask);
   }
 }
 
@@ -525,19 +511,12 @@ void GlExecutor::setBatch(GLuint texture, BlendMode blend, bool stencilWrite, fl
       (!stencilWrite || threshold == batchThreshold_))
     return;
   flush();
-  const GlApi& gl = gl_;
   const bool alphaTest = stencilWrite && threshold < 1;
-  const Program& p = alphaTest ? alphaTest_ : plain_;
-  gl.UseProgram(p.id);
-  if (alphaTest) gl.Uniform1f(p.limit, threshold < 0 ? -1.0f : std::floor(threshold * 255.0f));
-  gl.BindTexture(GL_TEXTURE_2D, texture);
-  if (stencilWrite) {
-    gl.Disable(GL_BLEND);
-  } else {
-    gl.Enable(GL_BLEND);
-    if (blend == BlendMode::additive) gl.BlendFunc(GL_ONE, GL_ONE);
-    else gl.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  }
+  Program& p = alphaTest ? alphaTest_ : plain_;
+  useProgram(p);
+  if (alphaTest) setLimit(p, threshold < 0 ? -1.0f : std::floor(threshold * 255.0f));
+  bindTexture(texture);
+  setBlend(!stencilWrite, blend);
   applyStencilTest();
   batchTexture_ = texture;
   batchBlend_ = blend;
@@ -631,10 +610,9 @@ void GlExecutor::beginClip(const DrawCommand& c) {
   else invertedBits_ &= static_cast<uint8_t>(~writeBit_);
   stencilBox_[level] = {};
   // Nothing is inside the new level until its stencil is drawn.
-  const GlApi& gl = gl_;
-  gl.StencilMask(writeBit_);
-  gl.ClearStencil(0);
-  gl.Clear(GL_STENCIL_BUFFER_BIT);
+  setStencilWriteMask(writeBit_);
+  setClearStencil(0);
+  gl_.Clear(GL_STENCIL_BUFFER_BIT);
 }
 
 bool GlExecutor::execute(const DrawList& list, const GlTarget& target) {
@@ -672,22 +650,21 @@ bool GlExecutor::execute(const DrawList& list, const GlTarget& target) {
     depth_ = 0;
     writing_ = false;
   }
-  gl_.StencilMask(0xff);
-  gl_.Disable(GL_STENCIL_TEST);
+  setStencilWriteMask(0xff);
+  setStencilTest(false);
   return failure_.empty();
 }
 
 bool GlExecutor::drawFrame(const DrawList& list, const GlTarget& target) {
   if (!ready_) return false;
   sweepTextures();
-  const GlApi& gl = gl_;
   bindTarget(target);
-  gl.Disable(GL_SCISSOR_TEST);
-  gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  gl.StencilMask(0xff);
-  gl.ClearColor(0, 0, 0, 1);
-  gl.ClearStencil(0);
-  gl.Clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  setScissor(false);
+  setColorWrite(true);
+  setStencilWriteMask(0xff);
+  setClearColor(0, 0, 0, 1);
+  setClearStencil(0);
+  gl_.Clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   return execute(list, target);
 }
 
@@ -709,7 +686,7 @@ bool GlExecutor::readPixels(const GlTarget& target, Image& out) {
   flush();
   batchOpen_ = false;
   const GlApi& gl = gl_;
-  gl.BindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+  bindFramebuffer(target.framebuffer);
   if (out.width != target.width || out.height != target.height) out = Image(target.width, target.height);
   gl.ReadPixels(0, 0, target.width, target.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
   if (!target.rowsTopDown) {
@@ -724,6 +701,146 @@ bool GlExecutor::readPixels(const GlTarget& target, Image& out) {
     }
   }
   return gl.GetError() == GL_NO_ERROR;
+}
+
+// ------------------------------------------------------------------------------- state
+
+void GlExecutor::invalidateState() {
+  state_ = {};
+  plain_.projSent.reset();
+  plain_.limitSent.reset();
+  alphaTest_.projSent.reset();
+  alphaTest_.limitSent.reset();
+}
+
+void GlExecutor::forgetBindings(GLuint framebuffer, GLuint texture) {
+  if (framebuffer && state_.framebuffer == framebuffer) state_.framebuffer.reset();
+  if (texture && state_.texture == texture) state_.texture.reset();
+}
+
+void GlExecutor::useProgram(Program& p) {
+  if (state_.program != p.id) {
+    gl_.UseProgram(p.id);
+    state_.program = p.id;
+  }
+  if (p.projSent != projection_) {
+    gl_.Uniform4f(p.proj, projection_[0], projection_[1], projection_[2], projection_[3]);
+    p.projSent = projection_;
+  }
+}
+
+void GlExecutor::setLimit(Program& p, float v) {
+  if (p.limitSent == v) return;
+  gl_.Uniform1f(p.limit, v);
+  p.limitSent = v;
+}
+
+void GlExecutor::bindTexture(GLuint id) {
+  if (state_.texture == id) return;
+  gl_.BindTexture(GL_TEXTURE_2D, id);
+  state_.texture = id;
+}
+
+void GlExecutor::bindFramebuffer(GLuint id) {
+  if (state_.framebuffer == id) return;
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, id);
+  state_.framebuffer = id;
+}
+
+void GlExecutor::setBlend(bool on, BlendMode mode) {
+  if (state_.blend != on) {
+    if (on) gl_.Enable(GL_BLEND);
+    else gl_.Disable(GL_BLEND);
+    state_.blend = on;
+  }
+  if (on && state_.blendMode != mode) {
+    if (mode == BlendMode::additive) gl_.BlendFunc(GL_ONE, GL_ONE);
+    else gl_.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    state_.blendMode = mode;
+  }
+}
+
+void GlExecutor::setColorWrite(bool on) {
+  if (state_.colorWrite == on) return;
+  const GLboolean b = on ? GL_TRUE : GL_FALSE;
+  gl_.ColorMask(b, b, b, b);
+  state_.colorWrite = on;
+}
+
+void GlExecutor::setStencilTest(bool on) {
+  if (state_.stencilTest == on) return;
+  if (on) gl_.Enable(GL_STENCIL_TEST);
+  else gl_.Disable(GL_STENCIL_TEST);
+  state_.stencilTest = on;
+}
+
+void GlExecutor::setStencilWriteMask(GLuint mask) {
+  if (state_.stencilWriteMask == mask) return;
+  gl_.StencilMask(mask);
+  state_.stencilWriteMask = mask;
+}
+
+void GlExecutor::setStencilFunc(GLenum func, GLuint ref, GLuint mask) {
+  const std::array<GLuint, 3> v{func, ref, mask};
+  if (state_.stencilFunc == v) return;
+  gl_.StencilFunc(func, static_cast<GLint>(ref), mask);
+  state_.stencilFunc = v;
+}
+
+void GlExecutor::setStencilPass(GLenum op) {
+  if (state_.stencilPass == op) return;
+  gl_.StencilOp(GL_KEEP, GL_KEEP, op);
+  state_.stencilPass = op;
+}
+
+void GlExecutor::setScissor(bool on, int x, int y, int w, int h) {
+  if (state_.scissorTest != on) {
+    if (on) gl_.Enable(GL_SCISSOR_TEST);
+    else gl_.Disable(GL_SCISSOR_TEST);
+    state_.scissorTest = on;
+  }
+  const std::array<int, 4> box{x, y, w, h};
+  if (on && state_.scissor != box) {
+    gl_.Scissor(x, y, w, h);
+    state_.scissor = box;
+  }
+}
+
+void GlExecutor::setViewport(int w, int h) {
+  const std::array<int, 4> v{0, 0, w, h};
+  if (state_.viewport == v) return;
+  gl_.Viewport(0, 0, w, h);
+  state_.viewport = v;
+}
+
+void GlExecutor::setClearColor(float r, float g, float b, float a) {
+  const std::array<float, 4> v{r, g, b, a};
+  if (state_.clearColor == v) return;
+  gl_.ClearColor(r, g, b, a);
+  state_.clearColor = v;
+}
+
+void GlExecutor::setClearStencil(int v) {
+  if (state_.clearStencil == v) return;
+  gl_.ClearStencil(v);
+  state_.clearStencil = v;
+}
+
+void GlExecutor::setVertexLayout() {
+  if (state_.vertexLayout) return;
+  const GlApi& gl = gl_;
+  gl.BindBuffer(GL_ARRAY_BUFFER, vbo_);
+  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+  gl.EnableVertexAttribArray(kPos);
+  gl.EnableVertexAttribArray(kUv);
+  gl.EnableVertexAttribArray(kClamp);
+  gl.EnableVertexAttribArray(kColor);
+  gl.VertexAttribPointer(kPos, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, x)));
+  gl.VertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, u)));
+  gl.VertexAttribPointer(kClamp, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, u0)));
+  gl.VertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(offsetof(Vertex, r)));
+  state_.vertexLayout = true;
 }
 
 }  // namespace eng

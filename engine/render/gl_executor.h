@@ -25,8 +25,10 @@
 // changing (software canvas) texture is sent again when its version moves on, the rows it
 // changed only. A texture larger than the device allows is a failure (the host falls back).
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -113,6 +115,22 @@ class GlExecutor : public Executor, public CanvasDevice {
   struct Program {
     GLuint id = 0;
     GLint proj = -1, limit = -1, sampler = -1;
+    std::optional<std::array<float, 4>> projSent;  // the uniforms' values as last sent
+    std::optional<float> limitSent;
+  };
+  // What GL is set to, as far as this executor set it: a call goes out only for a change. Empty
+  // means not known (after init or invalidateState()): the next setting is sent.
+  struct State {
+    std::optional<GLuint> program, texture, framebuffer;
+    std::optional<bool> blend, stencilTest, colorWrite, scissorTest;
+    std::optional<BlendMode> blendMode;
+    std::optional<GLuint> stencilWriteMask;
+    std::optional<std::array<GLuint, 3>> stencilFunc;  // function, reference, mask
+    std::optional<GLenum> stencilPass;                  // what a passing fragment does
+    std::optional<std::array<int, 4>> scissor, viewport;
+    std::optional<std::array<float, 4>> clearColor;
+    std::optional<int> clearStencil;
+    bool vertexLayout = false;  // the buffers bound and the attributes pointed at them
   };
 
   bool fail(const std::string& why);
@@ -127,12 +145,35 @@ class GlExecutor : public Executor, public CanvasDevice {
   void beginClip(const DrawCommand& c);
   void applyStencilTest();
 
+  // The state setters: each sends its call only when the value changes.
+  void useProgram(Program& p);
+  void setProjection(Program& p, const std::array<float, 4>& v);
+  void setLimit(Program& p, float v);
+  void bindTexture(GLuint id);
+  void bindFramebuffer(GLuint id);
+  void setBlend(bool on, BlendMode mode);
+  void setColorWrite(bool on);
+  void setStencilTest(bool on);
+  void setStencilWriteMask(GLuint mask);
+  void setStencilFunc(GLenum func, GLuint ref, GLuint mask);
+  void setStencilPass(GLenum op);
+  void setScissor(bool on, int x = 0, int y = 0, int w = 0, int h = 0);
+  void setViewport(int w, int h);
+  void setClearColor(float r, float g, float b, float a);
+  void setClearStencil(int v);
+  void setVertexLayout();
+  // Forgets what GL is set to, so that everything is sent again (a new context).
+  void invalidateState();
+  // A framebuffer or texture deleted: GL unbinds it, so the record of it bound goes.
+  void forgetBindings(GLuint framebuffer, GLuint texture);
+
   GlApi gl_;
   Dialect dialect_ = Dialect::es;
   Options options_;
   bool ready_ = false;
   std::string failure_;
   Program plain_, alphaTest_;
+  State state_;
   GLuint vbo_ = 0, ibo_ = 0, white_ = 0;
   int maxTextureSide_ = 0;
   std::vector<Vertex> vertices_;
@@ -153,6 +194,7 @@ class GlExecutor : public Executor, public CanvasDevice {
   // The target being drawn and the batch being gathered.
   GlTarget target_;
   double toPix_[6] = {1, 0, 0, 1, 0, 0};  // world to pixel space (y down)
+  std::array<float, 4> projection_{1, -1, -1, 1};  // pixel space to clip space, for the programs
   GLuint batchTexture_ = 0;
   BlendMode batchBlend_ = BlendMode::normal;
   bool batchStencilWrite_ = false;

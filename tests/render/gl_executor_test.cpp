@@ -16,6 +16,7 @@
 using namespace eng;
 using namespace render_test;
 using testing_support::compare;
+namespace gl_calls = testing_support::gl_calls;
 using testing_support::GlTestContext;
 using testing_support::rasterize;
 
@@ -355,6 +356,37 @@ TEST_F(GlExecutorTest, TrimmedQuadsLookLikeWholeOnesAndClearPicturesAreNotDrawn)
                               Affine::identity());
   EXPECT_EQ(gl.draw(clear, W, H).at(5, H - 5), (Px{0, 0, 0, 255}));
   EXPECT_EQ(gl.executor.texturesHeld(), held) << "never sent to the GPU";
+}
+
+// A frame like the last one sends GL no state that is already set: the program, its uniforms,
+// the vertex layout, the target and the scissor stay; only the texture and blend changes within
+// the frame go out, and one draw call a batch.
+TEST(GlExecutorState, AFrameSendsOnlyTheStateThatChanges) {
+  GlTestContext gl;
+  if (!gl.start({}, gl_calls::wrap)) GTEST_SKIP() << "no GPU to test: " << gl.why;
+  auto texture = [](Px p) { return std::make_shared<const Texture>(solid(8, 8, p), ""); };
+  auto a = texture({255, 0, 0, 255}), b = texture({0, 0, 255, 255});
+  auto quad = [](const std::shared_ptr<const Texture>& t, float x, BlendMode blend = BlendMode::normal) {
+    DrawCommand d;
+    d.texture = t;
+    d.blend = blend;
+    d.local = {x, 10, 8, 8};
+    d.source = {0, 0, 8, 8};
+    return d;
+  };
+  const DrawList list{quad(a, 0), quad(b, 10), quad(b, 20), quad(b, 30, BlendMode::additive), quad(a, 40)};
+  const Image first = gl.draw(list, 64, 32);
+  gl_calls::reset();
+  const Image second = gl.draw(list, 64, 32);
+  EXPECT_EQ(compare(first, second).within, 1.0);
+  using namespace gl_calls;
+  EXPECT_EQ(count(kBindTexture), 2) << "b, then a again (a is still bound from the last frame)";
+  EXPECT_EQ(count(kBlendFunc), 2) << "additive and back";
+  EXPECT_EQ(count(kDrawElements), 4) << "a | b b | b added | a";
+  for (Call c : {kUseProgram, kUniform4f, kUniform1f, kVertexAttribPointer, kEnableVertexAttribArray, kBindBuffer,
+                 kBindFramebuffer, kViewport, kScissor, kEnable, kDisable, kStencilFunc, kStencilOp, kColorMask,
+                 kClearColor, kClearStencil})
+    EXPECT_EQ(count(c), 0) << names[c] << " sent again";
 }
 
 TEST(GlExecutorFailure, AShaderThatDoesNotLinkOrATextureTooLargeIsReportedOnce) {

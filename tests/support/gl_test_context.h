@@ -6,9 +6,11 @@
 //   if (!gl.start()) GTEST_SKIP() << gl.why;      // no Xvfb, no GL: says which
 //   Image out = gl.draw(list, w, h);               // the list drawn by the GPU over black
 //   Agreement a = compare(gpuPicture, softwarePicture);
+//   gl.start({}, gl_calls::wrap);                  // and count the executor's GL calls
 
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -24,7 +26,8 @@ class GlTestContext {
   std::string why;  // why start() failed
   eng::GlExecutor executor;
 
-  bool start(eng::GlOptions options = {}) {
+  // `adjust` may change the calls the executor is given (a test that counts them).
+  bool start(eng::GlOptions options = {}, const std::function<void(eng::GlApi&)>& adjust = {}) {
     if (findProgram("Xvfb").empty()) return fail("no Xvfb on this machine");
     if (!display_.start()) return fail("Xvfb did not start");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("no video: ") + SDL_GetError());
@@ -41,6 +44,7 @@ class GlTestContext {
     SDL_GL_MakeCurrent(window_, context_);
     eng::GlApi api;
     if (!api.load([](const char* n) { return SDL_GL_GetProcAddress(n); })) return fail("no " + api.missing);
+    if (adjust) adjust(api);
     if (!executor.init(api, eng::GlExecutor::Dialect::es, options)) return fail(executor.failure());
     return true;
   }
@@ -71,6 +75,46 @@ class GlTestContext {
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
 };
+
+// Counts the GL calls an executor makes: gl_calls::wrap(api) puts a counting call in front of each
+// entry; gl_calls::count(gl_calls::kUseProgram) is how often it ran since gl_calls::reset().
+namespace gl_calls {
+enum Call {
+#define GP_GL_CALL_ID(upper, name) k##name,
+  GP_GL_CALLS(GP_GL_CALL_ID)
+#undef GP_GL_CALL_ID
+      kCount
+};
+inline int counts[kCount] = {};
+inline const char* const names[kCount] = {
+#define GP_GL_CALL_NAME(upper, name) "gl" #name,
+    GP_GL_CALLS(GP_GL_CALL_NAME)
+#undef GP_GL_CALL_NAME
+};
+
+template <int Id, class F>
+struct Counted;
+template <int Id, class R, class... A>
+struct Counted<Id, R (*)(A...)> {
+  static inline R (*real)(A...) = nullptr;
+  static R call(A... a) {
+    ++counts[Id];
+    return real(a...);
+  }
+};
+
+inline void wrap(eng::GlApi& api) {
+#define GP_GL_WRAP(upper, name)                                      \
+  Counted<k##name, PFNGL##upper##PROC>::real = api.name;             \
+  api.name = &Counted<k##name, PFNGL##upper##PROC>::call;
+  GP_GL_CALLS(GP_GL_WRAP)
+#undef GP_GL_WRAP
+}
+inline void reset() {
+  for (int& c : counts) c = 0;
+}
+inline int count(Call c) { return counts[c]; }
+}  // namespace gl_calls
 
 // The same list drawn by the software rasterizer over opaque black.
 inline eng::Image rasterize(const eng::DrawList& list, int w, int h) {
