@@ -1,8 +1,8 @@
 // The game's calls into the page, linked into garagepals.js (emcc --js-library). Each forwards
 // to the page's own scripts (page.js, audio.js, storage.js), which hold the browser-side state.
 mergeInto(LibraryManager.library, {
-  gp_web_present: function (rgba, width, height) {
-    GaragePalsPage.present(HEAPU8, rgba, width, height);
+  gp_web_present: function (rgba, width, height, outputW, outputH, boxX, boxY, boxW, boxH) {
+    GaragePalsPage.present(HEAPU8, rgba, width, height, [outputW, outputH, boxX, boxY, boxW, boxH]);
   },
   gp_web_frame_time: function (ms) {
     GaragePalsPage.frameTime(ms);

@@ -63,9 +63,10 @@ var GaragePalsPage = (function () {
   // ---- Frames ----
 
   // A frame is up: drawn by WebGL (pointer 0), or a software picture of width x height at
-  // pointer in the program's memory, which goes onto the canvas here.
-  function present(heap, pointer, width, height) {
-    if (pointer) presentPicture(heap, pointer, width, height);
+  // pointer in the program's memory, which goes onto the canvas here, scaled into the box the
+  // game chose: [canvas width, canvas height, x, y, w, h] in device pixels.
+  function present(heap, pointer, width, height, box) {
+    if (pointer) presentPicture(heap, pointer, width, height, box);
     if (window.garagePalsFirstFrameMs === undefined) {
       window.garagePalsFirstFrameMs = performance.now();
       document.getElementById('loading').hidden = true;
@@ -74,7 +75,7 @@ var GaragePalsPage = (function () {
     }
   }
 
-  function presentPicture(heap, pointer, width, height) {
+  function presentPicture(heap, pointer, width, height, box) {
     if (!context) context = canvas.getContext('2d', { alpha: false });
     if (frameCanvas.width !== width || frameCanvas.height !== height) {
       frameCanvas.width = width;
@@ -82,19 +83,14 @@ var GaragePalsPage = (function () {
     }
     var pixels = new Uint8ClampedArray(heap.buffer, pointer, width * height * 4);
     frameContext.putImageData(new ImageData(pixels, width, height), 0, 0);
-    // The canvas at the device's own pixels, the picture letterboxed into it.
-    var ratio = window.devicePixelRatio || 1;
-    var cw = Math.max(1, Math.round(canvas.clientWidth * ratio));
-    var ch = Math.max(1, Math.round(canvas.clientHeight * ratio));
-    if (canvas.width !== cw) canvas.width = cw;
-    if (canvas.height !== ch) canvas.height = ch;
-    var k = Math.min(cw / width, ch / height);
-    var dw = Math.round(width * k), dh = Math.round(height * k);
+    // The canvas at the device's own pixels, the picture in its box, black around it.
+    if (canvas.width !== box[0]) canvas.width = box[0];
+    if (canvas.height !== box[1]) canvas.height = box[1];
     context.fillStyle = '#000';
-    context.fillRect(0, 0, cw, ch);
+    context.fillRect(0, 0, box[0], box[1]);
     context.imageSmoothingEnabled = true;
     context.imageSmoothingQuality = 'high';
-    context.drawImage(frameCanvas, (cw - dw) >> 1, (ch - dh) >> 1, dw, dh);
+    context.drawImage(frameCanvas, box[2], box[3], box[4], box[5]);
   }
 
   // A canvas that had WebGL cannot draw in 2D: the game's canvas is replaced by a fresh one.

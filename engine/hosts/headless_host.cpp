@@ -4,10 +4,7 @@
 
 namespace eng {
 
-HeadlessHost::HeadlessHost(EngineOptions options, Size frame)
-    : engine_(std::make_unique<Engine>(std::move(options))), loop_(*engine_), frame_(frame) {
-  engine_->director().setHostFrameSize(frame);
-}
+HeadlessHost::HeadlessHost(EngineOptions options, Size frame) : Host(std::move(options)) { setFrameSize(frame); }
 
 HeadlessHost::~HeadlessHost() = default;
 
@@ -29,14 +26,6 @@ Vec2 HeadlessHost::glToView(Vec2 gl) const {
   auto* view = engine_->director().getOpenGLView();
   if (view) return view->glToView(gl);
   return {gl.x, frame_.height - gl.y};
-}
-
-void HeadlessHost::background() {
-  if (onBackground) onBackground();
-}
-
-void HeadlessHost::foreground() {
-  if (onForeground) onForeground();
 }
 
 }  // namespace eng

@@ -3,23 +3,17 @@
 // (1/60 s) of host time, with injected touches and keys. Each frame is one call of the shared
 // per-frame step (engine/hosts/frame_loop.h), which runs one game step. It draws nothing itself:
 // the runner and the tests render a frame when they want a picture. Tests, the scripted runner
-// and benchmarks stand on it.
+// and benchmarks stand on it. The smallest host of the contract (host.h): no input of its own, no
+// picture, background() and foreground() when its script says so.
 
-#include <functional>
-#include <memory>
-
-#include "engine/engine.h"
-#include "engine/hosts/frame_loop.h"
+#include "engine/hosts/host.h"
 
 namespace eng {
 
-class HeadlessHost {
+class HeadlessHost : public Host {
  public:
   HeadlessHost(EngineOptions options, Size frame);
-  ~HeadlessHost();
-
-  Engine& engine() { return *engine_; }
-  Size frameSize() const { return frame_; }
+  ~HeadlessHost() override;
 
   // Advances n frames of host time; the engine runs them unless its frame loop is stopped.
   void step(int frames = 1);
@@ -38,15 +32,7 @@ class HeadlessHost {
   // GL coordinates (design units from the visible area's bottom-left) to view pixels.
   Vec2 glToView(Vec2 gl) const;
 
-  // The app leaves the foreground and comes back: the game's callbacks run, as on a phone.
-  std::function<void()> onBackground, onForeground;
-  void background();
-  void foreground();
-
  private:
-  std::unique_ptr<Engine> engine_;
-  FrameLoop loop_;
-  Size frame_;
   std::uint64_t frames_ = 0;
 };
 

@@ -13,7 +13,8 @@
 
 // The page's side (web/garagepals_lib.js, forwarding to web/page.js).
 extern "C" {
-void gp_web_present(const std::uint8_t* rgba, int width, int height);
+void gp_web_present(const std::uint8_t* rgba, int width, int height, int outputW, int outputH, int boxX, int boxY,
+                    int boxW, int boxH);
 void gp_web_fresh_canvas();
 void gp_web_frame_time(double ms);
 int gp_web_take_back_presses();
@@ -37,8 +38,10 @@ bool isBackKey(const EmscriptenKeyboardEvent* e) {
 
 }  // namespace
 
-WebHost::WebHost(EngineOptions options) : engine_(std::make_unique<Engine>(std::move(options))), loop_(*engine_) {
+WebHost::WebHost(EngineOptions options) : Host(std::move(options)), presenter_(*engine_, *this, "WebGL") {
   pageHost = this;
+  // The page chose the pictures' density (below); the presenter leaves it as it is.
+  presenter_.setsPictureDensity = false;
 }
 
 void WebHost::open(const std::string& canvasSelector, Renderer renderer) {
@@ -48,16 +51,15 @@ void WebHost::open(const std::string& canvasSelector, Renderer renderer) {
   canvasSize(cssW, cssH, w, h);
   // The game is played in landscape; a page opened upright is asked to turn, and then fits.
   if (h > w) std::swap(w, h);
-  frame_ = {static_cast<float>(w), static_cast<float>(h)};
-  engine_->director().setHostFrameSize(frame_);
+  setFrameSize({static_cast<float>(w), static_cast<float>(h)});
 
   // The page fetched the pictures of one density for this device (web/page.js): the 2x set where
   // WebGL draws them at 1.5 device pixels a unit or more. They stay the set used, also in software.
   engine_->textures().setPixelsPerUnit([] { return gp_web_picture_density() >= 2 ? 2.0 : 1.0; });
 
   std::string why = "software drawing was asked for";
-  if (renderer == Renderer::gl && openGpu(why)) log::info("drawing with WebGL (" + gl_.description() + ")");
-  else log::info("drawing in software: " + why);
+  if (renderer == Renderer::gl) openGpu(why);
+  presenter_.announce(why);
   listen();
   engine_->textures().setDecoder(std::make_unique<PictureDecoder>(0));  // no threads in the page
 }
@@ -90,31 +92,24 @@ bool WebHost::openGpu(std::string& why) {
   GlApi api;
   if (!api.load([](const char* name) { return emscripten_webgl_get_proc_address(name); })) {
     why = "WebGL has no " + api.missing;
-  } else if (gl_.init(api, GlExecutor::Dialect::es)) {
-    engine_->canvasDevice = &gl_;
+  } else if (presenter_.tryGpu(api, GlExecutor::Dialect::es)) {
     emscripten_set_webglcontextlost_callback(canvas_.c_str(), this, EM_TRUE, onContextLost);
     return true;
   } else {
-    why = gl_.failure();
+    why = presenter_.whyNotGpu();
   }
-  gl_.release();
+  destroyContext();
+  return false;
+}
+
+void WebHost::destroyContext() {
   emscripten_webgl_destroy_context(glContext_);
   glContext_ = 0;
   // A canvas that had WebGL cannot draw in 2D.
   gp_web_fresh_canvas();
-  return false;
 }
 
-void WebHost::fallBackToSoftware(const std::string& why) {
-  log::error("the GPU cannot draw the game (" + why + "); drawing in software from now on");
-  engine_->canvasDevice = nullptr;
-  emscripten_webgl_make_context_current(glContext_);
-  gl_.release();  // canvases come home into their textures
-  emscripten_webgl_destroy_context(glContext_);
-  glContext_ = 0;
-  gp_web_fresh_canvas();
-  shownW_ = shownH_ = 0;
-}
+void WebHost::leaveGpu() { destroyContext(); }
 
 void WebHost::canvasSize(double& cssW, double& cssH, int& deviceW, int& deviceH) const {
   cssW = cssH = 0;
@@ -125,26 +120,9 @@ void WebHost::canvasSize(double& cssW, double& cssH, int& deviceW, int& deviceH)
   deviceH = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
 }
 
-double WebHost::pixelsPerUnit() const {
-  double cssW = 0, cssH = 0, uw = 0, uh = 0;
-  int dw = 0, dh = 0;
-  canvasSize(cssW, cssH, dw, dh);
-  pictureUnits(uw, uh);
-  return uw > 0 && uh > 0 ? std::min(dw / uw, dh / uh) : 1;
-}
-
-void WebHost::pictureUnits(double& w, double& h) const {
-  const Director& d = engine_->director();
-  if (glContext_) {
-    // The GPU draws the visible area itself, at whatever scale fits.
-    Size v = d.getVisibleSize();
-    w = v.width > 0 ? v.width : SceneRenderer::frameWidth(d);
-    h = v.height > 0 ? v.height : SceneRenderer::frameHeight(d);
-  } else {
-    // The software picture covers whole pixels of one unit (each side rounded up).
-    w = picture_.width > 0 ? picture_.width : SceneRenderer::frameWidth(d);
-    h = picture_.height > 0 ? picture_.height : SceneRenderer::frameHeight(d);
-  }
+void WebHost::outputPixels(int& width, int& height) const {
+  double cssW = 0, cssH = 0;
+  canvasSize(cssW, cssH, width, height);
 }
 
 void WebHost::run() {
@@ -163,18 +141,12 @@ void WebHost::quit() {
 }
 
 Vec2 WebHost::canvasToView(double x, double y) const {
-  double cssW = 0, cssH = 0, pw = 0, ph = 0;
+  double cssW = 0, cssH = 0;
   int dw = 0, dh = 0;
   canvasSize(cssW, cssH, dw, dh);
-  pictureUnits(pw, ph);
-  if (cssW <= 0 || cssH <= 0 || pw <= 0 || ph <= 0) return {static_cast<float>(x), static_cast<float>(y)};
-  // The same letterbox as the drawing: the picture scaled by k, centred.
-  double k = std::min(cssW / pw, cssH / ph);
-  double left = (cssW - pw * k) / 2, top = (cssH - ph * k) / 2;
-  double px = (x - left) / k, py = (y - top) / k;
-  Vec2 gl{static_cast<float>(px), static_cast<float>(ph - py)};
-  if (View* v = engine_->director().getOpenGLView()) return v->glToView(gl);
-  return {gl.x, frame_.height - gl.y};
+  if (cssW <= 0 || cssH <= 0) return {static_cast<float>(x), static_cast<float>(y)};
+  // page pixels -> device pixels, then through the letterbox of the drawing
+  return presenter_.toView({static_cast<float>(x * dw / cssW), static_cast<float>(y * dh / cssH)});
 }
 
 EM_BOOL WebHost::onContextLost(int, const void*, void* self) {
@@ -199,7 +171,7 @@ void WebHost::frame(double timeMs) {
   }
   if (contextLost_ && glContext_) {
     contextLost_ = false;
-    fallBackToSoftware("the browser took WebGL away");
+    presenter_.leaveGpu("the browser took WebGL away");
   }
   double elapsed = lastTime_ < 0 ? kFrameSeconds : (timeMs - lastTime_) / 1000.0;
   lastTime_ = timeMs;
@@ -208,7 +180,7 @@ void WebHost::frame(double timeMs) {
     loop_.draw = [this] {
       // A few milliseconds of the frame decode pictures of the screens to come, before drawing.
       engine_->textures().pump(TextureCache::decodeAheadMsLeft(emscripten_get_now() - frameStart_));
-      present();
+      presenter_.present();
     };
   }
   frameStart_ = emscripten_get_now();
@@ -218,36 +190,23 @@ void WebHost::frame(double timeMs) {
   if (loop_.frame(elapsed) > 0) gp_web_frame_time(emscripten_get_now() - frameStart_);
 }
 
-void WebHost::present() {
-  renderer_.buildFrame(engine_->director(), list_);
-  double cssW = 0, cssH = 0;
-  int dw = 0, dh = 0;
-  canvasSize(cssW, cssH, dw, dh);
-  // The same list on a canvas of the same size is on screen already.
-  if (dw == shownW_ && dh == shownH_ && list_ == shown_) return;
-  if (glContext_) {
-    double uw = 0, uh = 0;
-    pictureUnits(uw, uh);
-    int cw = 0, ch = 0;
-    emscripten_get_canvas_element_size(canvas_.c_str(), &cw, &ch);
-    if (cw != dw || ch != dh) emscripten_set_canvas_element_size(canvas_.c_str(), dw, dh);
-    double k = std::min(dw / uw, dh / uh);
-    int w = static_cast<int>(std::lround(uw * k)), h = static_cast<int>(std::lround(uh * k));
-    emscripten_webgl_make_context_current(glContext_);
-    if (!gl_.drawFrame(list_, FrameTarget{dw, dh, (dw - w) / 2, (dh - h) / 2, w, h, h / uh})) {
-      fallBackToSoftware(gl_.failure());
-      return;  // the next frame is drawn in software
-    }
-    gp_web_present(nullptr, dw, dh);  // tells the page a frame is up
-  } else {
-    renderer_.rasterize(engine_->director(), list_, picture_);
-    if (picture_.empty()) return;
-    gp_web_present(picture_.rgba.data(), picture_.width, picture_.height);
-  }
-  std::swap(shown_, list_);
-  list_.clear();
-  shownW_ = dw;
-  shownH_ = dh;
+void WebHost::beginGpuFrame(const FrameTarget& target) {
+  int cw = 0, ch = 0;
+  emscripten_get_canvas_element_size(canvas_.c_str(), &cw, &ch);
+  if (target.width > 0 && target.height > 0 && (cw != target.width || ch != target.height))
+    emscripten_set_canvas_element_size(canvas_.c_str(), target.width, target.height);
+  emscripten_webgl_make_context_current(glContext_);
+}
+
+void WebHost::endGpuFrame() {
+  gp_web_present(nullptr, 0, 0, 0, 0, 0, 0, 0, 0);  // tells the page a frame is up
+}
+
+bool WebHost::showPicture(const Image& picture, const FrameTarget& box) {
+  if (picture.empty()) return false;
+  gp_web_present(picture.rgba.data(), picture.width, picture.height, box.width, box.height, box.x, box.y, box.w,
+                 box.h);
+  return true;
 }
 
 void WebHost::pointer(PointerKind kind, int pointerId, bool mouse, double x, double y) {
@@ -314,10 +273,10 @@ void WebHost::setAway(bool away) {
     fingers_ = FingerIds();
     mouseDown_ = false;
     engine_->input().touchCancelAll();
-    if (onBackground) onBackground();
+    background();
   } else {
     lastTime_ = -1;  // the time away is not made up
-    if (onForeground) onForeground();
+    foreground();
   }
 }
 

@@ -13,13 +13,11 @@
 // with the real time since the last one, so the game runs at 60 frames of game time per second
 // whatever the display's refresh rate.
 //
-// Drawing: where the browser gives WebGL 1 (with a stencil buffer), the GL executor draws the draw
-// list at the canvas's own device pixels (CSS size times the device pixel ratio), and off-screen
-// canvases live on the GPU. Otherwise, or when the GPU fails, the software rasterizer draws the
-// visible area at one pixel per design unit and the page scales that picture onto a 2D canvas at
-// the device's pixels (a fresh canvas: one that had WebGL cannot draw in 2D). One message says
-// which renderer runs. Either way the picture keeps its aspect (black bands around it), and a
-// frame whose draw list equals the last one drawn is not drawn again.
+// Drawing (engine/hosts/presenter.h): where the browser gives WebGL 1 (with a stencil buffer), the
+// GL executor draws at the canvas's own device pixels (CSS size times the device pixel ratio).
+// Otherwise, or when the GPU fails, the software rasterizer draws and the page scales that
+// picture into the box the presenter gives, on a 2D canvas at the device's pixels (a fresh
+// canvas: one that had WebGL cannot draw in 2D). One message says which renderer runs.
 //
 // Input: the page's pointer events (web/page.js), each pointer followed by its own id: the mouse
 // is touch 0 (while its main button is down), fingers and pens are touches 1, 2, ... in the order
@@ -37,43 +35,32 @@
 #include <emscripten/html5.h>
 #include <emscripten/html5_webgl.h>
 
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
 #include "engine/hosts/finger_ids.h"
-#include "engine/hosts/frame_loop.h"
-#include "engine/media/image_codec.h"
-#include "engine/render/draw_list.h"
-#include "engine/render/gl_executor.h"
-#include "engine/render/scene_renderer.h"
+#include "engine/hosts/host.h"
+#include "engine/hosts/presenter.h"
 
 namespace eng {
 
-class WebHost {
+class WebHost : public Host, private Presenter::Output {
  public:
   explicit WebHost(EngineOptions options);
-  WebHost(const WebHost&) = delete;
-  WebHost& operator=(const WebHost&) = delete;
-
-  Engine& engine() { return *engine_; }
 
   enum class Renderer { gl, software };
   // Takes the canvas (a CSS selector) and tells the director its size in device pixels as the
   // frame size, turned to landscape when the page is held upright (the game asks to turn it).
   // gl: WebGL when the browser has it, else software; software: never WebGL.
   void open(const std::string& canvasSelector, Renderer renderer = Renderer::gl);
-  bool drawsWithGpu() const { return glContext_ != 0; }
+  bool drawsWithGpu() const { return presenter_.drawsWithGpu(); }
   // Asks the browser for animation frames; each runs the frame step. Returns at once.
   void run();
   // The child chose to leave: no more frames; the page goes back to where the child came from.
   void quit();
 
   // The page is away (the tab hidden, or the device held upright behind the turn picture) and
-  // back: the game's hooks run, and no frame runs while it is away.
-  std::function<void()> onBackground, onForeground;
+  // back: the game's hooks run (background(), foreground()), and no frame runs while it is away.
   void setAway(bool away);
 
   // A pointer on the canvas (CSS pixels from its top-left corner), from the page; handed to the
@@ -81,7 +68,6 @@ class WebHost {
   enum class PointerKind { down = 0, move = 1, up = 2, cancel = 3 };
   void pointer(PointerKind kind, int pointerId, bool mouse, double x, double y);
 
-  Size frameSize() const { return frame_; }
   // Page (CSS) pixels on the canvas to view coordinates.
   Vec2 canvasToView(double x, double y) const;
 
@@ -92,26 +78,21 @@ class WebHost {
   void listen();  // the window's keys
   void deliverInput();
   void frame(double timeMs);
-  void present();
   bool openGpu(std::string& why);
-  void fallBackToSoftware(const std::string& why);
+  void destroyContext();
   // The canvas's size in CSS pixels and in device pixels.
   void canvasSize(double& cssW, double& cssH, int& deviceW, int& deviceH) const;
-  // The design units the picture covers (the visible area; whole pixels in software).
-  void pictureUnits(double& w, double& h) const;
-  // Device pixels a design unit covers on the canvas.
-  double pixelsPerUnit() const;
 
-  std::unique_ptr<Engine> engine_;
-  FrameLoop loop_;
+  // Presenter::Output
+  void outputPixels(int& width, int& height) const override;
+  void beginGpuFrame(const FrameTarget& target) override;
+  void endGpuFrame() override;
+  bool showPicture(const Image& picture, const FrameTarget& box) override;
+  void leaveGpu() override;
+
   std::string canvas_;
-  Size frame_;
-  SceneRenderer renderer_;
-  DrawList list_, shown_;
-  int shownW_ = 0, shownH_ = 0;
-  Image picture_;
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE glContext_ = 0;
-  GlExecutor gl_;
+  Presenter presenter_;
   struct PointerEvent {
     PointerKind kind;
     int id;

@@ -12,11 +12,14 @@
 
 namespace eng {
 
-WindowHost::WindowHost(EngineOptions options)
-    : engine_(std::make_unique<Engine>(std::move(options))), loop_(*engine_) {}
+WindowHost::WindowHost(EngineOptions options) : Host(std::move(options)), presenter_(*engine_, *this, "the GPU") {}
 
 WindowHost::~WindowHost() {
-  closeGpu();
+  if (glContext_) {
+    beginGpuFrame({});
+    presenter_.closeGpu();
+    destroyContext();
+  }
   if (texture_) SDL_DestroyTexture(texture_);
   if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -55,18 +58,14 @@ bool WindowHost::open(const WindowOptions& options) {
   if (SDL_DisplayMode m; (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) && SDL_GetDesktopDisplayMode(0, &m) == 0)
     sized.width = m.w, sized.height = m.h;
   std::string why = "software drawing was asked for";
-  if (options.renderer == WindowOptions::Renderer::gl && options.renderDriver.empty() && openGpu(sized, flags, why)) {
-    log::info("drawing with the GPU (" + gl_.description() + ")");
-  } else {
+  if (options.renderer != WindowOptions::Renderer::gl || !options.renderDriver.empty() ||
+      !openGpu(sized, flags, why)) {
     if (!openSoftware(sized, flags)) return false;
-    log::info("drawing in software: " + why);
   }
+  presenter_.announce(why);
   int dw = 0, dh = 0;
-  Layout l = layout();
-  dw = l.dw;
-  dh = l.dh;
-  frame_ = {static_cast<float>(dw), static_cast<float>(dh)};
-  engine_->director().setHostFrameSize(frame_);
+  outputPixels(dw, dh);
+  setFrameSize({static_cast<float>(dw), static_cast<float>(dh)});
   engine_->textures().setDecoder(std::make_unique<PictureDecoder>(PictureDecoder::workersForThisMachine()));
   return true;
 }
@@ -105,14 +104,12 @@ bool WindowHost::openGpu(const WindowOptions& options, Uint32 flags, std::string
       GlApi api;
       if (!api.load([](const char* name) { return SDL_GL_GetProcAddress(name); })) {
         why = "the GL library has no " + api.missing;
-      } else if (gl_.init(api, a.dialect, options.gl)) {
-        engine_->canvasDevice = &gl_;
-        engine_->textures().setPixelsPerUnit([this] { return pixelsPerUnit(); });
+      } else if (presenter_.tryGpu(api, a.dialect, options.gl)) {
         return true;
       } else {
-        why = gl_.failure();
+        why = presenter_.whyNotGpu();
       }
-      closeGpu();
+      destroyContext();
     }
     SDL_DestroyWindow(window_);
     window_ = nullptr;
@@ -144,22 +141,15 @@ void WindowHost::closeRequested() {
   if (!onCloseRequested || onCloseRequested()) quit();
 }
 
-void WindowHost::closeGpu() {
+void WindowHost::destroyContext() {
   if (!glContext_) return;
-  engine_->canvasDevice = nullptr;
-  engine_->textures().setPixelsPerUnit(nullptr);  // one pixel a unit: the 1x set
-  SDL_GL_MakeCurrent(window_, glContext_);
-  gl_.release();  // canvases come home into their textures
   SDL_GL_MakeCurrent(window_, nullptr);
   SDL_GL_DeleteContext(glContext_);
   glContext_ = nullptr;
-  shown_.clear();
-  redraw_ = true;
 }
 
-void WindowHost::fallBackToSoftware(const std::string& why) {
-  log::error("the GPU cannot draw the game (" + why + "); drawing in software from now on");
-  closeGpu();
+void WindowHost::leaveGpu() {
+  destroyContext();
   sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!sdlRenderer_) log::error(std::string("cannot draw into the game window: ") + SDL_GetError());
 }
@@ -168,65 +158,41 @@ void WindowHost::toggleFullscreen() {
   if (!window_ || kiosk_) return;
   bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  redraw_ = true;
+  presenter_.redrawNext();
 }
 
-WindowHost::Layout WindowHost::layout() const {
-  Layout l;
-  if (!window_) return l;
-  if (glContext_) SDL_GL_GetDrawableSize(window_, &l.dw, &l.dh);
-  else if (sdlRenderer_) SDL_GetRendererOutputSize(sdlRenderer_, &l.dw, &l.dh);
-  const Director& d = engine_->director();
-  if (glContext_) {
-    // The GPU draws the visible area itself, at whatever scale fits.
-    Size v = d.getVisibleSize();
-    l.unitsW = v.width > 0 ? v.width : SceneRenderer::frameWidth(d);
-    l.unitsH = v.height > 0 ? v.height : SceneRenderer::frameHeight(d);
-  } else {
-    // The software picture covers whole pixels of one unit (each side rounded up).
-    l.unitsW = picture_.width > 0 ? picture_.width : SceneRenderer::frameWidth(d);
-    l.unitsH = picture_.height > 0 ? picture_.height : SceneRenderer::frameHeight(d);
-  }
-  if (l.dw <= 0 || l.dh <= 0 || l.unitsW <= 0 || l.unitsH <= 0) {
-    l.rect = {0, 0, l.dw, l.dh};
-    return l;
-  }
-  double k = std::min(l.dw / l.unitsW, l.dh / l.unitsH);
-  int w = static_cast<int>(std::lround(l.unitsW * k)), h = static_cast<int>(std::lround(l.unitsH * k));
-  l.rect = {(l.dw - w) / 2, (l.dh - h) / 2, w, h};
-  return l;
+void WindowHost::outputPixels(int& width, int& height) const {
+  width = height = 0;
+  if (!window_) return;
+  if (glContext_) SDL_GL_GetDrawableSize(window_, &width, &height);
+  else if (sdlRenderer_) SDL_GetRendererOutputSize(sdlRenderer_, &width, &height);
 }
 
-SDL_Rect WindowHost::pictureRect() const { return layout().rect; }
-
-double WindowHost::pixelsPerUnit() const {
-  Layout l = layout();
-  return l.unitsH > 0 ? l.rect.h / l.unitsH : 1;
+SDL_Rect WindowHost::pictureRect() const {
+  const FrameTarget t = presenter_.target();
+  return {t.x, t.y, t.w, t.h};
 }
 
 Vec2 WindowHost::windowToView(Vec2 p) const {
   if (!window_) return p;
-  int ww = 0, wh = 0;
+  int ww = 0, wh = 0, dw = 0, dh = 0;
   SDL_GetWindowSize(window_, &ww, &wh);
-  Layout l = layout();
-  double sx = ww > 0 ? static_cast<double>(l.dw) / ww : 1, sy = wh > 0 ? static_cast<double>(l.dh) / wh : 1;
-  const SDL_Rect& r = l.rect;
-  // drawable pixels -> design units from the picture's top-left -> GL -> view
-  double px = (p.x * sx - r.x) * l.unitsW / std::max(1, r.w);
-  double py = (p.y * sy - r.y) * l.unitsH / std::max(1, r.h);
-  Vec2 gl{static_cast<float>(px), static_cast<float>(l.unitsH - py)};
-  if (View* v = engine_->director().getOpenGLView()) return v->glToView(gl);
-  return {gl.x, frame_.height - gl.y};
+  outputPixels(dw, dh);
+  // window points -> drawable pixels
+  const double sx = ww > 0 ? static_cast<double>(dw) / ww : 1, sy = wh > 0 ? static_cast<double>(dh) / wh : 1;
+  return presenter_.toView({static_cast<float>(p.x * sx), static_cast<float>(p.y * sy)});
 }
 
-int WindowHost::touchIdFor(SDL_FingerID finger, bool create) {
-  auto it = fingers_.find(finger);
-  if (it != fingers_.end()) return it->second;
-  if (!create) return -1;
-  if (fingers_.empty()) nextFinger_ = 1;
-  int id = nextFinger_++;
-  fingers_[finger] = id;
-  return id;
+void WindowHost::toBackground() {
+  if (minimized_) return;
+  minimized_ = true;
+  background();
+}
+
+void WindowHost::toForeground() {
+  if (!minimized_) return;
+  minimized_ = false;
+  foreground();
 }
 
 void WindowHost::handleEvent(const SDL_Event& e) {
@@ -242,23 +208,17 @@ void WindowHost::handleEvent(const SDL_Event& e) {
           break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
-          if (!minimized_) {
-            minimized_ = true;
-            if (onBackground) onBackground();
-          }
+          toBackground();
           break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_MAXIMIZED:
-          redraw_ = true;
-          if (minimized_) {
-            minimized_ = false;
-            if (onForeground) onForeground();
-          }
+          presenter_.redrawNext();
+          toForeground();
           break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-          redraw_ = true;
+          presenter_.redrawNext();
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           if (onFocusLost) onFocusLost();
@@ -271,16 +231,10 @@ void WindowHost::handleEvent(const SDL_Event& e) {
       }
       break;
     case SDL_APP_WILLENTERBACKGROUND:
-      if (!minimized_) {
-        minimized_ = true;
-        if (onBackground) onBackground();
-      }
+      toBackground();
       break;
     case SDL_APP_DIDENTERFOREGROUND:
-      if (minimized_) {
-        minimized_ = false;
-        if (onForeground) onForeground();
-      }
+      toForeground();
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouseDown_) break;
@@ -302,15 +256,12 @@ void WindowHost::handleEvent(const SDL_Event& e) {
       int ww = 0, wh = 0;
       SDL_GetWindowSize(window_, &ww, &wh);
       Vec2 at = windowToView({e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh)});
-      int id = touchIdFor(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
-      if (id < 0) break;
       if (e.type == SDL_FINGERDOWN) {
-        input.touchDown(id, at);
+        input.touchDown(fingers_.down(e.tfinger.fingerId), at);
       } else if (e.type == SDL_FINGERMOTION) {
-        input.touchMove(id, at);
+        if (int id = fingers_.find(e.tfinger.fingerId); id >= 0) input.touchMove(id, at);
       } else {
-        input.touchUp(id, at);
-        fingers_.erase(e.tfinger.fingerId);
+        if (int id = fingers_.up(e.tfinger.fingerId); id >= 0) input.touchUp(id, at);
       }
       break;
     }
@@ -331,84 +282,34 @@ void WindowHost::handleEvent(const SDL_Event& e) {
   }
 }
 
-void WindowHost::present() {
-  if (glContext_) presentGpu();
-  if (!glContext_) presentSoftware();
-}
+void WindowHost::present() { presenter_.present(); }
 
-bool WindowHost::buildChangedFrame(const Layout& l) {
-  // A window of a pixel (or none) shows nothing; the next real size draws again.
-  if (l.rect.w < 2 || l.rect.h < 2) {
-    redraw_ = true;
-    return false;
-  }
-  renderer_.buildFrame(engine_->director(), list_);
-  if (!redraw_ && l.dw == shownW_ && l.dh == shownH_ && list_ == shown_) {
-    ++framesUnchanged_;
-    return false;
-  }
-  return true;
-}
+void WindowHost::beginGpuFrame(const FrameTarget&) { SDL_GL_MakeCurrent(window_, glContext_); }
 
-void WindowHost::keepAsShown(const Layout& l) {
-  std::swap(shown_, list_);
-  list_.clear();
-  shownW_ = l.dw;
-  shownH_ = l.dh;
-  redraw_ = false;
-}
+void WindowHost::endGpuFrame() { SDL_GL_SwapWindow(window_); }
 
-void WindowHost::presentGpu() {
-  Layout l = layout();
-  if (!buildChangedFrame(l)) return;
-  SDL_GL_MakeCurrent(window_, glContext_);
-  double scale = l.rect.h / l.unitsH;
-  if (!gl_.drawFrame(list_, FrameTarget{l.dw, l.dh, l.rect.x, l.rect.y, l.rect.w, l.rect.h, scale})) {
-    fallBackToSoftware(gl_.failure());
-    return;  // the software path draws this frame
-  }
-  ++framesDrawn_;
-  SDL_GL_SwapWindow(window_);
-  ++framesPresented_;
-  keepAsShown(l);
-}
-
-void WindowHost::presentSoftware() {
-  if (!sdlRenderer_) return;
-  Layout l = layout();
-  if (!buildChangedFrame(l)) return;
-  renderer_.rasterize(engine_->director(), list_, picture_);
-  keepAsShown(l);
-  ++framesDrawn_;
-  if (!texture_ || textureW_ != picture_.width || textureH_ != picture_.height) {
+bool WindowHost::showPicture(const Image& picture, const FrameTarget& box) {
+  if (!sdlRenderer_) return false;
+  if (!texture_ || textureW_ != picture.width || textureH_ != picture.height) {
     if (texture_) SDL_DestroyTexture(texture_);
     // ABGR8888 is R, G, B, A in memory on a little-endian machine: our byte order.
-    texture_ = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING,
-                                 picture_.width, picture_.height);
+    texture_ = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, picture.width,
+                                 picture.height);
     if (!texture_) {
       log::error(std::string("cannot draw into the game window: ") + SDL_GetError());
-      return;
+      return false;
     }
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-    textureW_ = picture_.width;
-    textureH_ = picture_.height;
+    textureW_ = picture.width;
+    textureH_ = picture.height;
   }
-  SDL_UpdateTexture(texture_, nullptr, picture_.rgba.data(), picture_.width * 4);
+  SDL_UpdateTexture(texture_, nullptr, picture.rgba.data(), picture.width * 4);
   SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
   SDL_RenderClear(sdlRenderer_);
-  SDL_Rect dst = pictureRect();
+  const SDL_Rect dst{box.x, box.y, box.w, box.h};
   SDL_RenderCopy(sdlRenderer_, texture_, nullptr, &dst);
   SDL_RenderPresent(sdlRenderer_);
-  ++framesPresented_;
-}
-
-bool WindowHost::readWindowPixels(Image& out) {
-  if (!glContext_) return false;
-  Layout l = layout();
-  SDL_GL_MakeCurrent(window_, glContext_);
-  // The back buffer holds nothing defined after a swap: the last list is drawn into it again.
-  GlTarget t = GlTarget::window({l.dw, l.dh, l.rect.x, l.rect.y, l.rect.w, l.rect.h, l.rect.h / l.unitsH});
-  return gl_.drawFrame(shown_, t) && gl_.readPixels(t, out);
+  return true;
 }
 
 void WindowHost::run(std::function<void()> perFrame) {

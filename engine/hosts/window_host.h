@@ -16,16 +16,11 @@
 // step (engine/hosts/frame_loop.h) with the real time that passed, which runs the game steps due
 // and then draws once.
 //
-// Drawing: with a GPU (an OpenGL ES 2.0 context, or desktop GL 2.1 where ES is not offered) the
-// draw list is executed by the GL executor at the window's own pixel resolution (the drawable
-// size, which is larger than the window's size in points on HiDPI screens), and off-screen
-// canvases live on the GPU; pictures of the 2x set are loaded when a design unit covers 1.5
-// pixels or more. Without one, or when the GPU fails (a shader that does not link, a picture too
-// large for it), the software rasterizer draws the visible area at one pixel per design unit and
-// SDL scales that picture to the window. One message says which renderer runs. Either way the
-// picture keeps its aspect (black bands when the window's shape changes); a frame whose draw
-// list equals the last one drawn is neither drawn nor presented again; a window of 1 x 1 pixel
-// or a minimised one draws nothing until it is back.
+// Drawing (engine/hosts/presenter.h): with a GPU (an OpenGL ES 2.0 context, or desktop GL 2.1
+// where ES is not offered) the GL executor draws at the window's own pixel resolution (the
+// drawable size, which is larger than the window's size in points on HiDPI screens). Without one,
+// or when the GPU fails, the software rasterizer draws and SDL scales its picture to the window.
+// One message says which renderer runs. A minimised window draws nothing until it is back.
 //
 // Input: the mouse is touch 0 (while its left button is down); touch-screen fingers are touches
 // 1, 2, ... in the order they go down. Positions reach the engine in view coordinates: pixels of
@@ -39,16 +34,13 @@
 #include <SDL.h>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "engine/engine.h"
-#include "engine/hosts/frame_loop.h"
+#include "engine/hosts/finger_ids.h"
+#include "engine/hosts/host.h"
+#include "engine/hosts/presenter.h"
 #include "engine/media/image_codec.h"
-#include "engine/render/gl_executor.h"
-#include "engine/render/scene_renderer.h"
 
 namespace eng {
 
@@ -66,14 +58,10 @@ struct WindowOptions {
   GlOptions gl;  // tests: limits for the GL executor
 };
 
-class WindowHost {
+class WindowHost : public Host, private Presenter::Output {
  public:
   explicit WindowHost(EngineOptions options);
-  ~WindowHost();
-  WindowHost(const WindowHost&) = delete;
-  WindowHost& operator=(const WindowHost&) = delete;
-
-  Engine& engine() { return *engine_; }
+  ~WindowHost() override;
 
   // Opens the window and tells the director its drawable size in pixels as the frame size. On
   // failure (no display, no renderer) logs one message and returns false.
@@ -84,31 +72,29 @@ class WindowHost {
   bool quitRequested() const { return loop_.stopRequested(); }
   bool isOpen() const { return window_ != nullptr; }
 
-  // The app goes to the background (minimised) and comes back; focus lost and gained.
-  std::function<void()> onBackground, onForeground, onFocusLost, onFocusGained;
+  // Focus lost and gained (background and foreground: Host).
+  std::function<void()> onFocusLost, onFocusGained;
   // Asked when the window's close button (or the desktop's close keys) would close the window;
   // false keeps it open. Unset: the game quits. A quit from a signal or the session is not asked.
   std::function<bool()> onCloseRequested;
 
   void toggleFullscreen();
   SDL_Window* window() const { return window_; }
-  // The frame size read at start-up (drawable pixels).
-  Size frameSize() const { return frame_; }
   // The last picture the software renderer drew (the visible area, one pixel per design unit).
-  const Image& lastFrame() const { return picture_; }
+  const Image& lastFrame() const { return presenter_.lastPicture(); }
   // Whether the GPU draws (false: the software rasterizer).
-  bool drawsWithGpu() const { return glContext_ != nullptr; }
+  bool drawsWithGpu() const { return presenter_.drawsWithGpu(); }
   // The window's pixels as last presented, row 0 at the top (GPU only; tests: the last frame is
   // drawn again into the hidden buffer and read from there).
-  bool readWindowPixels(Image& out);
+  bool readWindowPixels(Image& out) { return presenter_.readGpuPixels(out); }
   // Pixels per design unit of the picture in the window.
-  double pixelsPerUnit() const;
+  double pixelsPerUnit() const { return presenter_.pixelsPerUnit(); }
   // Frames presented, and frames whose draw list equalled the last one (not drawn again).
-  std::uint64_t framesPresented() const { return framesPresented_; }
-  std::uint64_t framesUnchanged() const { return framesUnchanged_; }
+  std::uint64_t framesPresented() const { return presenter_.framesPresented(); }
+  std::uint64_t framesUnchanged() const { return presenter_.framesUnchanged(); }
   // Frames of game time run, and pictures drawn.
   std::uint64_t framesRun() const { return loop_.stepsRun(); }
-  std::uint64_t framesDrawn() const { return framesDrawn_; }
+  std::uint64_t framesDrawn() const { return presenter_.framesDrawn(); }
 
   // Window pixels (points, as mouse events give them) to view coordinates.
   Vec2 windowToView(Vec2 window) const;
@@ -121,48 +107,30 @@ class WindowHost {
   void present();
 
  private:
-  int touchIdFor(SDL_FingerID finger, bool create);
-  // The drawable size, and the picture's box in it with the design units it shows.
-  struct Layout {
-    int dw = 0, dh = 0;
-    SDL_Rect rect{0, 0, 0, 0};
-    double unitsW = 0, unitsH = 0;
-  };
-  Layout layout() const;
   bool openGpu(const WindowOptions& options, Uint32 flags, std::string& why);
   bool openSoftware(const WindowOptions& options, Uint32 flags);
-  void closeGpu();
-  void fallBackToSoftware(const std::string& why);
-  // Builds this frame's draw list into list_; false when there is nothing to draw: a window too
-  // small to show anything, or the same list at the same size as the one on screen.
-  bool buildChangedFrame(const Layout& l);
-  // The list just drawn becomes the one on screen.
-  void keepAsShown(const Layout& l);
-  void presentGpu();
-  void presentSoftware();
+  void destroyContext();
+  void closeRequested();
+  void toBackground();
+  void toForeground();
 
-  std::unique_ptr<Engine> engine_;
-  FrameLoop loop_;
+  // Presenter::Output
+  void outputPixels(int& width, int& height) const override;
+  void beginGpuFrame(const FrameTarget& target) override;
+  void endGpuFrame() override;
+  bool showPicture(const Image& picture, const FrameTarget& box) override;
+  void leaveGpu() override;
+
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdlRenderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int textureW_ = 0, textureH_ = 0;
-  Size frame_;
-  SceneRenderer renderer_;
-  Image picture_;
-  bool kiosk_ = false;
-  void closeRequested();
   SDL_GLContext glContext_ = nullptr;
-  GlExecutor gl_;
-  DrawList list_, shown_;  // this frame's list and the one on screen
-  int shownW_ = 0, shownH_ = 0;
-  bool redraw_ = true;      // the window's pixels may be gone (exposed, resized, restored)
-  std::uint64_t framesPresented_ = 0, framesUnchanged_ = 0;
+  Presenter presenter_;
+  bool kiosk_ = false;
   bool minimized_ = false;
   bool mouseDown_ = false;
-  std::map<SDL_FingerID, int> fingers_;
-  int nextFinger_ = 1;
-  std::uint64_t framesDrawn_ = 0;
+  FingerIds fingers_;
   bool sdlStarted_ = false;
 };
 

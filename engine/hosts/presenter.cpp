@@ -1,0 +1,137 @@
+#include "engine/hosts/presenter.h"
+
+#include "engine/core/log.h"
+#include "engine/media/texture_cache.h"
+
+namespace eng {
+
+Presenter::Presenter(Engine& engine, Output& output, std::string gpuName)
+    : engine_(engine), output_(output), gpuName_(std::move(gpuName)) {}
+
+// A presenter that goes while the GPU draws lets go of it (its host made the context current).
+Presenter::~Presenter() { closeGpu(); }
+
+bool Presenter::tryGpu(const GlApi& api, GlExecutor::Dialect dialect, const GlOptions& options) {
+  if (onGpu_) return true;
+  if (!gpu_.init(api, dialect, options)) {
+    whyNotGpu_ = gpu_.failure();
+    gpu_.release();
+    return false;
+  }
+  onGpu_ = true;
+  whyNotGpu_.clear();
+  engine_.canvasDevice = &gpu_;
+  // Pictures of the 2x set where a design unit covers 1.5 pixels or more.
+  if (setsPictureDensity) engine_.textures().setPixelsPerUnit([this] { return pixelsPerUnit(); });
+  shown_.clear();
+  redraw_ = true;
+  return true;
+}
+
+void Presenter::announce(const std::string& whySoftware) const {
+  if (onGpu_) log::info("drawing with " + gpuName_ + " (" + gpu_.description() + ")");
+  else log::info("drawing in software: " + whySoftware);
+}
+
+void Presenter::closeGpu() {
+  if (!onGpu_) return;
+  engine_.canvasDevice = nullptr;
+  if (setsPictureDensity) engine_.textures().setPixelsPerUnit(nullptr);  // one pixel a unit: the 1x set
+  gpu_.release();                                // canvases come home into their textures
+  onGpu_ = false;
+  shown_.clear();
+  redraw_ = true;
+}
+
+void Presenter::leaveGpu(const std::string& why) {
+  if (!onGpu_) return;
+  log::error("the GPU cannot draw the game (" + why + "); drawing in software from now on");
+  output_.beginGpuFrame(target());
+  closeGpu();
+  output_.leaveGpu();
+}
+
+void Presenter::pictureUnits(double& w, double& h) const {
+  const Director& d = engine_.director();
+  if (onGpu_) {
+    // The GPU draws the visible area itself, at whatever scale fits.
+    Size v = d.getVisibleSize();
+    w = v.width > 0 ? v.width : SceneRenderer::frameWidth(d);
+    h = v.height > 0 ? v.height : SceneRenderer::frameHeight(d);
+  } else {
+    // The software picture covers whole pixels of one unit (each side rounded up).
+    w = picture_.width > 0 ? picture_.width : SceneRenderer::frameWidth(d);
+    h = picture_.height > 0 ? picture_.height : SceneRenderer::frameHeight(d);
+  }
+}
+
+FrameTarget Presenter::target() const {
+  int w = 0, h = 0;
+  output_.outputPixels(w, h);
+  double uw = 0, uh = 0;
+  pictureUnits(uw, uh);
+  return FrameTarget::letterboxed(w, h, uw, uh);
+}
+
+Vec2 Presenter::toView(Vec2 p) const {
+  const FrameTarget t = target();
+  double uw = 0, uh = 0;
+  pictureUnits(uw, uh);
+  // output pixels -> design units from the picture's top-left -> GL -> view
+  const double px = (p.x - t.x) * uw / std::max(1, t.w);
+  const double py = (p.y - t.y) * uh / std::max(1, t.h);
+  const Vec2 gl{static_cast<float>(px), static_cast<float>(uh - py)};
+  if (View* v = engine_.director().getOpenGLView()) return v->glToView(gl);
+  return {gl.x, engine_.director().getHostFrameSize().height - gl.y};
+}
+
+void Presenter::keepAsShown(const FrameTarget& target) {
+  std::swap(shown_, list_);
+  list_.clear();
+  shownTarget_ = target;
+  redraw_ = false;
+}
+
+bool Presenter::present() {
+  FrameTarget t = target();
+  // An output of a pixel (or none) shows nothing; the next real size draws again.
+  if (t.w < 2 || t.h < 2) {
+    redraw_ = true;
+    return false;
+  }
+  renderer_.buildFrame(engine_.director(), list_);
+  if (!redraw_ && t == shownTarget_ && list_ == shown_) {
+    ++framesUnchanged_;
+    return false;
+  }
+  if (onGpu_) {
+    output_.beginGpuFrame(t);
+    if (gpu_.drawFrame(list_, t)) {
+      ++framesDrawn_;
+      output_.endGpuFrame();
+      ++framesPresented_;
+      keepAsShown(t);
+      return true;
+    }
+    leaveGpu(gpu_.failure());  // this frame is drawn in software
+    renderer_.buildFrame(engine_.director(), list_);
+  }
+  renderer_.rasterize(engine_.director(), list_, picture_);
+  t = target();
+  keepAsShown(t);
+  ++framesDrawn_;
+  if (!output_.showPicture(picture_, t)) return false;
+  ++framesPresented_;
+  return true;
+}
+
+bool Presenter::readGpuPixels(Image& out) {
+  if (!onGpu_) return false;
+  const FrameTarget t = target();
+  output_.beginGpuFrame(t);
+  // The back buffer holds nothing defined after a swap: the last list is drawn into it again.
+  const GlTarget g = GlTarget::window(t);
+  return gpu_.drawFrame(shown_, g) && gpu_.readPixels(g, out);
+}
+
+}  // namespace eng
