@@ -191,13 +191,15 @@ std::optional<std::vector<std::uint8_t>> SystemFileService::read(const std::stri
   using Kind = FileError::Kind;
   std::wstring name = systemPath(path);
   // Looked at before opening: a folder cannot be read as a file, and says so.
+  // (A device or a pipe has no attributes to give: it is opened and looked at below.)
   DWORD attributes = ::GetFileAttributesW(name.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     DWORD err = pathError(path, ::GetLastError());
-    setError(error, isMissing(err) ? Kind::missing : Kind::failed, systemMessage(err));
-    return std::nullopt;
-  }
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    if (isMissing(err)) {
+      setError(error, Kind::missing, systemMessage(err));
+      return std::nullopt;
+    }
+  } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
     setError(error, Kind::notRegular, "it is a directory");
     return std::nullopt;
   }

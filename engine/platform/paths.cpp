@@ -31,8 +31,6 @@ Paths::Paths(std::string assetDir, std::string writableDir)
     : assetDir_(withSlash(absoluteDir(std::move(assetDir)))),
       writableDir_(withSlash(absoluteDir(std::move(writableDir)))) {}
 
-bool Paths::isAbsolute(const std::string& path) { return !path.empty() && pathFromUtf8(path).is_absolute(); }
-
 std::string Paths::findAssetDir(const std::string& exePath, const std::string& installedFromExe) {
   std::string exe = exePath;
   std::error_code ec;

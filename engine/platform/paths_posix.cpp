@@ -81,6 +81,8 @@ std::string Paths::userPicturesDir() {
   return home.empty() ? std::string("./") : withSlash(home);
 }
 
+bool Paths::isAbsolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
+
 std::string Paths::executablePath(const std::string& argv0) {
   char buf[PATH_MAX];
   ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);

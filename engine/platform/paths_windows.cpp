@@ -6,6 +6,7 @@
 
 #include <shlobj.h>
 
+#include <cctype>
 #include <cstdlib>
 
 #include "engine/platform/path_text.h"
@@ -59,6 +60,13 @@ std::string Paths::userPicturesDir() {
   if (!pictures.empty()) return withSlash(pictures);
   std::string profile = folderFrom(L"USERPROFILE", FOLDERID_Profile);
   return profile.empty() ? std::string("./") : profile;
+}
+
+bool Paths::isAbsolute(const std::string& path) {
+  auto separator = [](char c) { return c == '/' || c == '\\'; };
+  if (path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' && separator(path[2]))
+    return true;  // C:/...
+  return path.size() >= 3 && separator(path[0]) && separator(path[1]) && !separator(path[2]);  // //server/share
 }
 
 std::string Paths::executablePath(const std::string& argv0) {

@@ -15,3 +15,7 @@ target_sources(garagepals PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/garagepals.rc)
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/garagepals.rc PROPERTIES
   OBJECT_DEPENDS "${GP_WINDOWS_ICON};${GP_WINDOWS_MANIFEST}")
 set_target_properties(garagepals PROPERTIES WIN32_EXECUTABLE ON)
+
+# The test programs run as the game does: UTF-8 code page, long paths (tests/CMakeLists.txt).
+set(GP_WINDOWS_MANIFEST_RC ${CMAKE_CURRENT_BINARY_DIR}/manifest.rc)
+file(WRITE ${GP_WINDOWS_MANIFEST_RC} "1 24 \"${GP_WINDOWS_MANIFEST}\"\n")
