@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the unit and end-to-end tests, the install, the
-# reproducibility and the Debian package checks, the browser build in headless Chromium, then the
-# long run of fifty visits against a build of the game with the address, leak and
-# undefined-behaviour sanitizers, then every fuzz target for 20 s (scripts/fuzz.sh; any finding
-# fails the run).
+# reproducibility and the Debian package checks, the browser build in headless Chromium, the
+# Windows build under Wine, then the long run of fifty visits against a build of the game with the
+# address, leak and undefined-behaviour sanitizers, then every fuzz target for 20 s
+# (scripts/fuzz.sh; any finding fails the run).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/build.sh"
@@ -22,6 +22,11 @@ ctest --output-on-failure -j"$jobs" -LE long
 # The browser build, played in headless Chromium against the native game's runs.
 "$top/scripts/web.sh"
 /usr/bin/python3 "$top/tests/web/web_test.py" "$top/build-web" "$top/build"
+
+# The Windows build (its zip and installer), its test programs and whole visits under Wine,
+# against the native game's runs.
+"$top/scripts/windows.sh" --tests
+/usr/bin/python3 "$top/tests/windows/windows_test.py" "$top/build-windows" "$top/build"
 
 cmake -S "$top" -B "$top/build-sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGP_SANITIZE=ON \
   -DGP_BUILD_TESTS=OFF -DGP_BUILD_BENCH=OFF -DGP_BUILD_ASSETS=OFF

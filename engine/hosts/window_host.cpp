@@ -35,6 +35,9 @@ bool WindowHost::open(const WindowOptions& options) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // On a scaled Windows screen the window keeps its size in points and draws at the screen's own
+  // pixels (the manifest makes the game per-monitor DPI aware); other systems ignore the hint.
+  SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
   // Closing the window is a window event only, so that onCloseRequested can say no to it.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (!options.renderDriver.empty()) SDL_SetHint(SDL_HINT_RENDER_DRIVER, options.renderDriver.c_str());
