@@ -247,13 +247,37 @@ class WindowsTest(unittest.TestCase):
         self.assertFalse(os.path.exists(start_menu[0]))
         self.assertTrue(os.path.isfile(childs[0]), "the child's settings stay")
 
+    def test_the_installer_can_install_for_every_user_of_the_machine(self):
+        status, out, err = wine(os.path.join(WINDOWS, f"garagepals-{VERSION}-setup.exe"), "/S", "/AllUsers")
+        self.assertEqual(status, 0, out + err)
+        wait_for_wine()
+        key = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\GaragePals"
+        entry = registry(key)
+        self.assertIsNotNone(entry, "an entry in Add or Remove Programs for every user")
+        self.assertIn("Program Files", entry["InstallLocation"])
+        self.assertIsNone(registry(key.replace("HKLM", "HKCU")), "nothing for one user alone")
+        _, unix_folder, _ = wine("winepath", "-u", entry["InstallLocation"])
+        unix_folder = unix_folder.strip()
+        self.assertTrue(os.path.isfile(os.path.join(unix_folder, "garagepals.exe")))
+        start_menu = os.path.join(WINDOWS, "wine", "drive_c", "ProgramData", "Microsoft", "Windows", "Start Menu",
+                                  "Programs", "Garage Pals.lnk")
+        self.assertTrue(os.path.isfile(start_menu), "a Start-menu entry for every user")
+        quiet = entry["QuietUninstallString"]
+        uninstaller, args = quiet[1:quiet.index('"', 1)], quiet[quiet.index('"', 1) + 1:].split()
+        status, out, err = wine(uninstaller, *args)
+        self.assertEqual(status, 0, out + err)
+        wait_for_wine()
+        self.assertFalse(os.path.exists(unix_folder))
+        self.assertFalse(os.path.exists(start_menu))
+        self.assertIsNone(registry(key))
+
     def test_the_window_draws_with_both_renderers_and_a_second_game_exits_1(self):
         if not shutil.which("Xvfb") or not shutil.which("import"):
             self.skipTest("no Xvfb or ImageMagick import")
         exe = self.unzipped()
         display_file = os.path.join(self.tmp, "display")
         with open(display_file, "w") as fd:
-            xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(fd.fileno()), "-screen", "0", "1280x720x24",
+            xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(fd.fileno()), "-screen", "0", "1920x1080x24",
                                      "-nolisten", "tcp"], pass_fds=[fd.fileno()], stderr=subprocess.DEVNULL)
         try:
             for _ in range(100):
@@ -264,12 +288,25 @@ class WindowsTest(unittest.TestCase):
                 env = dict(wine_env(), DISPLAY=":" + f.read().strip())
             for renderer in ("gl", "software"):
                 with self.subTest(renderer=renderer):
-                    self.window_draws(exe, renderer, env)
+                    self.assertEqual(self.window_draws(exe, renderer, env), "800x450")
+            # On a screen scaled to 200 % the window keeps its size in points: twice the pixels.
+            dpi_keys = (r"HKCU\Control Panel\Desktop",
+                        r"HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts")
+            try:
+                for key in dpi_keys:
+                    wine("reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", "192", "/f")
+                subprocess.run(["wineserver", "-k"], env=wine_env())
+                self.assertEqual(self.window_draws(exe, "gl", env), "1600x900")
+            finally:
+                for key in dpi_keys:
+                    wine("reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", "96", "/f")
+                subprocess.run(["wineserver", "-k"], env=wine_env())
         finally:
             xvfb.terminate()
             xvfb.wait()
 
     def window_draws(self, exe, renderer, env):
+        """Opens the window; once it draws, checks that a second game is refused. The size it drew."""
         save = os.path.join(self.tmp, "save-" + renderer)
         log = open(os.path.join(self.tmp, renderer + ".log"), "w+")
         game = subprocess.Popen(["wine", exe, "--renderer", renderer, "--window", "800x450", "--save-dir",
@@ -287,10 +324,12 @@ class WindowsTest(unittest.TestCase):
                     break
             log.seek(0)
             self.assertGreater(colours, 1000, f"a picture that is not flat; the game said: {log.read()}")
+            size = subprocess.run(["convert", shot, "-trim", "-format", "%wx%h", "info:"], capture_output=True)
             # A second game on the same save folder says so and exits 1.
             status, out, err = wine(exe, "--headless", "--until", "1", "--save-dir", windows_path(save), env=env)
             self.assertEqual(status, 1, out + err)
             self.assertIn("another game", err)
+            return size.stdout.decode()
         finally:
             game.kill()
             game.wait()
