@@ -5,10 +5,15 @@
 
 Prints, for a whole scripted visit drawn by the software path: the median, 95th percentile and
 worst frame (game step plus drawing) natively and in headless Chromium (the page's
-?script=...&frametimes=1); then the animation frames of twelve seconds of play in the page
-(splash and menu, real time) with WebGL and in software; the first drawn frame after opening the
-page; and the download size. Headless Chromium here draws WebGL with its software GPU
-(SwiftShader), so the WebGL figures say little about a real device's GPU.
+?script=...&frametimes=1); then the same visit played live on a phone (780 x 360 CSS pixels at
+three device pixels each) with the CPU slowed four times, our stand-in for a phone's CPU, with
+WebGL and in software (the page's ?script=...&live=1: the game itself, its screens built, its
+pictures decoded ahead and drawn at the device's pixels), with the share of frames over 17.5 ms
+and the wasm heap's size at the end (it only grows, so that is its most); then the animation
+frames of twelve seconds of play in the page (splash and menu, real time) with WebGL and in
+software; the first drawn frame after opening the page; and the download of a phone and of a
+tablet. Headless Chromium here draws WebGL with its software GPU (SwiftShader), so the WebGL
+figures say little about a real device's GPU.
 """
 
 import json
@@ -23,6 +28,9 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
 from browser import Browser, Server  # noqa: E402
 
+CPU_SLOWDOWN = 4
+PHONE = (780, 360, 3)
+
 
 def summary(times):
     times = sorted(times)
@@ -35,6 +43,33 @@ def summary(times):
 def read_times(text):
     rows = [line.split() for line in text.splitlines() if line and not line.startswith("#")]
     return [float(u) + float(d) for u, d in rows]
+
+
+def live_visit(server, renderer, seed):
+    """The visit played live on a phone with the CPU slowed: (frame times, heap bytes)."""
+    b = Browser(1136, 640)
+    try:
+        b.device(*PHONE)
+        b.send("Emulation.setCPUThrottlingRate", {"rate": CPU_SLOWDOWN})
+        b.open(server.url(f"index.html?script=visit.txt&live=1&seed={seed}&renderer={renderer}"))
+        done = b.wait_for("window.garagePalsDone", timeout=1800)
+        return b.evaluate("window.garagePalsFrameTimes"), done.get("heapBytes", 0)
+    finally:
+        b.close()
+
+
+def first_visit_bytes(server, sent, width, height, ratio):
+    """Bytes a fresh profile downloads until the game's first frame shows and its files are kept."""
+    sent.clear()
+    b = Browser(1136, 640)
+    try:
+        b.device(width, height, ratio)
+        b.open(server.url("index.html?seed=7"))
+        b.wait_for("window.garagePalsFirstFrameMs", timeout=120)
+        time.sleep(3)
+        return sum(s[2] for s in sent if s[1] == 200)
+    finally:
+        b.close()
 
 
 def main():
@@ -53,19 +88,26 @@ def main():
     try:
         times = os.path.join(tmp, "native_times.txt")
         subprocess.run([os.path.join(native, "garagepals"), "--headless", "--script", os.path.join(site, "visit.txt"),
-                        "--seed", "7", "--frame-times", times, "--save-dir", os.path.join(tmp, "save"),
+                        "--seed", car, "--frame-times", times, "--save-dir", os.path.join(tmp, "save"),
                         "--data", os.path.join(native, "assets")], check=True)
         with open(times) as f:
             print("whole visit, software, 1136x640, native:  " + summary(read_times(f.read())))
 
         b = Browser(1136, 640)
         try:
-            b.open(server.url("index.html?script=visit.txt&seed=7&frametimes=1"))
+            b.open(server.url(f"index.html?script=visit.txt&seed={car}&frametimes=1"))
             b.wait_for("window.garagePalsDone", timeout=600)
             text = b.evaluate("Module.FS.readFile('/run/frame_times.txt', {encoding: 'utf8'})")
             print("whole visit, software, 1136x640, browser: " + summary(read_times(text)))
         finally:
             b.close()
+
+        w, h, ratio = PHONE
+        for renderer in ("gl", "software"):
+            frames, heap = live_visit(server, renderer, car)
+            slow = sum(1 for t in frames if t > 17.5) / max(1, len(frames))
+            print(f"whole visit live, {renderer:8s} {w}x{h} at {ratio}x, CPU slowed {CPU_SLOWDOWN}x: " + summary(frames) +
+                  f"  over 17.5 ms {slow:5.1%}  heap {heap / 2**20:.0f} MiB")
 
         for renderer in ("gl", "software"):
             b = Browser(1280, 720)
@@ -79,8 +121,10 @@ def main():
                       f"  first frame {first:.0f} ms after opening")
             finally:
                 b.close()
+        for what, device in (("phone 780x360 at 1x", (780, 360, 1)), ("tablet 1024x768 at 2x", (1024, 768, 2))):
+            print(f"first visit, {what}: {first_visit_bytes(server, server.sent, *device) / 1e6:.1f} MB downloaded")
         size = sum(os.path.getsize(os.path.join(web, n)) for n in os.listdir(web))
-        print(f"download: {size / 1e6:.1f} MB ({', '.join(sorted(os.listdir(web)))})")
+        print(f"the whole build: {size / 1e6:.1f} MB ({', '.join(sorted(os.listdir(web)))})")
     finally:
         server.stop()
         shutil.rmtree(tmp, ignore_errors=True)

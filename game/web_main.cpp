@@ -4,12 +4,15 @@
 #include <emscripten/emscripten.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "app/command_line.h"
 #include "app/game_session.h"
 #include "app/headless_runner.h"
+#include "app/live_script.h"
 #include "app/run_options.h"
 #include "app/scene_dump.h"
+#include "engine/core/log.h"
 #include "engine/hosts/web_host.h"
 #include "engine/media/web_audio.h"
 #include "engine/platform/web_file_service.h"
@@ -20,6 +23,8 @@ extern "C" {
 int gp_web_is_online();
 int gp_web_open_link(const char* url);
 void gp_web_script_finished(int status);
+int gp_web_live_script();
+void gp_web_live_done(int status);
 }
 
 namespace {
@@ -35,6 +40,33 @@ extern "C" EMSCRIPTEN_KEEPALIVE int gp_web_dump_scene() {
   out << game::dumpNode(eng::core().director().getRunningScene()) << '\n';
   return out ? 1 : 0;
 }
+
+namespace {
+
+// The page's benchmark and tests (?script=URL&live=1): the script's input played on the real game
+// as it runs, drawn and timed by the page; the page hears when the script has ended.
+void playLive(eng::WebHost& host, game::GameSession& session) {
+  std::ifstream in("/run/script.txt", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  game::ScriptParse parsed = game::parseScript(text.str());
+  if (!parsed.error.empty()) {
+    eng::log::error("the script /run/script.txt: " + parsed.error);
+    gp_web_live_done(2);
+    return;
+  }
+  auto* player = new game::LiveScript(std::move(parsed.commands), host.engine().input(),
+                                      [&session] { session.background(); }, [&session] { session.foreground(); });
+  eng::FrameLoop& loop = host.frameLoop();
+  loop.afterStep = [player, &loop] {
+    if (player->done()) return;
+    player->atStep(loop.stepsRun());
+    if (player->done()) gp_web_live_done(0);
+  };
+  player->atStep(0);
+}
+
+}  // namespace
 
 int runWeb(const game::CommandLine& o, const std::string& assetDir) {
   eng::setFileService(std::make_shared<eng::WebFileService>(kSaveFolder));
@@ -65,6 +97,7 @@ int runWeb(const game::CommandLine& o, const std::string& assetDir) {
                                         {.quit = [host] { host->quit(); }, .isConnected = [] { return gp_web_is_online() != 0; }});
   host->onBackground = [session] { session->background(); };
   host->onForeground = [session] { session->foreground(); };
+  if (gp_web_live_script()) playLive(*host, *session);
   host->run();
   return 0;
 }

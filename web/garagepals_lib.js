@@ -34,6 +34,12 @@ mergeInto(LibraryManager.library, {
   gp_web_script_finished: function (status) {
     GaragePalsPage.scriptFinished(status);
   },
+  gp_web_live_script: function () {
+    return GaragePalsPage.liveScript() ? 1 : 0;
+  },
+  gp_web_live_done: function (status) {
+    GaragePalsPage.liveDone(status);
+  },
 
   gp_audio_play_effect: function (id, path, loop, pan, gain) {
     GaragePalsAudio.playEffect(id, UTF8ToString(path), loop !== 0, pan, gain);

@@ -17,6 +17,10 @@
 //   &frame=WxH &seed=N &until=S &start=NAME &car=N   as for the headless runner
 //   &frametimes=1 every frame drawn and timed (/run/frame_times.txt, as --frame-times writes it):
 //                 the benchmark page (bench/web_frame_times.py reads it beside the native run's)
+//   ?script=URL&live=1  the script's input played on the game as it really runs (WebGL, the
+//                 device's pixels, decoding ahead), each command at the game step it falls on;
+//                 window.garagePalsDone = { status, heapBytes } when it ends, and
+//                 window.garagePalsFrameTimes the frames' times: the benchmark's visits
 //   ?start=NAME &car=N &seed=N                       for the game as well
 //   ?renderer=software                               never WebGL (the default: WebGL where it works)
 //   ?nosw=1                                          no service worker (no offline play)
@@ -34,7 +38,9 @@ var GaragePalsPage = (function () {
   var guarded = false;
   var backPresses = 0;
   var shown = {};
-  var scriptMode = params.has('script');
+  // ?script=URL&live=1 plays the script's input on the game itself, drawn and timed as it runs.
+  var liveMode = params.has('script') && params.get('live') === '1';
+  var scriptMode = params.has('script') && !liveMode;
   var MESSAGE_SECONDS = 12;
 
   window.garagePalsEvents = [];
@@ -564,7 +570,7 @@ var GaragePalsPage = (function () {
       if (reloading) return;
       setUpOffline();
       checkAway();
-      if (!scriptMode) {
+      if (!scriptMode && !liveMode) {
         start(null);
         return;
       }
@@ -588,6 +594,11 @@ var GaragePalsPage = (function () {
     leave: leave,
     openLink: openLink,
     scriptFinished: scriptFinished,
+    liveScript: function () { return liveMode; },
+    // The live script has ended: the heap's size then is the most it ever was (it only grows).
+    liveDone: function (status) {
+      window.garagePalsDone = { status: status, heapBytes: Module.HEAP8.buffer.byteLength };
+    },
     density: function () { return density; },
     isAway: function () { return away; },
     // For tests: what the page holds of the screen and the link.
