@@ -46,7 +46,7 @@ TEST(LiveScript, PlaysAWholeVisitAsTheHeadlessRunnerDoes) {
   {
     testing_support::GameHarness h({2340, 1080}, 4);
     h.launch();
-    ASSERT_EQ(testing_support::playScript(h.host(), h.dialogs(), text, {.afterFrame = [&] { headless.look(h); }}), "");
+    ASSERT_EQ(testing_support::playScript(h.host(), h.dialogs(), text, {.afterFrame = [&] { headless.look(h); }, .onShot = {}}), "");
   }
 
   Trace live;
