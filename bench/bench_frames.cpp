@@ -13,6 +13,8 @@
 //   names the frames over 8 ms).
 // - BM_ScreenDrawing/{screen}: one screen drawn in software at one pixel a unit: ms, and the
 //   screens of fragments drawn (each pixel as many times as quads cover it, stencils included).
+// - BM_NativeDrawing/{screen}/w/h/threads: one screen drawn in software at a window's own pixel
+//   size with the 2x pictures, on one thread and on four: ms a frame, screens of fragments.
 // - BM_WindowFrame/{screen}/gpu:0|1/w/h: what a player pays for a frame in a real window (an Xvfb
 //   of its own), present included, with the GPU (Mesa's llvmpipe where there is no real one) and
 //   with software drawing, at 1280 x 720, 1920 x 1080 and 3840 x 2160: the main thread's time a
@@ -43,6 +45,7 @@
 #include "engine/media/picture_saves.h"
 #include "engine/media/texture_cache.h"
 #include "engine/platform/dialogs.h"
+#include "engine/render/parallel_rasterizer.h"
 #include "engine/render/rasterizer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/scene_renderer.h"
@@ -276,6 +279,35 @@ void BM_ScreenDrawing(benchmark::State& state, const char* screen, double at) {
   state.counters["commands"] = static_cast<double>(list.size());
 }
 
+// One screen drawn in software at a window's own pixel size with the 2x pictures, on a given
+// number of threads (the calling one included): ms a frame, and the screens of fragments.
+void BM_NativeDrawing(benchmark::State& state, const char* screen, double at) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  const int threads = static_cast<int>(state.range(2));
+  log::setEchoToStderr(false);
+  Game g({static_cast<float>(w), static_cast<float>(h)}, screen, h / 640.0);
+  g.host->advanceTo(at);
+  SceneRenderer renderer;
+  ParallelRasterizer raster(threads);
+  DrawList list;
+  Image picture;
+  double ms = 0, fragments = 0;
+  for (auto _ : state) {
+    g.host->step();
+    Director& d = g.host->engine().director();
+    renderer.buildFrame(d, list);
+    const FrameTarget target = FrameTarget::letterboxed(w, h, d.getVisibleSize().width, d.getVisibleSize().height);
+    const double s = nowMs();
+    raster.drawFrame(list, target, picture);
+    ms += nowMs() - s;
+    fragments += static_cast<double>(raster.takeFragments()) / (double(w) * h);
+  }
+  log::setEchoToStderr(true);
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ms"] = ms / n;
+  state.counters["screens_of_fragments"] = fragments / n;
+}
+
 // ------------------------------------------------------------------ the game in a real window
 
 // One virtual display for every window figure, as large as the largest window; it goes at exit.
@@ -476,6 +508,19 @@ GP_SCREEN(Level_2, "Level_2", 2.5);
 GP_SCREEN(Level_3, "Level_3", 2.5);
 GP_SCREEN(Level_4, "Level_4", 2.5);
 GP_SCREEN(Level_5, "Level_5", 2.0);
+
+#define GP_NATIVE(name, screen, at)                                                                      \
+  BENCHMARK_CAPTURE(BM_NativeDrawing, name, screen, at)                                                  \
+      ->ArgNames({"w", "h", "threads"})                                                                  \
+      ->Args({1920, 1080, 1})->Args({1920, 1080, 4})->Args({3840, 2160, 1})->Args({3840, 2160, 4})      \
+      ->Iterations(30)->Unit(benchmark::kMillisecond)
+GP_NATIVE(Main_Scrren, "Main_Scrren", 2.5);
+GP_NATIVE(Level_Screen, "Level_Screen", 2.5);
+GP_NATIVE(Level_1_crash, "Level_1", 9.5);
+GP_NATIVE(Level_2, "Level_2", 2.5);
+GP_NATIVE(Level_3, "Level_3", 2.5);
+GP_NATIVE(Level_4, "Level_4", 2.5);
+GP_NATIVE(Level_5, "Level_5", 2.0);
 
 // Screens while they move: the menu, the crash (its smoke), the repair bay, the paint shop (the
 // photo button pulses), the finished car's drive and burst.

@@ -8,6 +8,8 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 
 namespace eng {
 namespace {
@@ -94,17 +96,46 @@ struct TextureRuns {
   }
 };
 
+// What rasterizers know of textures, found by address: shared by the rasterizers that draw the
+// bands of one frame, so a summary is made once whichever draws first.
+struct Rasterizer::RunsCache {
+  // An entry whose texture has gone is made anew if another texture takes the address, and swept
+  // as the table grows.
+  struct Entry {
+    std::weak_ptr<const Texture> texture;
+    std::shared_ptr<const TextureRuns> runs;
+  };
+  std::mutex lock;
+  std::unordered_map<const Texture*, Entry> entries;
+  std::size_t sweepAt = 64;
+};
+
 const TextureRuns* Rasterizer::runsOf(const std::shared_ptr<const Texture>& t) {
   if (t->changing) return nullptr;
-  auto it = textures_.find(t.get());
-  if (it != textures_.end() && !it->second.texture.expired()) return it->second.runs.get();
-  if (it == textures_.end() && textures_.size() >= sweepAt_) {
-    std::erase_if(textures_, [](const auto& e) { return e.second.texture.expired(); });
-    sweepAt_ = std::max<std::size_t>(64, textures_.size() * 2);
+  RunsCache& cache = *runs_;
+  std::lock_guard<std::mutex> held(cache.lock);
+  auto& entries = cache.entries;
+  auto it = entries.find(t.get());
+  if (it != entries.end() && !it->second.texture.expired()) return it->second.runs.get();
+  if (it == entries.end() && entries.size() >= cache.sweepAt) {
+    std::erase_if(entries, [](const auto& e) { return e.second.texture.expired(); });
+    cache.sweepAt = std::max<std::size_t>(64, entries.size() * 2);
   }
-  TextureEntry& e = textures_[t.get()];
+  RunsCache::Entry& e = entries[t.get()];
   e = {t, std::make_shared<const TextureRuns>(*t)};
   return e.runs.get();
+}
+
+Rasterizer::Rasterizer() : runs_(std::make_shared<RunsCache>()) {}
+Rasterizer::~Rasterizer() = default;
+Rasterizer::Rasterizer(Rasterizer&&) noexcept = default;
+Rasterizer& Rasterizer::operator=(Rasterizer&&) noexcept = default;
+
+void Rasterizer::shareTexturesWith(const Rasterizer& other) { runs_ = other.runs_; }
+
+std::size_t Rasterizer::texturesKnown() const {
+  std::lock_guard<std::mutex> held(runs_->lock);
+  return runs_->entries.size();
 }
 
 namespace {
@@ -149,16 +180,24 @@ bool Rasterizer::drawFrame(const DrawList& list, const FrameTarget& target) {
 void Rasterizer::drawFrame(const DrawList& list, const FrameTarget& f, Image& out) {
   const int w = std::max(1, f.width), h = std::max(1, f.height);
   if (out.width != w || out.height != h) out = Image(w, h);
-  clear(out, {0, 0, 0, 255});
+  drawFrameRows(list, f, out, 0, h);
+}
+
+void Rasterizer::drawFrameRows(const DrawList& list, const FrameTarget& f, Image& out, int rowBegin, int rowEnd) {
+  const int w = out.width, h = out.height;
+  rowBegin = std::clamp(rowBegin, 0, h);
+  rowEnd = std::clamp(rowEnd, rowBegin, h);
+  if (rowBegin >= rowEnd || w <= 0) return;
+  spans::fill(reinterpret_cast<u32a*>(out.row(rowBegin)), (rowEnd - rowBegin) * w, packPixel(0, 0, 0, 255));
   reset();
   scale_ = f.scale;
   originX_ = f.x;
   originY_ = h - (f.y + f.h);
   boxed_ = true;
   boxX0_ = std::clamp(f.x, 0, w);
-  boxY0_ = std::clamp(f.y, 0, h);
+  boxY0_ = std::clamp(f.y, rowBegin, rowEnd);
   boxX1_ = std::clamp(f.x + f.w, boxX0_, w);
-  boxY1_ = std::clamp(f.y + f.h, boxY0_, h);
+  boxY1_ = std::clamp(f.y + f.h, boxY0_, rowEnd);
   execute(list, out);
   scale_ = 1;
   originX_ = originY_ = 0;
@@ -179,9 +218,12 @@ void Rasterizer::Box::add(int ax0, int ay0, int ax1, int ay1) {
 }
 
 void Rasterizer::ensureStencil(const Image& target) {
-  if (stencilW_ != target.width || stencilH_ != target.height) {
+  // Drawing stays inside the box's rows: the stencil holds only those.
+  const int top = boxed_ ? boxY0_ : 0, rows = boxed_ ? boxY1_ - boxY0_ : target.height;
+  if (stencilW_ != target.width || stencilH_ != rows || stencilTop_ != top) {
     stencilW_ = target.width;
-    stencilH_ = target.height;
+    stencilH_ = rows;
+    stencilTop_ = top;
     stencil_.assign(static_cast<std::size_t>(stencilW_) * stencilH_, 0);
     for (auto& d : dirty_) d = {};
   }
@@ -222,7 +264,7 @@ void Rasterizer::beginClip(const DrawCommand& c, Image& target) {
   // Nothing is inside the new level until its stencil is drawn.
   Box& d = dirty_[level];
   const uint8_t keep = static_cast<uint8_t>(~writeBit_);
-  for (int y = d.y0; y < d.y1; ++y) spans::andBytes(stencil_.data() + static_cast<std::size_t>(y) * stencilW_ + d.x0, d.x1 - d.x0, keep);
+  for (int y = d.y0; y < d.y1; ++y) spans::andBytes(stencilRow(y) + d.x0, d.x1 - d.x0, keep);
   d = {};
 }
 
@@ -263,6 +305,16 @@ void Rasterizer::drawQuad(const DrawCommand& c, Image& t) {
   // local -> pixel (x right, y down, row 0 at the top)
   DAffine toPix = worldToPixels(H, scale_, originX_, originY_) * DAffine(c.toWorld);
   if (std::fabs(toPix.det()) < 1e-12) return;
+  if (boxed_) {
+    // A quad wholly above or below the box's rows (a band of a frame drawn on several threads)
+    // is left at once; placing it on whole pixels moves it by less than a pixel.
+    double top = 1e300, bottom = -1e300;
+    for (int k = 0; k < 4; ++k) {
+      const double py = toPix.b * ((k & 1) ? L.getMaxX() : L.getMinX()) + toPix.d * ((k & 2) ? L.getMaxY() : L.getMinY()) + toPix.ty;
+      top = std::min(top, py), bottom = std::max(bottom, py);
+    }
+    if (!(bottom + 1 > boxY0_ && top - 1 < boxY1_)) return;
+  }
   if (wholePixels_ && !isFill) placeOnWholePixels(c, toPix);
   DAffine inv = toPix.inverse();
 
@@ -440,7 +492,7 @@ void Rasterizer::drawQuad(const DrawCommand& c, Image& t) {
       blend(drow + a, produce(from, a, b), b - a);
     };
     if (writing_) {
-      uint8_t* srow = stencil_.data() + static_cast<std::size_t>(j) * W;
+      uint8_t* srow = stencilRow(j);
       dirty_[std::countr_zero(writeBit_)].add(s0, j, s1, j + 1);
       if (!(threshold_ < 1)) {  // 1, or not a number: no alpha test (and nothing left out)
         spans::orBytes(srow + s0, s1 - s0, writeBit_);
@@ -456,7 +508,7 @@ void Rasterizer::drawQuad(const DrawCommand& c, Image& t) {
       draw(drow, i0, i1);
       continue;
     }
-    const uint8_t* srow = stencil_.data() + static_cast<std::size_t>(j) * W;
+    const uint8_t* srow = stencilRow(j);
     int i = i0;
     while (i < s1) {
       int a = spans::findStencil(srow, i, i1, testMask_, testExpect_, true);

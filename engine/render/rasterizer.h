@@ -28,7 +28,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -43,10 +42,21 @@ class Rasterizer : public Executor {
  public:
   static constexpr int kMaxClipLevels = 8;
 
+  Rasterizer();
+  ~Rasterizer() override;
+  Rasterizer(Rasterizer&&) noexcept;
+  Rasterizer& operator=(Rasterizer&&) noexcept;
+
   // A frame into picture(), sized to the target: black, and the list drawn into the box.
   bool drawFrame(const DrawList& list, const FrameTarget& target) override;
   // The same into a picture of the caller's.
   void drawFrame(const DrawList& list, const FrameTarget& target, Image& out);
+  // Rows [rowBegin, rowEnd) of that frame, into `out` already of the target's size: bands drawn
+  // so, by as many rasterizers at once as there are bands, make the same bytes as drawFrame.
+  void drawFrameRows(const DrawList& list, const FrameTarget& target, Image& out, int rowBegin, int rowEnd);
+  // From now on what this rasterizer learns of textures is what `other` learns, and the other
+  // way round (the rasterizers of one frame's bands; safe from their threads).
+  void shareTexturesWith(const Rasterizer& other);
   const Image& picture() const { return picture_; }
   const std::string& failure() const override;  // the rasterizer always draws: empty
   std::string description() const override { return "software"; }
@@ -69,7 +79,7 @@ class Rasterizer : public Executor {
   }
 
   // Textures it keeps a summary of (those gone are swept out as the table grows).
-  std::size_t texturesKnown() const { return textures_.size(); }
+  std::size_t texturesKnown() const;
 
   // The pixels quads have been drawn over (the stencil's too) since the last call: what an
   // executor pays for, as screens of fragments when divided by the picture's pixels.
@@ -93,8 +103,9 @@ class Rasterizer : public Executor {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     void add(int ax0, int ay0, int ax1, int ay1);
   };
-  std::vector<uint8_t> stencil_;
-  int stencilW_ = 0, stencilH_ = 0;
+  std::vector<uint8_t> stencil_;  // rows [stencilTop_, stencilTop_ + stencilH_) of the target
+  int stencilW_ = 0, stencilH_ = 0, stencilTop_ = 0;
+  uint8_t* stencilRow(int y) { return stencil_.data() + static_cast<std::size_t>(y - stencilTop_) * stencilW_; }
   Box dirty_[kMaxClipLevels];
   int depth_ = 0;              // open clip levels
   bool writing_ = false;       // drawing a stencil
@@ -115,14 +126,8 @@ class Rasterizer : public Executor {
   int boxX0_ = 0, boxY0_ = 0, boxX1_ = 0, boxY1_ = 0;
   Image picture_;
 
-  // What this rasterizer knows of each texture, found by its address; an entry whose texture
-  // has gone is made anew if another texture takes the address, and swept as the table grows.
-  struct TextureEntry {
-    std::weak_ptr<const Texture> texture;
-    std::shared_ptr<const TextureRuns> runs;
-  };
-  std::unordered_map<const Texture*, TextureEntry> textures_;
-  std::size_t sweepAt_ = 64;
+  struct RunsCache;
+  std::shared_ptr<RunsCache> runs_;
   std::uint64_t fragments_ = 0;
 };
 
