@@ -385,12 +385,13 @@ __attribute__((target("avx2"))) void sampleScaledRow(u32a* out, int n, const u32
     // Texel columns c0 .. c1 (inclusive) are all the interior samples read.
     const int c0 = (fx + ks * dfx) >> 16, c1 = ((fx + (ke - 1) * dfx) >> 16) + 1;
     const int cols = c1 - c0 + 1;
+    // The mixed row, with room past its end for the loads of the last eight samples.
     thread_local std::vector<uint32_t> mixed;
-    if (mixed.size() < static_cast<std::size_t>(cols) + 8) mixed.resize(static_cast<std::size_t>(cols) + 8);
+    if (mixed.size() < static_cast<std::size_t>(cols) + 16) mixed.resize(static_cast<std::size_t>(cols) + 16);
     u32a* row = reinterpret_cast<u32a*>(mixed.data());
     const u32a* src = row;
     if (wy == 0) {
-      src = r0 + c0;
+      copy(row, r0 + c0, cols);
     } else {
       const __m256i vy = _mm256_set1_epi16(static_cast<short>((64 - wy) | (wy << 8)));
       const __m256i c32 = _mm256_set1_epi16(32);
@@ -409,8 +410,40 @@ __attribute__((target("avx2"))) void sampleScaledRow(u32a* out, int n, const u32
         row[c] = v;
       }
     }
-    const __m128i steps = _mm_mullo_epi32(_mm_set_epi32(3, 2, 1, 0), _mm_set1_epi32(dfx));
     const __m256i c32 = _mm256_set1_epi16(32);
+    if (dfx <= (2 << 16)) {
+      // Eight samples span at most 15 texels of the mixed row: two loads, and each sample's left
+      // and right texel picked from them by a permute, instead of gathers.
+      const __m256i steps8 = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(dfx));
+      const __m256i seven = _mm256_set1_epi32(7), one = _mm256_set1_epi32(1), c64 = _mm256_set1_epi32(64);
+      const __m256i low6 = _mm256_set1_epi32(63);
+      // A sample's weight pair (64 - w, w), four times: for samples 0, 1 (and 4, 5), then 2, 3 (6, 7).
+      const __m256i pairsLo = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0, 1,
+                                               4, 5, 4, 5, 4, 5, 4, 5);
+      const __m256i pairsHi = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9, 8,
+                                               9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
+      for (; k + 8 <= ke; k += 8) {
+        const int32_t f0 = fx + k * dfx;
+        const int first = f0 >> 16;
+        const __m256i vx = _mm256_add_epi32(_mm256_set1_epi32(f0), steps8);
+        const __m256i d = _mm256_sub_epi32(_mm256_srai_epi32(vx, 16), _mm256_set1_epi32(first));
+        const __m256i dr = _mm256_add_epi32(d, one);
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + (first - c0)));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + (first - c0) + 8));
+        const __m256i left = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(a, d), _mm256_permutevar8x32_epi32(b, d),
+                                                _mm256_cmpgt_epi32(d, seven));
+        const __m256i right = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(a, dr),
+                                                 _mm256_permutevar8x32_epi32(b, dr), _mm256_cmpgt_epi32(dr, seven));
+        const __m256i w = _mm256_and_si256(_mm256_srli_epi32(vx, 10), low6);
+        const __m256i pair = _mm256_or_si256(_mm256_sub_epi32(c64, w), _mm256_slli_epi32(w, 8));
+        const __m256i lo = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(left, right), _mm256_shuffle_epi8(pair, pairsLo)), c32), 6);
+        const __m256i hi = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(left, right), _mm256_shuffle_epi8(pair, pairsHi)), c32), 6);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_packus_epi16(lo, hi));
+      }
+    }
+    const __m128i steps = _mm_mullo_epi32(_mm_set_epi32(3, 2, 1, 0), _mm_set1_epi32(dfx));
     const __m256i interleave = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2,
                                                 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
     const long long* base = reinterpret_cast<const long long*>(src);
