@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "engine/media/image_codec.h"
 #include "render_support.h"
@@ -67,6 +69,18 @@ TEST_F(CodecTest, RunningOutOfMemoryForAPictureIsOneMessageAndNoPicture) {
     statm >> pages;
     limit.rlim_cur = pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) + (32u << 20);
     setrlimit(RLIMIT_AS, &limit);
+    // Memory the earlier tests let go of stays in the heap and could hold the picture without any
+    // new address space: the child takes it all, and what the limit leaves, then gives back a
+    // little for the decoder's own small needs.
+    std::vector<void*> taken;
+    taken.reserve(1 << 16);
+    while (taken.size() < taken.capacity())
+      if (void* p = std::malloc(1 << 20)) taken.push_back(p);
+      else break;
+    for (int i = 0; i < 4 && !taken.empty(); ++i) {
+      std::free(taken.back());
+      taken.pop_back();
+    }
     auto img = loadPngFromMemory(png.data(), png.size(), "too-big-for-now.png");
     bool named = errors.count() == 1 && errors.last().find("too-big-for-now.png") != std::string::npos &&
                  errors.last().find("out of memory") != std::string::npos;
