@@ -1,6 +1,7 @@
 #include "engine/render/gl_executor.h"
 
 #include <algorithm>
+#include <cctype>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -328,6 +329,20 @@ std::string GlExecutor::description() const {
   return str(GL_RENDERER) + ", " + str(GL_VERSION);
 }
 
+std::string GlExecutor::rendererName() const {
+  if (!ready_) return {};
+  const GLubyte* s = gl_.GetString(GL_RENDERER);
+  return s ? std::string(reinterpret_cast<const char*>(s)) : std::string();
+}
+
+bool GlExecutor::drawsOnTheProcessor(const std::string& rendererName) {
+  std::string name = rendererName;
+  for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  for (const char* cpu : {"llvmpipe", "softpipe", "swiftshader"})
+    if (name.find(cpu) != std::string::npos) return true;
+  return false;
+}
+
 void GlExecutor::release() {
   offscreenSurface_.reset();
   offscreen_.reset();
@@ -460,7 +475,7 @@ void GlExecutor::flush() {
 
 void GlExecutor::applyStencilTest() {
   const int levels = std::min(depth_, 8);
-  const uint8_t mask = static_cast<uint8_t>((1u << levels) - 1);
+  const uint8_t mask = static_cast<uint8_t>(((1u << levels) - 1) & ~rectBits_);
   const uint8_t expect = static_cast<uint8_t>(mask & ~invertedBits_);
   if (writing_) {
     if (target_.clipW > 0 && target_.clipH > 0) setScissor(true, target_.clipX, target_.clipY, target_.clipW, target_.clipH);
@@ -535,6 +550,10 @@ void GlExecutor::addQuad(const DrawCommand& c) {
   DAffine toPix = DAffine(toPix_[0], toPix_[1], toPix_[2], toPix_[3], toPix_[4], toPix_[5]) * DAffine(c.toWorld);
   if (!(std::fabs(toPix.det()) >= 1e-12)) return;
   if (!isFill && target_.wholePixels) placeOnWholePixels(c, toPix);
+  if (writing_ && pendingRect_) {
+    if (takeAsRectangle(c, toPix)) return;
+    writePendingRectangle();  // not one rectangle: the stencil as drawn
+  }
 
   // Only the part of the quad that can show its texture's non-clear texels, as the rasterizer
   // does: a stencil keeps every pixel its quads cover at threshold 1, and clear ones count below 0.
@@ -609,10 +628,41 @@ void GlExecutor::beginClip(const DrawCommand& c) {
   if (c.inverted) invertedBits_ |= writeBit_;
   else invertedBits_ &= static_cast<uint8_t>(~writeBit_);
   stencilBox_[level] = {};
-  // Nothing is inside the new level until its stencil is drawn.
+  rectBits_ &= static_cast<uint8_t>(~writeBit_);
+  // A level that counts whole quads may be one upright quad: a rectangle of pixels, kept by the
+  // scissor alone. Its stencil is cleared and drawn only once it turns out to be more.
+  pendingRect_ = !c.inverted && !(threshold_ < 1);
+  holding_ = false;
+  if (!pendingRect_) clearLevel();
+}
+
+void GlExecutor::clearLevel() {
+  // Nothing is inside the level until its stencil is drawn.
   setStencilWriteMask(writeBit_);
   setClearStencil(0);
   gl_.Clear(GL_STENCIL_BUFFER_BIT);
+}
+
+bool GlExecutor::takeAsRectangle(const DrawCommand& c, const DAffine& toPix) {
+  if (holding_ || toPix.b != 0 || toPix.c != 0) return false;
+  // The pixels whose centres the quad covers, as the rasterizer finds them.
+  const DAffine inv = toPix.inverse();
+  int i0 = 0, i1 = target_.width, j0 = 0, j1 = target_.height;
+  SpanClip(inv.a, c.local.getMinX(), c.local.getMaxX()).apply(inv.a * 0.5 + inv.tx, i0, i1);
+  SpanClip(inv.d, c.local.getMinY(), c.local.getMaxY()).apply(inv.d * 0.5 + inv.ty, j0, j1);
+  stencilBox_[std::countr_zero(writeBit_)] = i0 < i1 && j0 < j1 ? PixelBox{i0, j0, i1, j1} : PixelBox{};
+  pendingStencil_ = c;
+  holding_ = true;
+  return true;
+}
+
+void GlExecutor::writePendingRectangle() {
+  pendingRect_ = false;
+  clearLevel();
+  batchOpen_ = false;
+  if (holding_) addQuad(pendingStencil_);  // the quad held back, now into the stencil
+  holding_ = false;
+  pendingStencil_ = {};
 }
 
 bool GlExecutor::execute(const DrawList& list, const GlTarget& target) {
@@ -621,6 +671,8 @@ bool GlExecutor::execute(const DrawList& list, const GlTarget& target) {
   depth_ = 0;
   writing_ = false;
   invertedBits_ = 0;
+  rectBits_ = 0;
+  pendingRect_ = holding_ = false;
   writeBit_ = 0;
   for (const DrawCommand& c : list) {
     switch (c.kind) {
@@ -634,6 +686,12 @@ bool GlExecutor::execute(const DrawList& list, const GlTarget& target) {
         break;
       case DrawCommand::Kind::clipContent:
         flush();
+        if (writing_ && pendingRect_ && writeBit_) {
+          rectBits_ |= writeBit_;  // one rectangle (or none at all: nothing shows)
+          if (!holding_) stencilBox_[std::countr_zero(writeBit_)] = {};
+        }
+        pendingRect_ = holding_ = false;
+        pendingStencil_ = {};
         writing_ = false;
         batchOpen_ = false;
         break;

@@ -40,6 +40,8 @@
 
 namespace eng {
 
+struct DAffine;
+
 // Where a list is drawn: a framebuffer (0 = the window's) of width x height pixels; the drawn
 // area's bottom-left corner at pixel (originX, originY) from the framebuffer's bottom-left,
 // `scale` pixels per design unit, and drawing kept inside the area's box (clipW x clipH pixels).
@@ -78,6 +80,11 @@ class GlExecutor : public Executor, public CanvasDevice {
   const std::string& failure() const override { return failure_; }
   // What the device is ("Mesa llvmpipe ..., OpenGL ES 3.2 ...").
   std::string description() const override;
+  // The GL renderer's name ("llvmpipe (LLVM 15.0.6, 256 bits)"); empty before init.
+  std::string rendererName() const;
+  // Whether that name is one of a GL that draws on the processor (Mesa's llvmpipe and softpipe,
+  // SwiftShader): there the software rasterizer draws the same frames for a fraction of the work.
+  static bool drawsOnTheProcessor(const std::string& rendererName);
 
   // A frame into the window's framebuffer (the context current).
   bool drawFrame(const DrawList& list, const FrameTarget& frame) override { return drawFrame(list, GlTarget::window(frame)); }
@@ -207,6 +214,15 @@ class GlExecutor : public Executor, public CanvasDevice {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   };
   PixelBox stencilBox_[8];
+  // Levels that are one rectangle of pixels (as the rasterizer's): kept by the scissor, with no
+  // stencil. The level being written may be one until a second quad or a turned one: its first
+  // quad is held back, and its stencil not even cleared, until then.
+  uint8_t rectBits_ = 0;
+  bool pendingRect_ = false, holding_ = false;
+  DrawCommand pendingStencil_;
+  void clearLevel();
+  bool takeAsRectangle(const DrawCommand& c, const DAffine& toPix);
+  void writePendingRectangle();
   int depth_ = 0;
   bool writing_ = false;
   float threshold_ = 1;

@@ -6,6 +6,9 @@
 // Pixel space: x right, y down, row 0 at the top, pixel (i, j) covering [i, i + 1) x [j, j + 1).
 // Texel space: u across, v down from the texture's top-left, texel k spanning [k, k + 1).
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/render/draw_list.h"
 #include "engine/render/raster_spans.h"
 
@@ -36,6 +39,37 @@ inline int toIntWithin(double v, int lo, int hi) {
   if (v >= hi) return hi;
   return static_cast<int>(v);
 }
+
+// Narrows [i0, i1) to the integers i with lo <= f0 + df * i < hi, for one edge pair of a quad
+// (df is the same on every row, so its reciprocal is taken once): the pixels of a row (or the
+// rows) whose centres fall between two edges, left and bottom edges in, right and top ones out.
+struct SpanClip {
+  double df, rdf, lo, hi;
+  SpanClip(double df_, double lo_, double hi_) : df(df_), rdf(std::fabs(df_) < 1e-12 ? 0 : 1 / df_), lo(lo_), hi(hi_) {}
+  void apply(double f0, int& i0, int& i1) const {
+    if (i0 >= i1) return;
+    double from, to;  // real bounds, [from, to)
+    if (rdf == 0) {
+      if (!(f0 >= lo && f0 < hi)) i1 = i0;
+      return;
+    }
+    if (df > 0) {
+      from = std::ceil((lo - f0) * rdf);
+      to = std::ceil((hi - f0) * rdf);
+    } else {
+      from = std::floor((hi - f0) * rdf) + 1;
+      to = std::floor((lo - f0) * rdf) + 1;
+    }
+    from = std::max(from, static_cast<double>(i0));
+    to = std::min(to, static_cast<double>(i1));
+    if (!(from < to)) {  // also when either is not a number
+      i1 = i0;
+      return;
+    }
+    i0 = toIntWithin(from, i0, i1);
+    i1 = toIntWithin(to, i0, i1);
+  }
+};
 
 // World (design units, y up, origin at the bottom-left of the drawn area) to the pixels of a
 // target `height` pixels high at `scale` pixels per unit, the area's bottom-left corner at pixel

@@ -27,36 +27,6 @@ inline uint32_t packPixel(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
   return r | (g << 8) | (b << 16) | (a << 24);
 }
 
-// Narrows [i0, i1) to the integers i with lo <= f0 + df * i < hi, for one edge pair of a quad
-// (df is the same on every row, so its reciprocal is taken once).
-struct SpanClip {
-  double df, rdf, lo, hi;
-  SpanClip(double df_, double lo_, double hi_) : df(df_), rdf(std::fabs(df_) < 1e-12 ? 0 : 1 / df_), lo(lo_), hi(hi_) {}
-  void apply(double f0, int& i0, int& i1) const {
-    if (i0 >= i1) return;
-    double from, to;  // real bounds, [from, to)
-    if (rdf == 0) {
-      if (!(f0 >= lo && f0 < hi)) i1 = i0;
-      return;
-    }
-    if (df > 0) {
-      from = std::ceil((lo - f0) * rdf);
-      to = std::ceil((hi - f0) * rdf);
-    } else {
-      from = std::floor((hi - f0) * rdf) + 1;
-      to = std::floor((lo - f0) * rdf) + 1;
-    }
-    from = std::max(from, static_cast<double>(i0));
-    to = std::min(to, static_cast<double>(i1));
-    if (!(from < to)) {  // also when either is not a number
-      i1 = i0;
-      return;
-    }
-    i0 = toIntWithin(from, i0, i1);
-    i1 = toIntWithin(to, i0, i1);
-  }
-};
-
 using spans::TexelBounds;
 
 }  // namespace
@@ -231,14 +201,15 @@ void Rasterizer::ensureStencil(const Image& target) {
 
 void Rasterizer::updateTest() {
   int levels = std::min(depth_, kMaxClipLevels);
-  testMask_ = static_cast<uint8_t>((1u << levels) - 1);
+  // A level that is a rectangle has no bits: it is tested by the box below alone.
+  testMask_ = static_cast<uint8_t>(((1u << levels) - 1) & ~rectBits_);
   testExpect_ = static_cast<uint8_t>(testMask_ & ~invertedBits_);
   // Content shows only where every level that is not inverted has its bit set: inside the box of
   // each one's stencil.
   contentBoxed_ = false;
   for (int l = 0; l < levels; ++l) {
     if (invertedBits_ & (1u << l)) continue;
-    const Box& d = dirty_[l];
+    const Box& d = (rectBits_ & (1u << l)) ? rect_[l] : dirty_[l];
     if (!contentBoxed_) {
       contentBox_ = d;
       contentBoxed_ = true;
@@ -266,6 +237,21 @@ void Rasterizer::beginClip(const DrawCommand& c, Image& target) {
   const uint8_t keep = static_cast<uint8_t>(~writeBit_);
   for (int y = d.y0; y < d.y1; ++y) spans::andBytes(stencilRow(y) + d.x0, d.x1 - d.x0, keep);
   d = {};
+  // Until its stencil shows otherwise, a level that counts whole quads may be one rectangle.
+  rectBits_ &= keep;
+  rect_[level] = {};
+  pendingRect_ = !c.inverted && !(threshold_ < 1);
+  rectQuads_ = 0;
+}
+
+void Rasterizer::writeRect() {
+  pendingRect_ = false;
+  const int level = std::countr_zero(writeBit_);
+  const Box& r = rect_[level];
+  if (r.x0 >= r.x1 || r.y0 >= r.y1) return;
+  for (int y = r.y0; y < r.y1; ++y) spans::orBytes(stencilRow(y) + r.x0, r.x1 - r.x0, writeBit_);
+  dirty_[level].add(r.x0, r.y0, r.x1, r.y1);
+  fragments_ += static_cast<std::uint64_t>(r.x1 - r.x0) * static_cast<std::uint64_t>(r.y1 - r.y0);
 }
 
 void Rasterizer::execute(const DrawCommand& c, Image& target) {
@@ -278,6 +264,11 @@ void Rasterizer::execute(const DrawCommand& c, Image& target) {
       beginClip(c, target);
       break;
     case DrawCommand::Kind::clipContent:
+      if (writing_ && pendingRect_ && writeBit_) {
+        const Box& r = rect_[std::countr_zero(writeBit_)];
+        if (r.x0 < r.x1 && r.y0 < r.y1) rectBits_ |= writeBit_;
+      }
+      pendingRect_ = false;
       writing_ = false;
       updateTest();
       break;
@@ -297,6 +288,7 @@ void Rasterizer::drawQuad(const DrawCommand& c, Image& t) {
     return;
   if (!hasSaneGeometry(c)) return;  // the Renderer refuses these; a command made by hand too
   if (writing_ && writeBit_ == 0) return;
+  if (writing_ && pendingRect_ && rectQuads_++ > 0) writeRect();  // a second quad: not one rectangle
   const int W = t.width, H = t.height;
   if (W <= 0 || H <= 0) return;
   const Rect& L = c.local;
@@ -449,7 +441,7 @@ void Rasterizer::drawQuad(const DrawCommand& c, Image& t) {
     }
     if (boxed) s0 = std::max(s0, contentBox_.x0), s1 = std::min(s1, contentBox_.x1);
     if (s0 >= s1) continue;
-    fragments_ += static_cast<std::uint64_t>(s1 - s0);
+    if (!(writing_ && pendingRect_)) fragments_ += static_cast<std::uint64_t>(s1 - s0);
 
     // Produces the drawn (coloured) pixels of [a, b) of this row; returns where they are. The
     // sampler steps from `from`, where a run of pixels begins before any are left out as clear,
@@ -493,6 +485,20 @@ void Rasterizer::drawQuad(const DrawCommand& c, Image& t) {
     };
     if (writing_) {
       uint8_t* srow = stencilRow(j);
+      if (pendingRect_) {
+        // The same run a row below the last one: still one rectangle, and no bits yet.
+        Box& r = rect_[std::countr_zero(writeBit_)];
+        if (r.x0 >= r.x1) {
+          r = {s0, j, s1, j + 1};
+          continue;
+        }
+        if (s0 == r.x0 && s1 == r.x1 && j == r.y1) {
+          ++r.y1;
+          continue;
+        }
+        writeRect();
+        fragments_ += static_cast<std::uint64_t>(s1 - s0);
+      }
       dirty_[std::countr_zero(writeBit_)].add(s0, j, s1, j + 1);
       if (!(threshold_ < 1)) {  // 1, or not a number: no alpha test (and nothing left out)
         spans::orBytes(srow + s0, s1 - s0, writeBit_);

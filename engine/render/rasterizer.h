@@ -66,7 +66,11 @@ class Rasterizer : public Executor {
   // One command (the clip state carries over between calls on the same target).
   void execute(const DrawCommand& command, Image& target);
   // Forgets any clip levels left open (a new frame).
-  void reset() { depth_ = 0; writing_ = false; testMask_ = 0; testExpect_ = 0; invertedBits_ = 0; contentBoxed_ = false; }
+  void reset() {
+    depth_ = 0;
+    writing_ = pendingRect_ = contentBoxed_ = false;
+    testMask_ = testExpect_ = invertedBits_ = rectBits_ = 0;
+  }
 
   // Fills the picture with one premultiplied colour.
   static void clear(Image& target, Color4B premultiplied);
@@ -94,6 +98,8 @@ class Rasterizer : public Executor {
   void beginClip(const DrawCommand& c, Image& target);
 
   void updateTest();
+  // The level being written stops being one rectangle: its rectangle goes into the stencil.
+  void writeRect();
   // The summary of a texture's clear and opaque stretches, made on first use (none for a
   // texture that changes).
   const TextureRuns* runsOf(const std::shared_ptr<const Texture>& texture);
@@ -114,6 +120,13 @@ class Rasterizer : public Executor {
   uint8_t invertedBits_ = 0;   // open levels that show outside their stencil
   uint8_t testMask_ = 0;       // the bits content is tested against
   uint8_t testExpect_ = 0;     // their values where content shows
+  // Levels whose stencil is one rectangle of pixels (one quad, neither turned nor alpha-tested,
+  // not inverted) write no bits: their content is only kept inside the rectangle. The level
+  // being written is one until a second quad, or a row that does not continue the rectangle.
+  uint8_t rectBits_ = 0;
+  Box rect_[kMaxClipLevels];
+  bool pendingRect_ = false;
+  int rectQuads_ = 0;
   Box contentBox_;             // where content can show, when
   bool contentBoxed_ = false;  // a level that is not inverted is open
   std::vector<uint32_t> scratch_;

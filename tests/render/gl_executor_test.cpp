@@ -389,6 +389,49 @@ TEST(GlExecutorState, AFrameSendsOnlyTheStateThatChanges) {
     EXPECT_EQ(count(c), 0) << names[c] << " sent again";
 }
 
+// A clip level whose stencil is one upright quad is kept by the scissor alone; one that turns out
+// to be more (a second quad, a turned one) is drawn into the stencil after all. Either way the
+// GPU lets through exactly the pixels the rasterizer does.
+TEST_F(GlExecutorTest, RectangleClipsAndOnesThatAreNotLetThroughTheSamePixels) {
+  auto white = std::make_shared<Texture>(solid(10, 10, {255, 255, 255, 255}), "white");
+  const Rect sq{0, 0, 10, 10};
+  struct Case {
+    const char* what;
+    std::vector<Affine> quads;
+    bool nested;  // inside a second rectangle
+  };
+  const Case cases[] = {
+      {"a rectangle", {{3.1f, 0, 0, 2.3f, 20.4f, 30.6f}}, false},
+      {"two rectangles", {{1, 0, 0, 1, 20, 30}, {2, 0, 0, 2, 70.3f, 60.7f}}, false},
+      {"a turned square", {{2.4f, 1.8f, -1.8f, 2.4f, 80, 20}}, false},
+      {"a rectangle inside a rectangle", {{5, 0, 0, 4, 30.5f, 25}}, true},
+  };
+  for (const Case& c : cases) {
+    DrawList list;
+    Renderer r(list);
+    if (c.nested) {
+      r.beginClip(1, false);
+      r.drawTexture(white, sq, sq, Affine{6, 0, 0, 6, 10, 10});
+      r.beginClipContent();
+    }
+    r.beginClip(1, false);
+    for (const Affine& q : c.quads) r.drawTexture(white, sq, sq, q);
+    r.beginClipContent();
+    r.fillRect({0, 0, float(W), float(H)}, Affine::identity(), {255, 0, 0, 255});
+    r.endClip();
+    if (c.nested) r.endClip();
+    Image soft = rasterize(list, W, H), gpu = gl.draw(list, W, H);
+    int differ = 0, covered = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        differ += (soft.at(x, y).r != 0) != (gpu.at(x, y).r != 0);
+        covered += soft.at(x, y).r != 0;
+      }
+    EXPECT_EQ(differ, 0) << c.what << ": of " << covered << " pixels";
+    EXPECT_GT(covered, 0) << c.what;
+  }
+}
+
 TEST(GlExecutorFailure, AShaderThatDoesNotLinkOrATextureTooLargeIsReportedOnce) {
   {
     GlTestContext gl;

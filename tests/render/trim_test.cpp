@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/render/quad_geometry.h"
 #include "engine/render/rasterizer.h"
@@ -183,39 +184,85 @@ TEST(TrimmedQuads, APictureThatHoldsNothingIsNotDrawn) {
 }
 
 // Content of a clip level that is not inverted can show only inside its stencil's box, so only
-// that box is visited; an inverted level shows outside its stencil, and narrows nothing.
+// that box is visited; an inverted level shows outside its stencil, and narrows nothing. A level
+// whose stencil is one upright quad counting whole pixels is that rectangle of pixels: it writes
+// no stencil at all, and clips exactly as one that does.
 TEST(ClippedContent, IsVisitedOnlyInsideTheBoxOfEveryStencilThatIsNotInverted) {
   auto square = std::make_shared<Texture>(solid(10, 10, {255, 255, 255, 255}), "square");
   const Rect sq{0, 0, 10, 10};
   struct Level {
     Affine at;
-    bool inverted;
+    bool inverted = false;
+    float threshold = 1;
   };
   struct Case {
     const char* what;
     std::vector<Level> levels;
-    std::uint64_t contentFragments;  // of the full-frame fill drawn inside them all
+    std::uint64_t fragments;  // the stencils' and those of a full-frame fill drawn inside them all
   };
-  const Affine a{1, 0, 0, 1, 20, 30}, b{2, 0, 0, 3, 25, 35};  // 10 x 10 at (20, 30); 20 x 30 at (25, 35)
+  const Affine a{1, 0, 0, 1, 20, 30}, b{2, 0, 0, 3, 25.3f, 35.5f};  // 10 x 10 at (20, 30); 20 x 30 at (25, 35)
   const Case cases[] = {
-      {"one level", {{a, false}}, 100},
-      {"inverted", {{a, true}}, 160 * 120},
-      {"two levels, the boxes overlapping", {{a, false}, {b, false}}, 5 * 5},
-      {"inverted inside one that is not", {{b, false}, {a, true}}, 20 * 30},
+      {"a rectangle", {{a}}, 100},
+      {"inverted", {{a, true}}, 100 + 160 * 120},
+      {"alpha-tested", {{a, false, 0.5f}}, 100 + 100},
+      {"two rectangles overlapping", {{a}, {b}}, 5 * 5},
+      {"inverted inside a rectangle", {{b}, {a, true}}, 100 + 20 * 30},
   };
   for (const Case& c : cases) {
     DrawList list;
     Renderer r(list);
-    std::uint64_t stencils = 0;
     for (const Level& l : c.levels) {
-      r.beginClip(1, l.inverted);
+      r.beginClip(l.threshold, l.inverted);
       r.drawTexture(square, sq, sq, l.at);
       r.beginClipContent();
-      stencils += static_cast<std::uint64_t>(std::lround(100 * l.at.a * l.at.d));
     }
     r.fillRect({0, 0, 160, 120}, Affine::identity(), {0, 0, 255, 255});
     for (std::size_t i = 0; i < c.levels.size(); ++i) r.endClip();
-    EXPECT_EQ(draw(list, true).fragments, stencils + c.contentFragments) << c.what;
+    EXPECT_EQ(draw(list, true).fragments, c.fragments) << c.what;
+  }
+}
+
+// A stencil that looks like a rectangle for a while and then is not one (a second quad, a row
+// that does not continue it) clips as it is, not as the rectangle it began as.
+TEST(ClippedContent, AStencilThatStopsBeingOneRectangleClipsAsDrawn) {
+  auto square = std::make_shared<Texture>(solid(10, 10, {255, 255, 255, 255}), "square");
+  auto notch = std::make_shared<Texture>(solid(10, 10, {255, 255, 255, 255}), "notch");
+  const Rect sq{0, 0, 10, 10};
+  struct Case {
+    const char* what;
+    std::function<void(Renderer&)> stencil;
+  };
+  const Case cases[] = {
+      {"two squares", [&](Renderer& r) {
+         r.drawTexture(square, sq, sq, Affine{1, 0, 0, 1, 20, 30});
+         r.drawTexture(square, sq, sq, Affine{1, 0, 0, 1, 50, 60});
+       }},
+      {"a square and a bar below it", [&](Renderer& r) {
+         r.drawTexture(square, sq, sq, Affine{1, 0, 0, 1, 20, 30});
+         r.fillRect({0, 0, 30, 4}, Affine{1, 0, 0, 1, 15, 26}, {255, 255, 255, 255});
+       }},
+      {"a turned square", [&](Renderer& r) { r.drawTexture(notch, sq, sq, Affine{0.8f, 0.6f, -0.6f, 0.8f, 60, 40}); }},
+  };
+  for (const Case& c : cases) {
+    DrawList list;
+    Renderer r(list);
+    r.beginClip(1, false);
+    c.stencil(r);
+    r.beginClipContent();
+    r.fillRect({0, 0, 160, 120}, Affine::identity(), {0, 0, 255, 255});
+    r.endClip();
+    const Image got = draw(list, true).picture, back = backdrop(160, 120);
+    // Every pixel of the stencils' quads is blue, and every other one as it was.
+    DrawList shapes;
+    Renderer s(shapes);
+    c.stencil(s);
+    Image mask(160, 120);
+    Rasterizer().execute(shapes, mask);
+    int wrong = 0;
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 160; ++x)
+        wrong += got.at(x, y) != (mask.at(x, y).a ? Px{0, 0, 255, 255} : back.at(x, y));
+    EXPECT_EQ(wrong, 0) << c.what;
   }
 }
 
