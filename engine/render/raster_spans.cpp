@@ -181,6 +181,13 @@ void plainCopy(u32a* dst, const u32a* src, int n) {
   for (; i < n; ++i) dst[i] = src[i];
 }
 
+void plainSwapRedBlue(u32a* dst, const u32a* src, int n) {
+  for (int i = 0; i < n; ++i) {
+    const uint32_t v = src[i];
+    dst[i] = (v & 0xff00ff00u) | ((v & 0xffu) << 16) | ((v >> 16) & 0xffu);
+  }
+}
+
 void orBytes(uint8_t* p, int n, uint8_t bit) {
   int i = 0;
 #if defined(__SSE2__)
@@ -324,6 +331,16 @@ __attribute__((target("avx2"))) void applyColor(u32a* out, const u32a* in, int n
     _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), mk,
                            eight(_mm256_maskload_epi32(reinterpret_cast<const int*>(in + i), mk)));
   }
+}
+
+__attribute__((target("avx2"))) void swapRedBlue(u32a* dst, const u32a* src, int n) {
+  const __m256i order = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3, 6, 5, 4, 7,
+                                         10, 9, 8, 11, 14, 13, 12, 15);
+  int i = 0;
+  for (; i + 8 <= n; i += 8)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                        _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), order));
+  plainSwapRedBlue(dst + i, src + i, n - i);
 }
 
 // Byte pairs (64 - w, w) of 6-bit weights, one per channel, for samples [0 1 | 2 3].
@@ -516,6 +533,9 @@ bool usingAvx2() { return kAvx2; }
 
 void blendOver(u32a* dst, const u32a* src, int n) { kAvx2 ? avx2::blendOver(dst, src, n) : plain::blendOver(dst, src, n); }
 void copy(u32a* dst, const u32a* src, int n) { kAvx2 ? avx2::copy(dst, src, n) : plainCopy(dst, src, n); }
+void swapRedBlue(u32a* dst, const u32a* src, int n) {
+  kAvx2 ? avx2::swapRedBlue(dst, src, n) : plainSwapRedBlue(dst, src, n);
+}
 void applyColor(u32a* out, const u32a* in, int n, const uint8_t m[4]) {
   kAvx2 ? avx2::applyColor(out, in, n, m) : plain::applyColor(out, in, n, m);
 }
@@ -528,6 +548,7 @@ void sampleBilinear(u32a* out, int n, const u32a* texels, int stride, const Texe
 bool usingAvx2() { return false; }
 void blendOver(u32a* dst, const u32a* src, int n) { plain::blendOver(dst, src, n); }
 void copy(u32a* dst, const u32a* src, int n) { plainCopy(dst, src, n); }
+void swapRedBlue(u32a* dst, const u32a* src, int n) { plainSwapRedBlue(dst, src, n); }
 void applyColor(u32a* out, const u32a* in, int n, const uint8_t m[4]) { plain::applyColor(out, in, n, m); }
 void sampleBilinear(u32a* out, int n, const u32a* texels, int stride, const TexelBounds& bd, int32_t fx,
                     int32_t fy, int32_t dfx, int32_t dfy) {

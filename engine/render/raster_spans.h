@@ -31,6 +31,10 @@ void applyColor(u32a* out, const u32a* in, int n, const uint8_t m[4]);
 void sampleBilinear(u32a* out, int n, const u32a* texels, int stride, const TexelBounds& bounds, int32_t fx,
                     int32_t fy, int32_t dfx, int32_t dfy);
 
+// dst[i] = src[i] with its first and third bytes swapped: our r, g, b, a to b, g, r, a (the
+// order of a window system's 32-bit pixels). dst and src may be the same.
+void swapRedBlue(u32a* dst, const u32a* src, int n);
+
 // Stencil bytes: p[i] |= bit, p[i] &= keep.
 void orBytes(uint8_t* p, int n, uint8_t bit);
 void andBytes(uint8_t* p, int n, uint8_t keep);

@@ -61,6 +61,24 @@ TEST(RasterSpans, CopyCopiesExactlyTheRunForEveryLength) {
   }
 }
 
+TEST(RasterSpans, SwappingRedAndBlueTurnsEachPixelForEveryLengthAndInPlace) {
+  std::mt19937 rng(3);
+  for (int n = 0; n <= 40; ++n) {
+    SCOPED_TRACE(n);
+    auto src = pixels(rng, n);
+    std::vector<uint32_t> out(n + 1, 0xdeadbeef), expected(n);
+    for (int i = 0; i < n; ++i) {
+      const uint32_t v = src[i];
+      expected[i] = (v & 0xff00ff00u) | ((v & 0xff) << 16) | ((v >> 16) & 0xff);
+    }
+    swapRedBlue(reinterpret_cast<u32a*>(out.data()), reinterpret_cast<u32a*>(src.data()), n);
+    ASSERT_EQ(std::vector<uint32_t>(out.begin(), out.begin() + n), expected);
+    ASSERT_EQ(out[n], 0xdeadbeefu) << "written past the end";
+    swapRedBlue(reinterpret_cast<u32a*>(src.data()), reinterpret_cast<u32a*>(src.data()), n);
+    ASSERT_EQ(src, expected) << "in place";
+  }
+}
+
 TEST(RasterSpans, FastBilinearMatchesThePlainSamplerAlongAnyLine) {
   SKIP_WITHOUT_AVX2();
   std::mt19937 rng(11);
