@@ -432,6 +432,25 @@ TEST_F(GlExecutorTest, RectangleClipsAndOnesThatAreNotLetThroughTheSamePixels) {
   }
 }
 
+TEST(GlRenderer, TheOnesThatDrawOnTheProcessorAreKnownByName) {
+  struct Case {
+    const char* name;
+    bool onTheProcessor;
+  };
+  const Case cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"softpipe", true},
+      {"Google SwiftShader", true},
+      {"ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero) (0x0000C0DE)), SwiftShader driver)", true},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"AMD Radeon RX 580 Series (radeonsi, polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},  // LLVM, not llvmpipe
+      {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+      {"virgl (Mesa Intel(R) Xe Graphics)", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GlExecutor::drawsOnTheProcessor(c.name), c.onTheProcessor) << c.name;
+}
+
 TEST(GlExecutorFailure, AShaderThatDoesNotLinkOrATextureTooLargeIsReportedOnce) {
   {
     GlTestContext gl;
