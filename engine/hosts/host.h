@@ -9,7 +9,9 @@
 //      fills: the asset and save folders, the audio backend (SdlMixerAudio, WebAudio; none: the
 //      silent recording one) and the dialogs (the game's own, game::GameDialogs).
 //   2. The frame size, in pixels, once at open and before the game's start-up: setFrameSize()
-//      (the director fixes the design resolution and the visible area from it). The pixels per
+//      (the director fixes the design resolution and the visible area from it); again whenever
+//      the output's size changes, which the game applies from the next screen it builds (the
+//      running one stays as it was laid out, whole in the letterbox). The pixels per
 //      design unit come from the letterbox: a drawing host's Presenter gives them to the
 //      texture cache (which then loads the 2x pictures where a unit covers 1.5 pixels or more).
 //   3. Input, into engine().input(), as the platform gives it: the mouse is touch 0 while its main

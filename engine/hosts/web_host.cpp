@@ -184,10 +184,23 @@ void WebHost::frame(double timeMs) {
     };
   }
   frameStart_ = emscripten_get_now();
+  takeCanvasSize();
   // Input first: the pointers and keys since the last frame. A touch's work (a photo taken, a
   // screen built) runs here, in the frame, never inside the browser's event.
   deliverInput();
   if (loop_.frame(elapsed) > 0) gp_web_frame_time(emscripten_get_now() - frameStart_);
+}
+
+void WebHost::takeCanvasSize() {
+  // Full screen entered or left, the device turned, the address bar shown or hidden: the game
+  // lays out its next screen for the new size, and the presenter keeps the running one whole
+  // and centred in the canvas until then.
+  double cssW = 0, cssH = 0;
+  int w = 0, h = 0;
+  canvasSize(cssW, cssH, w, h);
+  if (h > w) std::swap(w, h);
+  Size now{static_cast<float>(w), static_cast<float>(h)};
+  if (!(now == frameSize())) setFrameSize(now);
 }
 
 void WebHost::beginGpuFrame(const FrameTarget& target) {

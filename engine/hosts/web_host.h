@@ -50,7 +50,8 @@ class WebHost : public Host, private Presenter::Output {
 
   enum class Renderer { gl, software };
   // Takes the canvas (a CSS selector) and tells the director its size in device pixels as the
-  // frame size, turned to landscape when the page is held upright (the game asks to turn it).
+  // frame size, turned to landscape when the page is held upright (the game asks to turn it);
+  // again at each frame in which it has changed, which the game applies from its next screen.
   // gl: WebGL when the browser has it, else software; software: never WebGL.
   void open(const std::string& canvasSelector, Renderer renderer = Renderer::gl);
   bool drawsWithGpu() const { return presenter_.drawsWithGpu(); }
@@ -77,6 +78,7 @@ class WebHost : public Host, private Presenter::Output {
   static EM_BOOL onContextLost(int type, const void* reserved, void* self);
   void listen();  // the window's keys
   void deliverInput();
+  void takeCanvasSize();
   void frame(double timeMs);
   bool openGpu(std::string& why);
   void destroyContext();

@@ -343,3 +343,45 @@ class PhoneTest(unittest.TestCase):
                 finally:
                     b.close()
                     site.close()
+
+    def bands(self, b, width, height):
+        """The page's edges that are black from end to end (a band the picture leaves)."""
+        from pictures import read_png
+        w, h, px = read_png(b.screenshot(0, 0, width, height))
+
+        def black(points):
+            dark = sum(1 for x, y in points if max(px[4 * (y * w + x):4 * (y * w + x) + 3]) < 16)
+            return dark > 0.9 * len(points)
+        edges = {"left": [(0, y) for y in range(h)], "right": [(w - 1, y) for y in range(h)],
+                 "top": [(x, 0) for x in range(w)], "bottom": [(x, h - 1) for x in range(w)]}
+        return sorted(name for name, points in edges.items() if black(points))
+
+    def test_a_page_resized_or_turned_shows_no_band_on_the_next_screen(self):
+        cases = [
+            # (what, the page at first, then, the bands of the running screen in between)
+            ("the address bar hidden", (780, 304), (780, 360), ["bottom", "top"]),
+            ("turned from upright", (360, 640), (780, 360), ["left", "right"]),
+        ]
+        for what, first, then, between in cases:
+            with self.subTest(what):
+                b = Browser(1136, 640)
+                try:
+                    b.device(*first, 2)
+                    b.open(self.site.page("?seed=7&start=Main_Scrren"))
+                    if first[0] > first[1]:
+                        b.wait_for("window.garagePalsFirstFrameMs", timeout=60)
+                        self.assertEqual(self.bands(b, *first), [])
+                    else:  # the game starts behind the turn picture
+                        b.wait_for("window.Module && Module.calledRun && GaragePalsPage.state().away", timeout=60)
+                    b.device(*then, 2)
+                    b.wait_for("window.garagePalsFirstFrameMs", timeout=60)
+                    time.sleep(MENU_TAKES_TAPS)
+                    # The running screen stays whole, in the middle.
+                    self.assertEqual(self.bands(b, *then), between)
+                    self.tap_picture(b, "Main_Scrren_Play_1.png")
+                    b.wait_for("(Module._gp_web_dump_scene(), Module.FS.readFile('/run/scene.json', "
+                               "{encoding: 'utf8'}).indexOf('Loading_Screen') >= 0)", timeout=10)
+                    time.sleep(0.8)
+                    self.assertEqual(self.bands(b, *then), [], "the next screen fills the page")
+                finally:
+                    b.close()

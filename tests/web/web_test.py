@@ -393,6 +393,7 @@ if __name__ == "__main__":
     if only:
         suite = unittest.TestSuite(t for t in suite if any(o in t.id() for o in only))
     result = runner.run(suite)
-    failed = len(result.failures) + len(result.errors)
+    # A test whose subtests fail is counted once.
+    failed = len({str(getattr(t, "test_case", t)) for t, _ in result.failures + result.errors})
     print(f"web: {result.testsRun - failed} passed, {failed} failed")
     sys.exit(0 if failed == 0 else 1)
