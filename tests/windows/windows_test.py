@@ -205,6 +205,14 @@ class WindowsTest(unittest.TestCase):
             self.assertIn(named, output, f"a message names {named}")
         self.assertEqual(output.count("boomLizi.plist"), 1, output)
 
+    def uninstall(self, entry):
+        """Runs the entry's silent uninstaller ("...\\Uninstall Garage Pals.exe" /Mode /S) and waits for it."""
+        quiet = entry["QuietUninstallString"]
+        uninstaller, args = quiet[1:quiet.index('"', 1)], quiet[quiet.index('"', 1) + 1:].split()
+        status, out, err = wine(uninstaller, *args)
+        self.assertEqual(status, 0, out + err)
+        wait_for_wine()
+
     def test_the_installer_installs_silently_plays_and_uninstalls_leaving_the_childs_files(self):
         env = wine_env()
         status, out, err = wine(os.path.join(WINDOWS, f"garagepals-{VERSION}-setup.exe"), "/S", env=env)
@@ -237,11 +245,7 @@ class WindowsTest(unittest.TestCase):
         self.assertEqual(len(childs), 1, "the settings in %APPDATA%\\GaragePals")
 
         # Uninstalled as Settings > Apps would do it, silently, and waited for.
-        quiet = entry["QuietUninstallString"]
-        uninstaller, args = quiet[1:quiet.index('"', 1)], quiet[quiet.index('"', 1) + 1:].split()
-        status, out, err = wine(uninstaller, *args)
-        self.assertEqual(status, 0, out + err)
-        wait_for_wine()
+        self.uninstall(entry)
         self.assertFalse(os.path.exists(unix_folder), f"left behind: {os.listdir(unix_folder) if os.path.exists(unix_folder) else ''}")
         self.assertIsNone(registry(key))
         self.assertFalse(os.path.exists(start_menu[0]))
@@ -262,11 +266,7 @@ class WindowsTest(unittest.TestCase):
         start_menu = os.path.join(WINDOWS, "wine", "drive_c", "ProgramData", "Microsoft", "Windows", "Start Menu",
                                   "Programs", "Garage Pals.lnk")
         self.assertTrue(os.path.isfile(start_menu), "a Start-menu entry for every user")
-        quiet = entry["QuietUninstallString"]
-        uninstaller, args = quiet[1:quiet.index('"', 1)], quiet[quiet.index('"', 1) + 1:].split()
-        status, out, err = wine(uninstaller, *args)
-        self.assertEqual(status, 0, out + err)
-        wait_for_wine()
+        self.uninstall(entry)
         self.assertFalse(os.path.exists(unix_folder))
         self.assertFalse(os.path.exists(start_menu))
         self.assertIsNone(registry(key))
