@@ -143,7 +143,7 @@ const Option kOptions[] = {
        o.until = s;
        return std::string();
      }},
-    {"events", "FILE", "write the event log (JSON lines) to FILE", Scope::headless, D::no, nullptr,
+    {"events", "FILE", "write the event log (JSON lines) to FILE (- for standard output)", Scope::headless, D::no, nullptr,
      [](CommandLine& o, const std::string& v) { o.events = v; return std::string(); }},
     {"record", "DIR", "with --every: write a numbered PNG of the frame into DIR", Scope::headless, D::no, nullptr,
      [](CommandLine& o, const std::string& v) { o.recordDir = v; return std::string(); }},
@@ -343,6 +343,12 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     std::string v;
     if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
       v = args[++i];
+      // An empty value is a mistake (an unset variable in a script), never "the default": an
+      // empty --save-dir would put a test run's files among the player's own.
+      if (v.empty()) {
+        r.error = "argument " + dashed + ": the value is empty";
+        return r;
+      }
     } else if (!opt->valueOptional) {
       r.error = "argument " + dashed + " needs a value";
       return r;

@@ -10,7 +10,7 @@
 //              [--record DIR --every N] ... (and the options above that a run without a window uses)
 //   garagepals --check-config [FILE] | --help | --version
 //
-// An option's value is the next argument ("--window 800x600"). A switch turns on alone ("--kiosk"),
+// An option's value is the next argument ("--window 800x600"), never empty. A switch turns on alone ("--kiosk"),
 // and "--kiosk=false" (or =no, =off, =0) turns it off, which is how one run leaves out a switch
 // the defaults file turns on; "=true" (yes, on, 1) is the same as the switch alone. These are the
 // defaults file's words too.

@@ -190,6 +190,35 @@ std::string finishedCarFileName(int car, std::time_t when, int k) {
   return name + ".png";
 }
 
+bool isFinishedCarFileName(std::string_view name) {
+  // "YYYY-MM-DD HH.MM car N.png", N from 1 to 10, perhaps " (K)" before ".png".
+  auto digits = [&](std::size_t at, std::size_t n) {
+    if (at + n > name.size()) return false;
+    for (std::size_t i = at; i < at + n; ++i)
+      if (name[i] < '0' || name[i] > '9') return false;
+    return true;
+  };
+  auto is = [&](std::size_t at, std::string_view text) { return name.substr(at, text.size()) == text; };
+  if (!digits(0, 4) || !is(4, "-") || !digits(5, 2) || !is(7, "-") || !digits(8, 2) || !is(10, " ") ||
+      !digits(11, 2) || !is(13, ".") || !digits(14, 2) || !is(16, " car "))
+    return false;
+  std::size_t at = 21;
+  std::size_t carDigits = digits(at, 2) ? 2 : digits(at, 1) ? 1 : 0;
+  if (carDigits == 0 || name[at] == '0') return false;
+  at += carDigits;
+  if (is(at, " (")) {
+    std::size_t close = name.find(')', at + 2);
+    if (close == std::string_view::npos || close == at + 2 || !digits(at + 2, close - at - 2)) return false;
+    at = close + 1;
+  }
+  return name.substr(at) == ".png";
+}
+
+void clearLeftoverPictures(const std::string& folder) {
+  if (folder.empty()) return;
+  eng::files().removeLeftoverTemporaries(folder, [](std::string_view target) { return isFinishedCarFileName(target); });
+}
+
 namespace {
 
 // The car drawn with its sharper pictures, on the backdrop.

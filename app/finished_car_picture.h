@@ -18,6 +18,7 @@
 
 #include <ctime>
 #include <string>
+#include <string_view>
 
 #include "engine/media/image_codec.h"
 
@@ -39,6 +40,13 @@ eng::Image onBackdrop(const eng::Image& car);
 
 // The picture's file name for car n at local time `when`; k > 0 adds the counter " (k+1)".
 std::string finishedCarFileName(int car, std::time_t when, int k);
+// True for a name finishedCarFileName gives ("2026-12-24 10.15 car 3.png", "... car 3 (2).png").
+bool isFinishedCarFileName(std::string_view name);
+
+// Clears away the half-written pictures that a game killed while keeping one left in the
+// pictures folder: only temporaries of the game's own names, never one another game is still
+// writing. Nothing without a folder.
+void clearLeftoverPictures(const std::string& folder);
 
 // Draws `carBody` (the body node and everything it carries) into a picture of kPictureScale times
 // its own size with the 2x pictures, puts it on the backdrop and saves it into the pictures

@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/CommanBridge.h"
+#include "app/finished_car_picture.h"
 #include "app/run_options.h"
 #include "engine/engine.h"
 #include "engine/platform/activity.h"
@@ -20,6 +21,9 @@ GameSession::GameSession(eng::Engine& engine, const LaunchOptions& start, HostSe
   });
   activity.volumeOff = [] { Java_AppActivity_volumeOff(); };
   activity.volumeOn = [] { Java_AppActivity_volumeOn(); };
+  // The save folder's leftovers went when it was claimed; the pictures folder is shared with
+  // every other game of this user, so only its own names go, and none still being written.
+  clearLeftoverPictures(runOptions().picturesDir);
   launch(start);
 }
 

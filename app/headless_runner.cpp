@@ -32,43 +32,112 @@
 namespace game {
 namespace {
 
-// The event log: one JSON object a line, each with the host time "t" and a "type".
+// The event log: one JSON object a line, each with the host time "t" and a "type". Each line is
+// written as it happens (a run that dies leaves the log up to its last moment); the first write
+// that fails stops the log, and the run ends with status 1.
 class EventLog {
  public:
   explicit EventLog(const eng::HeadlessHost* host) : host_(host) {}
-  bool open(const std::string& path) {
-    if (path.empty()) return true;
-    // Binary: plain line feeds on every system, so the log is the same bytes everywhere.
-    out_.open(eng::pathFromUtf8(path), std::ios::binary | std::ios::trunc);
-    return out_.good();
+  // "" or why the log cannot be written; no path, no log; "-" is standard output.
+  std::string open(const std::string& path) {
+    path_ = path;
+    if (path.empty()) return {};
+    std::string why;
+    out_ = path == kStandardOutput ? eng::standardOutput() : eng::files().openOutput(path, &why);
+    return out_ ? std::string() : why;
   }
   void write(const std::string& type, JsonObject fields = {}) {
-    if (!out_.is_open()) return;
+    if (!out_ || !failure_.empty()) return;
     JsonObject o;
     o.raw("t", jsonFixed(host_->clock(), 3));
     o.field("type", type);
     std::string body = fields.str();
     std::string head = o.str();
     if (body.size() > 2) head = head.substr(0, head.size() - 1) + "," + body.substr(1);
-    out_ << head << '\n';
-    out_.flush();
+    // Plain line feeds on every system, so the log is the same bytes everywhere.
+    head += '\n';
+    if (std::string why; !out_->write(head, &why)) failure_ = why.empty() ? "the write failed" : why;
   }
+  // Closes the log: "" or why a write or the close failed.
+  std::string close() {
+    if (out_ && failure_.empty()) {
+      if (std::string why; !out_->close(&why)) failure_ = why.empty() ? "the close failed" : why;
+    }
+    out_.reset();
+    return failure_;
+  }
+  bool failed() const { return !failure_.empty(); }
+  // The log as messages name it.
+  std::string shownName() const { return path_ == kStandardOutput ? "to standard output" : "\"" + path_ + "\""; }
+
+  static constexpr const char* kStandardOutput = "-";
 
  private:
   const eng::HeadlessHost* host_;
-  std::ofstream out_;
+  std::string path_;
+  std::unique_ptr<eng::OutputFile> out_;
+  std::string failure_;
 };
 
-bool readFile(const std::string& path, std::string& out) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(eng::pathFromUtf8(path), ec)) return false;
-  std::ifstream in(eng::pathFromUtf8(path), std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
+// The frames --record writes: frame_000004.png and so on.
+std::string recordedFrameName(std::uint64_t frame) {
+  char name[32];
+  std::snprintf(name, sizeof name, "frame_%06llu.png", static_cast<unsigned long long>(frame));
+  return name;
 }
+
+bool isRecordedFrameName(std::string_view name) {
+  constexpr std::string_view head = "frame_", tail = ".png";
+  if (name.size() < head.size() + 6 + tail.size() || name.substr(0, head.size()) != head ||
+      name.substr(name.size() - tail.size()) != tail)
+    return false;
+  std::string_view digits = name.substr(head.size(), name.size() - head.size() - tail.size());
+  return digits.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+std::string fileNameOf(const std::string& path) {
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Before anything runs: every file the run will write can be written, none goes through a device,
+// a pipe, a socket or a folder. Leftovers of earlier runs killed while writing one of them (its
+// temporary files) are cleared away. Returns "" or the one message that stops the run.
+std::string checkOutputs(const CommandLine& o, const std::vector<ScriptCommand>& script) {
+  auto& files = eng::files();
+  auto refused = [&](const std::string& path) {
+    std::string why = files.outputRefusal(path);
+    if (why.empty()) files.removeLeftoverTemporaries(eng::folderOf(path), fileNameOf(path));
+    return why;
+  };
+  if (!o.events.empty() && o.events != EventLog::kStandardOutput)
+    if (std::string why = refused(o.events); !why.empty())
+      return "argument --events: cannot write the event log \"" + o.events + "\": " + why;
+  if (!o.frameTimes.empty())
+    if (std::string why = refused(o.frameTimes); !why.empty())
+      return "argument --frame-times: cannot write the times to \"" + o.frameTimes + "\": " + why;
+  for (const ScriptCommand& c : script) {
+    if (c.op != ScriptCommand::Op::shot && c.op != ScriptCommand::Op::dump) continue;
+    if (std::string why = refused(c.file); !why.empty())
+      return "line " + std::to_string(c.line) + ": cannot write the " +
+             (c.op == ScriptCommand::Op::shot ? "screenshot" : "dump") + " \"" + c.file + "\": " + why;
+  }
+  if (!o.recordDir.empty()) {
+    std::error_code ec;
+    const std::string dir = eng::withSlash(o.recordDir);
+    for (const auto& entry : std::filesystem::directory_iterator(eng::pathFromUtf8(o.recordDir), ec)) {
+      const std::string name = eng::utf8FromPath(entry.path().filename());
+      if (!isRecordedFrameName(name)) continue;
+      if (std::string why = files.outputRefusal(dir + name); !why.empty())
+        return "argument --record: cannot write the frame \"" + dir + name + "\": " + why;
+    }
+    files.removeLeftoverTemporaries(o.recordDir, [](std::string_view target) { return isRecordedFrameName(target); });
+  }
+  return {};
+}
+
+// A script is a few thousand lines at most; anything far larger is not one.
+constexpr std::size_t kMaxScriptBytes = std::size_t(16) << 20;
 
 class Runner {
  public:
@@ -78,9 +147,9 @@ class Runner {
         log_(&host_) {}
 
   int run(const std::vector<ScriptCommand>& script) {
-    if (!log_.open(o_.events)) {
-      std::cerr << "garagepals: cannot write the event log \"" << o_.events << "\"\n";
-      return 2;
+    if (std::string why = log_.open(o_.events); !why.empty()) {
+      eng::log::print("argument --events: cannot write the event log \"" + o_.events + "\": " + why);
+      return 1;
     }
     if (!o_.recordDir.empty() && !prepareRecordDir()) return 1;
     hookEvents();
@@ -107,12 +176,17 @@ class Runner {
     eng::log::removeSink(sink_);
     host_.onBackground = nullptr;
     host_.onForeground = nullptr;
+    if (std::string why = log_.close(); !why.empty()) {
+      eng::log::print("cannot write the event log " + log_.shownName() + ": " + why);
+      return 1;
+    }
     return recordFailed_ ? 1 : status;
   }
 
  private:
   // One frame of host time, with the recording and the --until stop.
   void frame() {
+    if (log_.failed()) stopped_ = true;  // the run's record is lost: no point going on
     if (stopped_) return;
     if (o_.until && host_.clock() >= *o_.until - 1e-9) {
       stopped_ = true;
@@ -147,7 +221,7 @@ class Runner {
     }
     std::string why;
     if (eng::files().writeAtomic(o_.frameTimes, text, &why)) return true;
-    std::cerr << "garagepals: argument --frame-times: cannot write the times (" << why << ")\n";
+    eng::log::print("argument --frame-times: cannot write the times to \"" + o_.frameTimes + "\": " + why);
     return false;
   }
   ScriptPlayback playback() {
@@ -166,16 +240,15 @@ class Runner {
         log_.write("memory", JsonObject().raw("bytes", std::to_string(eng::heapBytesInUse())));
         break;
       case Op::shot:
-        if (!shot(c.file)) {
-          std::cerr << "garagepals: line " << c.line << ": cannot write the screenshot \"" << c.file << "\"\n";
+        if (std::string why = shot(c.file); !why.empty()) {
+          eng::log::print("line " + std::to_string(c.line) + ": cannot write the screenshot \"" + c.file + "\": " + why);
           return false;
         }
         break;
       case Op::dump: {
-        std::ofstream out(eng::pathFromUtf8(c.file), std::ios::binary | std::ios::trunc);
-        out << dumpNode(host_.engine().director().getRunningScene()) << '\n';
-        if (!out.good()) {
-          std::cerr << "garagepals: line " << c.line << ": cannot write the dump \"" << c.file << "\"\n";
+        std::string why;
+        if (!eng::files().writeAtomic(c.file, dumpNode(host_.engine().director().getRunningScene()) + '\n', &why)) {
+          eng::log::print("line " + std::to_string(c.line) + ": cannot write the dump \"" + c.file + "\": " + why);
           return false;
         }
         break;
@@ -185,10 +258,11 @@ class Runner {
     return true;
   }
 
-  bool shot(const std::string& file) {
+  // "" when written, else why not.
+  std::string shot(const std::string& file) {
     eng::Image picture;
     renderer_.render(host_.engine().director(), picture);
-    return eng::savePng(picture, file);
+    return eng::writePngFile(picture, file);
   }
 
   // The recording's folder is made and tried once before the run: a folder that cannot take
@@ -196,17 +270,15 @@ class Runner {
   bool prepareRecordDir() {
     std::string why;
     if (eng::files().prepareFolder(o_.recordDir, &why)) return true;
-    std::cerr << "garagepals: argument --record: the folder \"" << o_.recordDir << "\" cannot take the frames ("
-              << why << ")\n";
+    eng::log::print("argument --record: the folder \"" + o_.recordDir + "\" cannot take the frames (" + why + ")");
     return false;
   }
 
   void record() {
     if (recordFailed_) return;
-    char name[32];
-    std::snprintf(name, sizeof name, "frame_%06llu.png", static_cast<unsigned long long>(host_.frames()));
-    if (!shot(eng::withSlash(o_.recordDir) + name)) {
-      // Already reported by the picture writer; the run ends with status 1.
+    const std::string file = eng::withSlash(o_.recordDir) + recordedFrameName(host_.frames());
+    if (std::string why = shot(file); !why.empty()) {
+      eng::log::print("argument --record: cannot write the frame \"" + file + "\": " + why);
       recordFailed_ = true;
       stopped_ = true;
     }
@@ -279,31 +351,30 @@ int runHeadless(const CommandLine& o, const std::string& defaultAssetDir) {
   resetMetrics();
   std::vector<ScriptCommand> script;
   if (!o.script.empty()) {
-    std::string text;
-    if (!readFile(o.script, text)) {
-      std::cerr << "garagepals: cannot read the script \"" << o.script << "\"\n";
+    eng::FileError error;
+    auto bytes = eng::files().read(o.script, kMaxScriptBytes, &error);
+    if (!bytes) {
+      eng::log::print("cannot read the script \"" + o.script + "\": " + error.reason);
       return 2;
     }
-    auto parsed = parseScript(text);
+    auto parsed = parseScript(std::string(bytes->begin(), bytes->end()));
     if (!parsed.error.empty()) {
-      std::cerr << "garagepals: " << o.script << ": " << parsed.error << "\n";
+      eng::log::print(o.script + ": " + parsed.error);
       return 2;
     }
     script = std::move(parsed.commands);
   }
-  if (!o.start.empty()) {
-    if (!hasScreen(o.start)) {
-      std::cerr << "garagepals: argument --start: there is no screen named \"" << o.start << "\"\n";
-      return 2;
-    }
+  if (std::string refused = checkOutputs(o, script); !refused.empty()) {
+    eng::log::print(refused);
+    return 1;
   }
 
   eng::EngineOptions eo;
   eo.assetDir = o.dataDir.empty() ? defaultAssetDir : o.dataDir;
   setSavePlaces(o, eo);
-  bool saveFolderInUse = false;
-  auto saveFolderLock = eng::Paths::claimWritableDir(eo.writableDir, &saveFolderInUse);
-  if (saveFolderInUse) return 1;
+  bool saveFolderRefused = false;
+  auto saveFolderLock = eng::Paths::claimWritableDir(eo.writableDir, &saveFolderRefused);
+  if (saveFolderRefused) return 1;
   runOptions() = runOptionsFrom(o);
   if (o.seed) {
     eo.seed = *o.seed;
@@ -318,9 +389,7 @@ int runHeadless(const CommandLine& o, const std::string& defaultAssetDir) {
   int earlySink = eng::log::addSink([&early](eng::log::Level level, const std::string& m) {
     if (level == eng::log::Level::error) early.push_back(m);
   });
-  std::error_code ec;
-  if (!std::filesystem::is_directory(eng::pathFromUtf8(eo.assetDir), ec))
-    eng::log::error("the asset directory \"" + eo.assetDir + "\" does not exist: pictures and sounds will be missing");
+  reportMissingAssetDir(eo.assetDir);
 
   Runner runner(o, std::move(eo), &early);
   eng::log::removeSink(earlySink);

@@ -5,12 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/printable_text.h"
+
 namespace game {
 
-// The length of the well-formed UTF-8 sequence of two to four bytes that starts at s[i], or 0
-// when there is none (a byte below 0x80, a stray continuation byte, an overlong form, a
-// surrogate, beyond U+10FFFF, cut short).
-std::size_t utf8SequenceAt(std::string_view s, std::size_t i);
+using eng::utf8SequenceAt;
 
 std::string jsonString(const std::string& s);
 // Up to `decimals` places, trailing zeros trimmed (1.5, 2.0).

@@ -1,6 +1,8 @@
 #include "app/run_options.h"
 
 #include "engine/engine.h"
+#include "engine/core/log.h"
+#include "engine/platform/file_service.h"
 #include "engine/platform/paths.h"
 
 namespace game {
@@ -24,6 +26,11 @@ RunOptions runOptionsFrom(const CommandLine& o) {
     r.picturesDir = eng::Paths::userPicturesDir() + "Garage Pals/";
   }
   return r;
+}
+
+void reportMissingAssetDir(const std::string& assetDir) {
+  if (!eng::files().isFolder(assetDir))
+    eng::log::error("the asset directory \"" + assetDir + "\" does not exist: pictures and sounds will be missing");
 }
 
 void setSavePlaces(const CommandLine& o, eng::EngineOptions& eo) {

@@ -27,6 +27,10 @@ RunOptions& runOptions();
 // "<Pictures>/Garage Pals/" unless told otherwise; a headless run only with --pictures.
 RunOptions runOptionsFrom(const CommandLine& options);
 
+// One message when the asset folder is not there at all; the pictures and sounds it should
+// hold are then not named one by one.
+void reportMissingAssetDir(const std::string& assetDir);
+
 // Where the engine keeps files: with --save-dir everything there (as always); otherwise photos in
 // the XDG data folder and settings in the XDG config folder.
 void setSavePlaces(const CommandLine& options, eng::EngineOptions& engineOptions);

@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/json_writer.h"
 #include "engine/core/log.h"
+#include "engine/core/printable_text.h"
 #include "engine/platform/file_service.h"
 #include "engine/platform/paths.h"
 
@@ -27,6 +28,7 @@ bool isText(std::string_view line) {
     if (c >= 0x80) {
       std::size_t n = utf8SequenceAt(line, i);
       if (n == 0) return false;
+      if (c == 0xC2 && static_cast<unsigned char>(line[i + 1]) < 0xA0) return false;  // a C1 control
       i += n - 1;
     } else if ((c < 0x20 && c != '\t') || c == 0x7F) {
       return false;
@@ -199,7 +201,7 @@ int checkSystemDefaults(const std::string& given, std::ostream& out) {
     return 0;
   }
   SystemDefaults d = loadSystemDefaults(file);
-  out << file << ":\n";
+  out << eng::printableText(file) << ":\n";
   if (!d.problem.empty()) {
     out << "  " << d.problem << "; it is not used, and the game starts with its built-in defaults.\n";
     return 2;
@@ -207,13 +209,13 @@ int checkSystemDefaults(const std::string& given, std::ostream& out) {
   int refused = 0;
   for (const DefaultsLine& line : d.lines) {
     out << "  line " << line.number << ": ";
-    if (!line.text.empty()) out << line.text << ": ";
+    if (!line.text.empty()) out << eng::printableText(line.text) << ": ";
     if (line.good) {
       out << "applies\n";
       continue;
     }
     ++refused;
-    out << "refused, " << line.why;
+    out << "refused, " << eng::printableText(line.why);
     if (!line.holds.empty()) out << "; " << line.holds << " is on all the same";
     out << "\n";
   }
@@ -222,7 +224,7 @@ int checkSystemDefaults(const std::string& given, std::ostream& out) {
                                                     (d.lines.size() == 1 ? " line is" : " lines are") + " refused");
   out << ". The game starts as with:";
   if (d.args.empty()) out << " no options";
-  for (const std::string& arg : d.args) out << " " << arg;
+  for (const std::string& arg : d.args) out << " " << eng::printableText(arg);
   out << "\n";
   return refused == 0 ? 0 : 2;
 }

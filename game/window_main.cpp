@@ -1,11 +1,10 @@
 // The windowed game: the SDL host, the real audio device and the dialogs the game draws, with the
 // start-up every host shares (app/game_session.h).
 
-#include <iostream>
-
 #include "app/command_line.h"
 #include "app/game_session.h"
 #include "app/run_options.h"
+#include "engine/core/log.h"
 #include "engine/hosts/window_host.h"
 #include "engine/media/audio_sdl.h"
 #include "engine/platform/network.h"
@@ -16,10 +15,11 @@
 int runWindow(const game::CommandLine& o, const std::string& assetDir) {
   eng::EngineOptions eo;
   eo.assetDir = assetDir;
+  game::reportMissingAssetDir(assetDir);
   game::setSavePlaces(o, eo);
-  bool saveFolderInUse = false;
-  auto saveFolderLock = eng::Paths::claimWritableDir(eo.writableDir, &saveFolderInUse);
-  if (saveFolderInUse) return 1;
+  bool saveFolderRefused = false;
+  auto saveFolderLock = eng::Paths::claimWritableDir(eo.writableDir, &saveFolderRefused);
+  if (saveFolderRefused) return 1;
   game::runOptions() = game::runOptionsFrom(o);
   if (o.seed) {
     eo.seed = *o.seed;
@@ -36,7 +36,7 @@ int runWindow(const game::CommandLine& o, const std::string& assetDir) {
   wo.kiosk = o.kiosk;
   wo.renderer = o.renderer == "software" ? eng::WindowOptions::Renderer::software : eng::WindowOptions::Renderer::gl;
   if (!host.open(wo)) {
-    std::cerr << "garagepals: no window could be opened; for a run without one use --headless\n";
+    eng::log::print("no window could be opened; for a run without one use --headless");
     return 1;
   }
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <map>
 
+#include "engine/core/printable_text.h"
+
 namespace eng::log {
 namespace {
 struct State {
@@ -18,12 +20,17 @@ State& state() {
 void emit(Level level, const std::string& message) {
   auto& s = state();
   if (level == Level::error) ++s.errors;
-  if (s.echo) std::fprintf(stderr, "garagepals: %s%s\n", level == Level::error ? "error: " : "", message.c_str());
+  if (s.echo) print(std::string(level == Level::error ? "error: " : "") + message);
   auto sinks = s.sinks;  // a sink may remove itself
   for (auto& [id, sink] : sinks) sink(level, message);
 }
 }  // namespace
 
+void print(const std::string& message) {
+  std::string line = "garagepals: " + printableText(message) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+}
 void error(const std::string& message) { emit(Level::error, message); }
 void info(const std::string& message) { emit(Level::info, message); }
 int addSink(Sink sink) {

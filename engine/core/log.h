@@ -17,6 +17,11 @@ void error(const std::string& message);
 // Reports something worth knowing that is not a problem.
 void info(const std::string& message);
 
+// Prints "garagepals: message" on stderr alone (no listener hears it, nothing is counted), with
+// its control characters escaped (printable_text.h): for what a run says about its own arguments
+// and output files before or after the game. The messages above are printed the same way.
+void print(const std::string& message);
+
 // Listeners receive every message after it is printed. Returns an id for removeSink.
 int addSink(Sink sink);
 void removeSink(int id);

@@ -58,9 +58,10 @@ bool RecordingAudio::fileIsPlayable(const std::string& path) {
   auto bytes = files().read(path, kMaxSoundFileBytes, &error);
   bool ok = false;
   if (!bytes) {
-    log::error("sound file " + path +
-               (error.kind == FileError::Kind::missing ? " is missing" : " cannot be read (" + error.reason + ")") +
-               "; it is not played");
+    if (!files().missingWithItsFolder(path))
+      log::error("sound file " + path +
+                 (error.kind == FileError::Kind::missing ? " is missing" : " cannot be read (" + error.reason + ")") +
+                 "; it is not played");
   } else {
     ok = looksLikeMp3(*bytes);
     if (!ok) log::error("sound file " + path + " cannot be decoded (not an MP3); it is not played");

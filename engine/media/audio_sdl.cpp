@@ -21,7 +21,8 @@ int mixVolume(float v) { return static_cast<int>(std::lround(v * MIX_MAX_VOLUME)
 std::optional<std::vector<uint8_t>> readSoundFile(const std::string& path) {
   FileError error;
   auto bytes = files().read(path, kMaxSoundFileBytes, &error);
-  if (!bytes) log::error("sound file " + path + " cannot be read (" + error.reason + "); it is not played");
+  if (!bytes && !files().missingWithItsFolder(path))
+    log::error("sound file " + path + " cannot be read (" + error.reason + "); it is not played");
   return bytes;
 }
 

@@ -182,11 +182,11 @@ std::optional<Image> loadPngFromMemory(const void* data, std::size_t size, const
   return decodePng(data, size, name, admit, nullptr);
 }
 
-std::optional<Image> readPng(const std::string& path, std::string* reason) {
+std::optional<Image> readPng(const std::string& path, std::string* reason, const PictureAdmission& admit) {
   FileError error;
   auto bytes = files().read(path, kMaxFileBytes, &error);
   if (!bytes) return fail(reason, path, error.reason);
-  return decodePng(bytes->data(), bytes->size(), path, {}, reason);
+  return decodePng(bytes->data(), bytes->size(), path, admit, reason);
 }
 
 std::optional<Image> loadPng(const std::string& path, const PictureAdmission& admit) {

@@ -53,8 +53,9 @@ std::optional<Image> loadPng(const std::string& path, const PictureAdmission& ad
 std::optional<Image> loadPngFromMemory(const void* data, std::size_t size, const std::string& name,
                                        const PictureAdmission& admit = {});
 
-// loadPng without the message, safe on any thread: on failure nullopt and *reason says why.
-std::optional<Image> readPng(const std::string& path, std::string* reason);
+// loadPng without the message, safe on any thread: on failure nullopt and *reason says why (left
+// empty when admit said no).
+std::optional<Image> readPng(const std::string& path, std::string* reason, const PictureAdmission& admit = {});
 
 // Encodes straight-alpha PNG bytes (no file); empty on failure, with the reason in *reason. Without
 // alpha the file has no alpha channel at all (RGB): each pixel's colour as it stands, that is over

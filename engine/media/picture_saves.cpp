@@ -1,8 +1,25 @@
 #include "engine/media/picture_saves.h"
 
 #include <chrono>
+#include <exception>
+#include <new>
 
 namespace eng {
+namespace {
+
+// A job on the worker never throws across to the main thread (which may be in a destructor
+// when it waits): memory running short there is that save's failure.
+std::string guarded(const std::function<std::string()>& work) {
+  try {
+    return work();
+  } catch (const std::bad_alloc&) {
+    return "out of memory";
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+}
+
+}  // namespace
 
 PictureSaves::~PictureSaves() {
   // The callers may be gone: only the files and their messages are seen to.
@@ -23,7 +40,9 @@ std::shared_ptr<const PictureSaves::Ticket> PictureSaves::save(Image picture, co
   Job job{path, {}, ticket, [done = std::move(done)](const std::string& reason) {
               if (done) done(reason.empty());
             }};
-  job.reason = std::async(std::launch::async, [picture = std::move(picture), path] { return writePngFile(picture, path); });
+  job.reason = std::async(std::launch::async, [picture = std::move(picture), path] {
+    return guarded([&] { return writePngFile(picture, path); });
+  });
   jobs_.push_back(std::move(job));
   return ticket;
 }
@@ -39,7 +58,7 @@ std::shared_ptr<const PictureSaves::Ticket> PictureSaves::run(std::function<std:
     return ticket;
   }
   Job job{"", {}, ticket, std::move(done)};
-  job.reason = std::async(std::launch::async, std::move(work));
+  job.reason = std::async(std::launch::async, [work = std::move(work)] { return guarded(work); });
   jobs_.push_back(std::move(job));
   return ticket;
 }

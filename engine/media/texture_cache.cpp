@@ -58,6 +58,17 @@ std::shared_ptr<Texture> TextureCache::adopt(const std::string& key, Image img, 
   return tex;
 }
 
+std::optional<Image> TextureCache::load(const std::string& path, const PictureAdmission& admit) {
+  std::string why;
+  auto img = readPng(path, &why, admit);
+  if (!img && !why.empty()) tell(path, "cannot load picture " + path + ": " + why);  // as loadPng says it
+  return img;
+}
+
+void TextureCache::tell(const std::string& path, const std::string& message) {
+  if (!files().missingWithItsFolder(path) && named_.insert(path).second) log::error(message);
+}
+
 std::shared_ptr<Texture> TextureCache::decode(const std::string& key, const std::string& messageName,
                                               const std::function<std::optional<Image>(const PictureAdmission&)>& load,
                                               const std::string& name) {
@@ -188,7 +199,7 @@ std::shared_ptr<Texture> TextureCache::takeAhead(const std::string& key, bool* f
     return tex;
   }
   if (auto it = aheadFailed_.find(key); it != aheadFailed_.end()) {
-    log::error(it->second);
+    tell(key, it->second);
     aheadFailed_.erase(it);
     *failed = true;
   }
@@ -210,7 +221,7 @@ void TextureCache::restorePixels() {
   for (const auto& m : made_) {
     auto t = m.texture.lock();
     if (m.key.empty() || !t || !t->rgba.empty() || t->empty()) continue;
-    auto img = loadPng(m.key);
+    auto img = load(m.key, {});
     if (img && img->width == t->width && img->height == t->height) t->rgba = std::move(img->rgba);
   }
 }
@@ -235,7 +246,7 @@ std::shared_ptr<Texture> TextureCache::addImage(const std::string& fileOrPath) {
     if (auto tex = takeAhead(path2, &failed)) return tex;
     if (auto tex = stillInUse(path2)) return tex;
     if (!failed) {
-      auto tex = decode(path2, path2, [&](const PictureAdmission& admit) { return loadPng(path2, admit); }, fileOrPath);
+      auto tex = decode(path2, path2, [&](const PictureAdmission& admit) { return load(path2, admit); }, fileOrPath);
       if (tex) {
         tex->density = 2;
         return tex;
@@ -247,7 +258,7 @@ std::shared_ptr<Texture> TextureCache::addImage(const std::string& fileOrPath) {
   if (auto tex = takeAhead(path, &failed)) return tex;
   if (failed) return nullptr;
   if (auto tex = stillInUse(path)) return tex;
-  return decode(path, path, [&](const PictureAdmission& admit) { return loadPng(path, admit); }, fileOrPath);
+  return decode(path, path, [&](const PictureAdmission& admit) { return load(path, admit); }, fileOrPath);
 }
 
 std::string TextureCache::doubleDensityFile(const std::string& name) const {

@@ -68,7 +68,9 @@ class TextureCache {
   ~TextureCache();
 
   // The texture of a file, loaded on first use. A missing, damaged or over-budget file logs one
-  // message naming it and gives nullptr.
+  // message naming it and gives nullptr; it is tried again when asked for again (it may have been
+  // written since), but named once a run. A file missing because its whole folder is (an asset
+  // folder given wrongly) is not named: the folder is, where it was chosen.
   std::shared_ptr<Texture> addImage(const std::string& fileOrPath);
   // A texture from PNG bytes in memory (a picture inside a particle file), kept under name.
   std::shared_ptr<Texture> addImageFromMemory(std::span<const std::uint8_t> png, const std::string& name);
@@ -145,6 +147,9 @@ class TextureCache {
                                   const std::string& name);
   std::shared_ptr<Texture> adopt(const std::string& key, Image img, const std::string& name, float density);
   bool admit(const std::string& messageName, const PictureSize& size);
+  // Reads and decodes a picture file; a failure is named once (tell).
+  std::optional<Image> load(const std::string& path, const PictureAdmission& admit);
+  void tell(const std::string& path, const std::string& message);
   // The texture of key decoded ahead, or the worker's result for it (waiting for a decode under
   // way); nullptr with *failed set when the decode ahead failed (its message is then logged).
   std::shared_ptr<Texture> takeAhead(const std::string& key, bool* failed);
@@ -179,6 +184,7 @@ class TextureCache {
   std::unordered_map<std::string, std::string> aheadFailed_;  // by key: the message to give when asked for
   std::size_t budget_;
   std::size_t peak_ = 0;
+  std::unordered_set<std::string> named_;  // files whose failure was told
 };
 
 // The picture files (*.png, not the generator's "_" review files) of an asset folder, sorted.

@@ -14,6 +14,9 @@
 //   target and flushes the folder, so a reader sees the old file whole or the new one whole;
 //   writeNew does the same with a rename that never replaces a file (renameat2's RENAME_NOREPLACE
 //   on Linux, MoveFileExW without MOVEFILE_REPLACE_EXISTING on Windows);
+// - no write ever goes through what is not a regular file: a target that is a device, a named
+//   pipe, a socket or a folder is refused (writeAtomic would otherwise rename a regular file over
+//   a device node, and an output file opened on a pipe would wait for ever);
 // - a folder lock is an exclusive lock on a lock file inside the folder (flock on Linux, LockFileEx
 //   on Windows), released when the lock object goes (or the process dies); the lock file holds
 //   the holder's process id, for the message a second game gives.
@@ -38,6 +41,19 @@ struct FileError {
   std::string reason;  // for messages, without the path: "it is a named pipe, not a regular file"
 };
 
+// A file written piece by piece (a log), opened by FileService::openOutput. Every write and the
+// close are checked: false, with *reason (when given) saying what the system said.
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;
+  virtual bool write(std::string_view bytes, std::string* reason = nullptr) = 0;
+  // Flushes and closes; a file closed once writes nothing more.
+  virtual bool close(std::string* reason = nullptr) = 0;
+};
+
+// Standard output as an output file (a log that goes to a terminal or a pipe on purpose).
+std::unique_ptr<OutputFile> standardOutput();
+
 // Held while a folder belongs to this process alone.
 class FolderLock {
  public:
@@ -55,14 +71,30 @@ class FileService {
                                                          FileError* error = nullptr) = 0;
   // True for an existing regular file.
   virtual bool isRegularFile(const std::string& path) = 0;
+  // True for an existing folder. The default suits a store without folders of its own.
+  virtual bool isFolder(const std::string& path);
+  // True when path is missing because its whole folder is (an asset folder given wrongly): such a
+  // file is not named on its own, the folder is, once, where it was chosen.
+  bool missingWithItsFolder(const std::string& path);
+
+  // Why no file could be written at path, or "" when one can: the path is free or holds a
+  // regular file (after links), and its folder is there. Looks only, writes nothing, never waits.
+  // The default suits a store that holds nothing but files.
+  virtual std::string outputRefusal(const std::string& path);
+  // Opens path for writing from its start, made if needed, emptied if there. Anything but a
+  // regular file is refused without waiting on it (outputRefusal). Logs nothing: nullptr and
+  // *reason on failure. The default gathers the bytes and writes them whole (writeAtomic) when
+  // the file is closed.
+  virtual std::unique_ptr<OutputFile> openOutput(const std::string& path, std::string* reason = nullptr);
 
   // Makes folder dir (and its parents) if needed and checks that files can be written there.
   // Logs nothing: on failure false, and *reason says why.
   virtual bool prepareFolder(const std::string& dir, std::string* reason = nullptr) = 0;
 
   // Replaces path's contents at once: afterwards path holds either its old contents or all of the
-  // new ones, also after a crash. Logs nothing: on failure false, and *reason (when given) says
-  // what went wrong, naming the path and the system's reason.
+  // new ones, also after a crash. A path that holds anything but a regular file is refused and
+  // left as it is. Logs nothing: on failure false, and *reason (when given) says what went wrong,
+  // naming the path and the system's reason.
   virtual bool writeAtomic(const std::string& path, std::span<const std::uint8_t> bytes,
                            std::string* reason = nullptr) = 0;
   bool writeAtomic(const std::string& path, std::string_view text, std::string* reason = nullptr) {
@@ -76,19 +108,34 @@ class FileService {
   virtual std::string writeNew(const std::function<std::string(int)>& candidate, std::span<const std::uint8_t> bytes,
                                std::string* reason = nullptr, int maxTries = 1000);
 
-  // Renames a file within its folder (a damaged file is put aside this way). Logs nothing: on
-  // failure false, and *reason says why.
+  // Renames a file within its folder. Logs nothing: on failure false, and *reason says why.
   virtual bool rename(const std::string& from, const std::string& to, std::string* reason = nullptr) = 0;
+  // Renames a file to a name that is free, never over another file (a damaged file is put aside
+  // this way, and the one put aside before stays): the first free one of candidate(0),
+  // candidate(1), ... (at most maxTries names). Logs nothing: returns the new name, or "" with
+  // *reason set. The default takes the first free name; the system's service claims it atomically.
+  virtual std::string renameToNew(const std::string& from, const std::function<std::string(int)>& candidate,
+                                  std::string* reason = nullptr, int maxTries = 1000);
 
   // Removes the temporary files that writes cut short (a killed game) left in folder dir: those of
-  // the file named forFile, or of every file when forFile is empty. Only safe while no other
-  // process writes there (see lockFolder). Returns how many went.
-  virtual int removeLeftoverTemporaries(const std::string& dir, std::string_view forFile = {}) = 0;
+  // the files whose names `whose` takes (the name a temporary was for, without its folder). Never
+  // a temporary that another game is still writing, nor anything but a plain file. Returns how
+  // many went.
+  virtual int removeLeftoverTemporaries(const std::string& dir,
+                                        const std::function<bool(std::string_view target)>& whose) = 0;
+  // Those of the file named forFile, or of every file when forFile is empty.
+  int removeLeftoverTemporaries(const std::string& dir, std::string_view forFile = {});
 
-  // Claims folder dir (made if needed) for this process. nullptr when it
-  // cannot be claimed; *heldElsewhere then tells whether another process holds it (as opposed to
-  // the folder being unusable), and *reason says why.
-  virtual std::unique_ptr<FolderLock> lockFolder(const std::string& dir, bool* heldElsewhere,
+  // Claims folder dir (made if needed) for this process. nullptr when it cannot be claimed;
+  // *failure then says why (see LockFailure), and *reason says it in words.
+  enum class LockFailure {
+    none,
+    folderUnusable,    // the folder cannot be made, or nothing can be made in it (so nothing is written there)
+    heldElsewhere,     // another process holds it
+    lockFileUnusable,  // its lock file is there but cannot be locked (a folder, a pipe, a link,
+                       // another user's file): whether another game holds the folder cannot be known
+  };
+  virtual std::unique_ptr<FolderLock> lockFolder(const std::string& dir, LockFailure* failure,
                                                  std::string* reason) = 0;
 };
 
@@ -106,17 +153,27 @@ class SystemFileService : public FileService {
   std::optional<std::vector<std::uint8_t>> read(const std::string& path, std::size_t maxBytes,
                                                  FileError* error = nullptr) override;
   bool isRegularFile(const std::string& path) override;
+  bool isFolder(const std::string& path) override;
+  std::string outputRefusal(const std::string& path) override;
+  std::unique_ptr<OutputFile> openOutput(const std::string& path, std::string* reason = nullptr) override;
   bool prepareFolder(const std::string& dir, std::string* reason = nullptr) override;
   using FileService::writeAtomic;
   bool writeAtomic(const std::string& path, std::span<const std::uint8_t> bytes, std::string* reason = nullptr) override;
   std::string writeNew(const std::function<std::string(int)>& candidate, std::span<const std::uint8_t> bytes,
                        std::string* reason = nullptr, int maxTries = 1000) override;
   bool rename(const std::string& from, const std::string& to, std::string* reason = nullptr) override;
-  int removeLeftoverTemporaries(const std::string& dir, std::string_view forFile = {}) override;
-  std::unique_ptr<FolderLock> lockFolder(const std::string& dir, bool* heldElsewhere, std::string* reason) override;
+  std::string renameToNew(const std::string& from, const std::function<std::string(int)>& candidate,
+                          std::string* reason = nullptr, int maxTries = 1000) override;
+  using FileService::removeLeftoverTemporaries;
+  int removeLeftoverTemporaries(const std::string& dir,
+                                const std::function<bool(std::string_view target)>& whose) override;
+  std::unique_ptr<FolderLock> lockFolder(const std::string& dir, LockFailure* failure, std::string* reason) override;
 
   // Temporary files are named target + kTemporarySuffix + six random characters.
   static constexpr std::string_view kTemporarySuffix = ".tmp-";
+  // The name of the file a temporary file (its name without the folder) was for, or "" when it is
+  // not a temporary file.
+  static std::string_view temporaryTarget(std::string_view name);
   // True for a temporary file's name (without its folder): one of forFile's, or of any file when
   // forFile is empty.
   static bool isTemporaryName(std::string_view name, std::string_view forFile = {});

@@ -167,6 +167,74 @@ bool SystemFileService::isRegularFile(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool SystemFileService::isFolder(const std::string& path) { return isDirectory(path); }
+
+std::string SystemFileService::outputRefusal(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) return S_ISREG(st.st_mode) ? std::string() : notRegularReason(st.st_mode);
+  if (errno != ENOENT) return systemError(errno);
+  const std::string folder = folderOf(path);
+  if (::stat(folder.c_str(), &st) != 0) return "its folder " + folder + " cannot be used: " + systemError(errno);
+  if (!S_ISDIR(st.st_mode)) return "its folder " + folder + " is not a folder";
+  return {};
+}
+
+namespace {
+
+class PosixOutputFile : public OutputFile {
+ public:
+  explicit PosixOutputFile(int fd) : fd_(fd) {}
+  ~PosixOutputFile() override { close(nullptr); }
+  bool write(std::string_view bytes, std::string* reason) override {
+    if (fd_ < 0) return setReason(reason, "it is closed");
+    if (writeAll(fd_, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())) return true;
+    return setReason(reason, systemError(errno));
+  }
+  bool close(std::string* reason) override {
+    if (fd_ < 0) return true;
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR) return setReason(reason, systemError(errno));
+    return true;
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+std::unique_ptr<OutputFile> SystemFileService::openOutput(const std::string& path, std::string* reason) {
+  if (std::string why = outputRefusal(path); !why.empty()) {
+    setReason(reason, why);
+    return nullptr;
+  }
+  // Opened without emptying it and without blocking, looked at, and only then emptied: a pipe or a
+  // device that took the name in between is neither waited on nor truncated.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+  if (fd < 0) {
+    setReason(reason, systemError(errno));
+    return nullptr;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    setReason(reason, systemError(errno));
+    ::close(fd);
+    return nullptr;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    setReason(reason, notRegularReason(st.st_mode));
+    ::close(fd);
+    return nullptr;
+  }
+  if (::ftruncate(fd, 0) != 0) {
+    setReason(reason, systemError(errno));
+    ::close(fd);
+    return nullptr;
+  }
+  return std::make_unique<PosixOutputFile>(fd);
+}
+
 bool SystemFileService::prepareFolder(const std::string& dir, std::string* reason) {
   std::string why;
   if (int err = makeDirectories(dir, &why)) return setReason(reason, cannotCreate(err, why));
@@ -182,27 +250,45 @@ bool SystemFileService::prepareFolder(const std::string& dir, std::string* reaso
 namespace {
 
 // The first half of every crash-safe write: the bytes in a fresh temporary file next to path,
-// flushed to disk. Returns the temporary file's name, or "" with *reason set.
-std::string writeTemporaryFor(const std::string& path, std::span<const std::uint8_t> bytes, std::string* reason) {
+// flushed to disk. The file stays open and locked (flock) until it is renamed into place or
+// removed, so that a game clearing leftovers in a folder it shares with other games (the Pictures
+// folder) never takes one that is still being written.
+struct Temporary {
+  std::string name;  // "" when it could not be made, with *reason set
+  int fd = -1;
+
+  // Closes it after its rename: false, with *reason, when the close reports a failed write.
+  bool close(std::string* reason) {
+    int f = fd;
+    fd = -1;
+    if (f >= 0 && ::close(f) != 0 && errno != EINTR)
+      return setReason(reason, "cannot write " + name + ": " + systemError(errno));
+    return true;
+  }
+  // Removes it (a write that went wrong).
+  void discard() {
+    ::unlink(name.c_str());
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+};
+
+Temporary writeTemporaryFor(const std::string& path, std::span<const std::uint8_t> bytes, std::string* reason) {
+  Temporary tmp{path + std::string(SystemFileService::kTemporarySuffix) + "XXXXXX"};
   auto fail = [&](const std::string& what, int err) {
     setReason(reason, what + ": " + systemError(err));
-    return std::string();
+    tmp.discard();
+    return Temporary{};
   };
-  std::string tmp = path + std::string(SystemFileService::kTemporarySuffix) + "XXXXXX";
-  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-  if (fd < 0) return fail("cannot create a temporary file in " + folderOf(path), errno);
-  ::fchmod(fd, 0644);  // mkostemp makes the file private; saved files are ordinary user files
-  if (!writeAll(fd, bytes.data(), bytes.size()) || ::fsync(fd) != 0) {
-    int err = errno;
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    return fail("cannot write " + tmp, err);
+  tmp.fd = ::mkostemp(tmp.name.data(), O_CLOEXEC);
+  if (tmp.fd < 0) {
+    setReason(reason, "cannot create a temporary file in " + folderOf(path) + ": " + systemError(errno));
+    return {};
   }
-  if (::close(fd) != 0) {
-    int err = errno;
-    ::unlink(tmp.c_str());
-    return fail("cannot write " + tmp, err);
-  }
+  ::flock(tmp.fd, LOCK_EX);  // a fresh file: nobody else can hold it
+  ::fchmod(tmp.fd, 0644);    // mkostemp makes the file private; saved files are ordinary user files
+  if (!writeAll(tmp.fd, bytes.data(), bytes.size()) || ::fsync(tmp.fd) != 0)
+    return fail("cannot write " + tmp.name, errno);
   return tmp;
 }
 
@@ -241,35 +327,39 @@ int renameNoReplace(const std::string& tmp, const std::string& path) {
 }  // namespace
 
 bool SystemFileService::writeAtomic(const std::string& path, std::span<const std::uint8_t> bytes, std::string* reason) {
-  std::string tmp = writeTemporaryFor(path, bytes, reason);
-  if (tmp.empty()) return false;
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+  // The rename would put a regular file in place of a device node, a pipe or a socket (a link is
+  // only a name: the rename replaces the link, never what it leads to).
+  if (struct stat st {}; ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+    return setReason(reason, "cannot replace " + path + ": " + notRegularReason(st.st_mode));
+  Temporary tmp = writeTemporaryFor(path, bytes, reason);
+  if (tmp.name.empty()) return false;
+  if (::rename(tmp.name.c_str(), path.c_str()) != 0) {
     int err = errno;
-    ::unlink(tmp.c_str());
+    tmp.discard();
     return setReason(reason, "cannot replace " + path + ": " + systemError(err));
   }
-  return flushFolder(folderOf(path), reason);
+  return tmp.close(reason) && flushFolder(folderOf(path), reason);
 }
 
 std::string SystemFileService::writeNew(const std::function<std::string(int)>& candidate,
                                        std::span<const std::uint8_t> bytes, std::string* reason, int maxTries) {
   if (maxTries < 1) return {};
   std::string path = candidate(0);
-  std::string tmp = writeTemporaryFor(path, bytes, reason);
-  if (tmp.empty()) return {};
+  Temporary tmp = writeTemporaryFor(path, bytes, reason);
+  if (tmp.name.empty()) return {};
   for (int k = 0; k < maxTries; ++k) {
     if (k > 0) path = candidate(k);
-    int err = renameNoReplace(tmp, path);
+    int err = renameNoReplace(tmp.name, path);
     if (err == EEXIST) continue;
     if (err != 0) {
-      ::unlink(tmp.c_str());
+      tmp.discard();
       setReason(reason, "cannot create " + path + ": " + systemError(err));
       return {};
     }
-    if (!flushFolder(folderOf(path), reason)) return {};
+    if (!tmp.close(reason) || !flushFolder(folderOf(path), reason)) return {};
     return path;
   }
-  ::unlink(tmp.c_str());
+  tmp.discard();
   setReason(reason, "every name up to " + path + " is taken");
   return {};
 }
@@ -279,56 +369,88 @@ bool SystemFileService::rename(const std::string& from, const std::string& to, s
   return setReason(reason, "cannot rename " + from + " to " + to + ": " + systemError(errno));
 }
 
-int SystemFileService::removeLeftoverTemporaries(const std::string& dir, std::string_view forFile) {
+std::string SystemFileService::renameToNew(const std::string& from, const std::function<std::string(int)>& candidate,
+                                           std::string* reason, int maxTries) {
+  std::string path;
+  for (int k = 0; k < maxTries; ++k) {
+    path = candidate(k);
+    int err = renameNoReplace(from, path);
+    if (err == EEXIST) continue;
+    if (err != 0) {
+      setReason(reason, "cannot rename " + from + " to " + path + ": " + systemError(err));
+      return {};
+    }
+    return flushFolder(folderOf(path), reason) ? path : std::string();
+  }
+  setReason(reason, "every name up to " + path + " is taken");
+  return {};
+}
+
+int SystemFileService::removeLeftoverTemporaries(const std::string& dir,
+                                                 const std::function<bool(std::string_view target)>& whose) {
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
   if (!d) return 0;
   int removed = 0;
   while (dirent* e = ::readdir(d)) {
-    if (!isTemporaryName(e->d_name, forFile)) continue;
+    std::string_view target = temporaryTarget(e->d_name);
+    if (target.empty() || !whose(target)) continue;
+    // Only a plain file, and only one nobody holds: a writer keeps its temporary locked.
+    int fd = ::openat(::dirfd(d), e->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) continue;
     struct stat st {};
-    if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (::unlinkat(::dirfd(d), e->d_name, 0) == 0) ++removed;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::unlinkat(::dirfd(d), e->d_name, 0) == 0)
+      ++removed;
+    ::close(fd);
   }
   ::closedir(d);
   return removed;
 }
 
-std::unique_ptr<FolderLock> SystemFileService::lockFolder(const std::string& dir, bool* heldElsewhere,
+std::unique_ptr<FolderLock> SystemFileService::lockFolder(const std::string& dir, LockFailure* failure,
                                                          std::string* reason) {
-  if (heldElsewhere) *heldElsewhere = false;
-  std::string why;
-  if (int err = makeDirectories(dir, &why)) {
-    setReason(reason, cannotCreate(err, why));
+  auto fail = [&](LockFailure kind, std::string why) -> std::unique_ptr<FolderLock> {
+    if (failure) *failure = kind;
+    setReason(reason, std::move(why));
     return nullptr;
-  }
+  };
+  if (failure) *failure = LockFailure::none;
+  std::string why;
+  if (int err = makeDirectories(dir, &why)) return fail(LockFailure::folderUnusable, cannotCreate(err, why));
   std::string path = withSlash(dir) + std::string(kLockFileName);
+  // Never through a link, never waiting on a pipe.
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
   if (fd < 0) {
-    setReason(reason, "cannot open its lock file " + path + ": " + systemError(errno));
-    return nullptr;
+    int err = errno;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)  // not there, and the folder takes no new file: nothing can be written
+      return fail(LockFailure::folderUnusable, "cannot create its lock file " + path + ": " + systemError(err));
+    if (S_ISLNK(st.st_mode))
+      return fail(LockFailure::lockFileUnusable, "its lock file " + path + " is a link, not a regular file");
+    if (!S_ISREG(st.st_mode))
+      return fail(LockFailure::lockFileUnusable, "its lock file " + path + " cannot be used: " + notRegularReason(st.st_mode));
+    return fail(LockFailure::lockFileUnusable, "cannot open its lock file " + path + ": " + systemError(err));
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    setReason(reason, "its lock file " + path + " is not a regular file");
-    return nullptr;
+    return fail(LockFailure::lockFileUnusable, "its lock file " + path + " cannot be used: " + notRegularReason(st.st_mode));
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int err = errno;
     if (err == EWOULDBLOCK) {
-      if (heldElsewhere) *heldElsewhere = true;
       // The holder wrote its process id there; it makes the message easier to act on.
       char buf[24] = {};
       ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
       std::string pid = n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
       while (!pid.empty() && (pid.back() == '\n' || pid.back() == ' ')) pid.pop_back();
       bool digits = !pid.empty() && pid.find_first_not_of("0123456789") == std::string::npos;
-      setReason(reason, "another game" + (digits ? " (process " + pid + ")" : std::string()) + " is using it");
-    } else {
-      setReason(reason, "cannot lock " + path + ": " + systemError(err));
+      ::close(fd);
+      return fail(LockFailure::heldElsewhere,
+                  "another game" + (digits ? " (process " + pid + ")" : std::string()) + " is using it");
     }
     ::close(fd);
-    return nullptr;
+    return fail(LockFailure::lockFileUnusable, "cannot lock its lock file " + path + ": " + systemError(err));
   }
   std::string pid = std::to_string(::getpid()) + "\n";
   if (::ftruncate(fd, 0) == 0) (void)!::pwrite(fd, pid.data(), pid.size(), 0);

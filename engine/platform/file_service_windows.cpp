@@ -256,6 +256,91 @@ bool SystemFileService::isRegularFile(const std::string& path) {
   return a != INVALID_FILE_ATTRIBUTES && !(a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
 }
 
+namespace {
+
+// What stands at path that no file may be written through (a folder, a device, a pipe), or ""
+// when nothing is there or a file on a disk is. *err gets the error when the path cannot be
+// looked at (ERROR_FILE_NOT_FOUND and the like when it is free).
+std::string inTheWay(const std::wstring& name, DWORD* err) {
+  *err = 0;
+  DWORD attributes = ::GetFileAttributesW(name.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    *err = ::GetLastError();
+    return {};
+  }
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return "it is a directory";
+  // A device (NUL, CON, COM1) or a pipe: opened without asking for any access, which never
+  // waits, to see what it is.
+  Handle file(::CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file.valid()) {
+    DWORD type = ::GetFileType(file.get());
+    if (type != FILE_TYPE_DISK) return notRegularReason(type);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string SystemFileService::outputRefusal(const std::string& path) {
+  DWORD err = 0;
+  if (std::string why = inTheWay(systemPath(path), &err); !why.empty()) return why;
+  if (err == 0) return {};
+  if (!isMissing(err)) return systemMessage(err);
+  const std::string folder = folderOf(path);
+  if (!isDirectory(folder)) return "its folder " + folder + " is not there, or is not a folder";
+  return {};
+}
+
+namespace {
+
+class WindowsOutputFile : public OutputFile {
+ public:
+  explicit WindowsOutputFile(HANDLE file) : file_(file) {}
+  ~WindowsOutputFile() override { close(nullptr); }
+  bool write(std::string_view bytes, std::string* reason) override {
+    if (!file_.valid()) return setReason(reason, "it is closed");
+    if (writeAll(file_.get(), reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())) return true;
+    return setReason(reason, systemMessage(::GetLastError()));
+  }
+  bool close(std::string* reason) override {
+    if (!file_.valid()) return true;
+    if (!file_.reset()) return setReason(reason, systemMessage(::GetLastError()));
+    return true;
+  }
+
+ private:
+  Handle file_;
+};
+
+}  // namespace
+
+std::unique_ptr<OutputFile> SystemFileService::openOutput(const std::string& path, std::string* reason) {
+  if (std::string why = outputRefusal(path); !why.empty()) {
+    setReason(reason, why);
+    return nullptr;
+  }
+  // Opened without emptying it, looked at, and only then emptied.
+  Handle file(::CreateFileW(systemPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) {
+    setReason(reason, systemMessage(::GetLastError()));
+    return nullptr;
+  }
+  DWORD type = ::GetFileType(file.get());
+  if (type != FILE_TYPE_DISK) {
+    setReason(reason, notRegularReason(type));
+    return nullptr;
+  }
+  if (!::SetEndOfFile(file.get())) {  // the new handle stands at the start
+    setReason(reason, systemMessage(::GetLastError()));
+    return nullptr;
+  }
+  return std::make_unique<WindowsOutputFile>(file.release());
+}
+
+bool SystemFileService::isFolder(const std::string& path) { return isDirectory(path); }
+
 bool SystemFileService::prepareFolder(const std::string& dir, std::string* reason) {
   if (DWORD err = makeDirectories(dir)) return setReason(reason, "cannot create it: " + systemMessage(err));
   // The folder's own flags say little on Windows (read-only is ignored for folders): the honest
@@ -268,6 +353,10 @@ bool SystemFileService::prepareFolder(const std::string& dir, std::string* reaso
 }
 
 bool SystemFileService::writeAtomic(const std::string& path, std::span<const std::uint8_t> bytes, std::string* reason) {
+  // The move would put a file in place of a device or a pipe.
+  DWORD err = 0;
+  if (std::string why = inTheWay(systemPath(path), &err); !why.empty())
+    return setReason(reason, "cannot replace " + path + ": " + why);
   std::string tmp = writeTemporaryFor(path, bytes, reason);
   if (tmp.empty()) return false;
   // Write-through: the move is on disk when the call returns (Windows has no folder to flush).
@@ -308,7 +397,24 @@ bool SystemFileService::rename(const std::string& from, const std::string& to, s
   return setReason(reason, "cannot rename " + from + " to " + to + ": " + systemMessage(::GetLastError()));
 }
 
-int SystemFileService::removeLeftoverTemporaries(const std::string& dir, std::string_view forFile) {
+std::string SystemFileService::renameToNew(const std::string& from, const std::function<std::string(int)>& candidate,
+                                           std::string* reason, int maxTries) {
+  std::string path;
+  for (int k = 0; k < maxTries; ++k) {
+    path = candidate(k);
+    // Without MOVEFILE_REPLACE_EXISTING the move fails on a taken name: the claim is atomic.
+    if (::MoveFileExW(systemPath(from).c_str(), systemPath(path).c_str(), MOVEFILE_WRITE_THROUGH)) return path;
+    DWORD err = ::GetLastError();
+    if (err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS) continue;
+    setReason(reason, "cannot rename " + from + " to " + path + ": " + systemMessage(err));
+    return {};
+  }
+  setReason(reason, "every name up to " + path + " is taken");
+  return {};
+}
+
+int SystemFileService::removeLeftoverTemporaries(const std::string& dir,
+                                                 const std::function<bool(std::string_view target)>& whose) {
   std::string folder = withSlash(dir.empty() ? "." : dir);
   WIN32_FIND_DATAW entry;
   HANDLE find = ::FindFirstFileW(systemPath(folder + "*").c_str(), &entry);
@@ -316,8 +422,10 @@ int SystemFileService::removeLeftoverTemporaries(const std::string& dir, std::st
   int removed = 0;
   do {
     std::string name = windows::narrow(entry.cFileName);
-    if (!isTemporaryName(name, forFile)) continue;
-    // Only plain files: never a folder, nor a link that leads elsewhere.
+    std::string_view target = temporaryTarget(name);
+    if (target.empty() || !whose(target)) continue;
+    // Only plain files: never a folder, nor a link that leads elsewhere. A temporary another game
+    // is still writing is open without sharing, so it cannot be deleted.
     if (entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) continue;
     if (::DeleteFileW(systemPath(folder + name).c_str())) ++removed;
   } while (::FindNextFileW(find, &entry));
@@ -325,34 +433,38 @@ int SystemFileService::removeLeftoverTemporaries(const std::string& dir, std::st
   return removed;
 }
 
-std::unique_ptr<FolderLock> SystemFileService::lockFolder(const std::string& dir, bool* heldElsewhere,
+std::unique_ptr<FolderLock> SystemFileService::lockFolder(const std::string& dir, LockFailure* failure,
                                                           std::string* reason) {
-  if (heldElsewhere) *heldElsewhere = false;
-  if (DWORD err = makeDirectories(dir)) {
-    setReason(reason, "cannot create it: " + systemMessage(err));
+  auto fail = [&](LockFailure kind, std::string why) -> std::unique_ptr<FolderLock> {
+    if (failure) *failure = kind;
+    setReason(reason, std::move(why));
     return nullptr;
-  }
+  };
+  if (failure) *failure = LockFailure::none;
+  if (DWORD err = makeDirectories(dir)) return fail(LockFailure::folderUnusable, "cannot create it: " + systemMessage(err));
   std::string path = withSlash(dir) + std::string(kLockFileName);
   // A link in the lock file's place is opened as the link itself, and then refused.
   Handle file(::CreateFileW(systemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!file.valid()) {
-    setReason(reason, "cannot open its lock file " + path + ": " + systemMessage(::GetLastError()));
-    return nullptr;
+    DWORD err = ::GetLastError();
+    DWORD attributes = ::GetFileAttributesW(systemPath(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)  // not there, and the folder takes no new file
+      return fail(LockFailure::folderUnusable, "cannot create its lock file " + path + ": " + systemMessage(err));
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+      return fail(LockFailure::lockFileUnusable, "its lock file " + path + " cannot be used: it is a directory");
+    return fail(LockFailure::lockFileUnusable, "cannot open its lock file " + path + ": " + systemMessage(err));
   }
   BY_HANDLE_FILE_INFORMATION info{};
   if (::GetFileType(file.get()) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file.get(), &info) ||
-      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
-    setReason(reason, "its lock file " + path + " is not a regular file");
-    return nullptr;
-  }
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+    return fail(LockFailure::lockFileUnusable, "its lock file " + path + " is not a regular file");
   OVERLAPPED at{};
   at.OffsetHigh = kLockOffsetHigh;
   if (!::LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
     DWORD err = ::GetLastError();
     if (err == ERROR_LOCK_VIOLATION || err == ERROR_IO_PENDING) {
-      if (heldElsewhere) *heldElsewhere = true;
       // The holder wrote its process id there; it makes the message easier to act on.
       char buf[24] = {};
       DWORD n = 0;
@@ -361,11 +473,10 @@ std::unique_ptr<FolderLock> SystemFileService::lockFolder(const std::string& dir
       if (::ReadFile(file.get(), buf, sizeof buf - 1, &n, &start)) pid.assign(buf, n);
       while (!pid.empty() && (pid.back() == '\n' || pid.back() == '\r' || pid.back() == ' ')) pid.pop_back();
       bool digits = !pid.empty() && pid.find_first_not_of("0123456789") == std::string::npos;
-      setReason(reason, "another game" + (digits ? " (process " + pid + ")" : std::string()) + " is using it");
-    } else {
-      setReason(reason, "cannot lock " + path + ": " + systemMessage(err));
+      return fail(LockFailure::heldElsewhere,
+                  "another game" + (digits ? " (process " + pid + ")" : std::string()) + " is using it");
     }
-    return nullptr;
+    return fail(LockFailure::lockFileUnusable, "cannot lock its lock file " + path + ": " + systemMessage(err));
   }
   std::string pid = std::to_string(::GetCurrentProcessId()) + "\n";
   LARGE_INTEGER zero{};

@@ -68,17 +68,22 @@ bool Paths::prepareWritableDir() {
   return false;
 }
 
-std::unique_ptr<FolderLock> Paths::claimWritableDir(const std::string& dir, bool* heldElsewhere) {
+std::unique_ptr<FolderLock> Paths::claimWritableDir(const std::string& dir, bool* mustStop) {
+  using Failure = FileService::LockFailure;
   std::string folder = withSlash(absoluteDir(dir));
-  bool elsewhere = false;
+  Failure failure = Failure::none;
   std::string reason;
-  auto lock = files().lockFolder(folder, &elsewhere, &reason);
-  if (heldElsewhere) *heldElsewhere = elsewhere;
+  auto lock = files().lockFolder(folder, &failure, &reason);
+  if (mustStop) *mustStop = failure == Failure::heldElsewhere || failure == Failure::lockFileUnusable;
   if (lock) {
     files().removeLeftoverTemporaries(folder);
-  } else if (elsewhere) {
+  } else if (failure == Failure::heldElsewhere) {
     log::error("cannot use the save folder " + folder + ": " + reason +
                "; one game at a time can use a save folder (give another one with --save-dir DIR)");
+  } else if (failure == Failure::lockFileUnusable) {
+    log::error("cannot use the save folder " + folder + ": " + reason +
+               "; without its lock two games could write there at once (remove it, or give another folder "
+               "with --save-dir DIR)");
   }
   return lock;
 }
@@ -89,7 +94,7 @@ std::optional<std::vector<uint8_t>> Paths::readFile(const std::string& path, std
   std::string full = fullPathForFilename(path);
   FileError error;
   auto data = files().read(full, maxBytes, &error);
-  if (!data) log::error("cannot read " + full + ": " + error.reason);
+  if (!data && !files().missingWithItsFolder(full)) log::error("cannot read " + full + ": " + error.reason);
   return data;
 }
 

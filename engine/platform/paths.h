@@ -72,17 +72,20 @@ class Paths {
 
   // One game per save folder: claims dir (the writable directory, made if needed) for this process
   // while the returned lock lives, and removes the temporary files that killed games left there
-  // (a settings file or picture cut short mid-write). When another game holds it, logs one message
-  // naming the folder, sets *heldElsewhere and gives nullptr: the caller stops (exit status 1).
-  // A folder that cannot be made or locked also gives nullptr, without a message: the game goes on
-  // and prepareWritableDir reports the folder.
-  static std::unique_ptr<FolderLock> claimWritableDir(const std::string& dir, bool* heldElsewhere);
+  // (a settings file or picture cut short mid-write). When another game holds it, or its lock file
+  // is there but cannot be locked (a folder, a pipe, a link, another user's file: then nobody can
+  // tell whether another game holds it), logs one message naming the folder or the lock file, sets
+  // *mustStop and gives nullptr: the caller stops (exit status 1). A folder that cannot be made,
+  // or takes no new file, also gives nullptr, without a message and without *mustStop: nothing can
+  // be written there, the game goes on and prepareWritableDir reports the folder.
+  static std::unique_ptr<FolderLock> claimWritableDir(const std::string& dir, bool* mustStop);
 
   // True for an existing regular file. Relative names are resolved as fullPathForFilename does.
   bool fileExists(const std::string& path) const;
 
   // The whole file, through the file service. A missing file, anything but a regular file, a
-  // file over maxBytes or a read error logs one message naming the path and gives nullopt.
+  // file over maxBytes or a read error logs one message naming the path and gives nullopt (none
+  // for a file missing with its whole folder: the folder is named where it was chosen).
   // Relative names are resolved as fullPathForFilename does.
   static constexpr std::size_t kMaxReadBytes = std::size_t(64) << 20;
   std::optional<std::vector<uint8_t>> readFile(const std::string& path, std::size_t maxBytes = kMaxReadBytes) const;

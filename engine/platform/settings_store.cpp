@@ -220,6 +220,12 @@ void SettingsStore::load() {
     switch (error.kind) {
       case FileError::Kind::missing: return;  // a fresh install; saving will say if the place is unusable
       case FileError::Kind::tooLarge: reason = "larger than " + std::to_string(kMaxFileSize) + " bytes"; break;
+      case FileError::Kind::notRegular:
+        // Never replaced: a save would otherwise put a file in place of a device or a pipe.
+        log::error("cannot read settings file " + filePath_ + ": " + error.reason +
+                   "; using defaults, and the settings are not saved");
+        quietWriteFailures_ = true;
+        return;
       default:
         log::error("cannot read settings file " + filePath_ + ": " + error.reason + "; using defaults");
         return;
@@ -234,10 +240,13 @@ void SettingsStore::load() {
     return;
   }
   // The damaged file goes aside before anything can overwrite it; the next save writes a new one.
-  std::string badPath = filePath_ + ".bad";
+  // One put aside before stays as it is: the new one gets a number (settings.ini.bad.2).
   std::string moveFailure;
   std::string message = "settings file " + filePath_ + " is damaged (" + reason + "); using defaults";
-  if (files().rename(filePath_, badPath, &moveFailure)) {
+  std::string badPath = files().renameToNew(
+      filePath_, [this](int k) { return filePath_ + ".bad" + (k > 0 ? "." + std::to_string(k + 1) : std::string()); },
+      &moveFailure);
+  if (!badPath.empty()) {
     message += "; the damaged file is kept as " + badPath;
   } else {
     message += "; could not keep it aside: " + moveFailure;

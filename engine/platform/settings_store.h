@@ -16,8 +16,9 @@
 // In keys and strings a backslash starts an escape: \\ \n \r \t \xHH, and in keys also \= \#
 // and \x20 for a space. The closing "# end" line tells a complete file from a cut-off one.
 // A file that does not read back this way, or is larger than 1 MB, is damaged: it is moved aside
-// to "<file>.bad" and the store starts from defaults, with one message. Anything but a regular
-// file there (a named pipe, a device) is not read: one message, and defaults.
+// to "<file>.bad" (or "<file>.bad.2" and so on, when one was put aside before) and the store starts
+// from defaults, with one message. Anything but a regular file there (a named pipe, a device) is
+// neither read nor replaced: one message, and defaults that live in memory only.
 
 #include <functional>
 #include <map>

@@ -32,4 +32,11 @@ bool WebFileService::rename(const std::string& from, const std::string& to, std:
   return true;
 }
 
+std::string WebFileService::renameToNew(const std::string& from, const std::function<std::string(int)>& candidate,
+                                        std::string* reason, int maxTries) {
+  std::string to = SystemFileService::renameToNew(from, candidate, reason, maxTries);
+  if (!to.empty() && (kept(from) || kept(to))) gp_store_rename(from.c_str(), kept(to) ? to.c_str() : "");
+  return to;
+}
+
 }  // namespace eng

@@ -25,6 +25,8 @@ class WebFileService : public SystemFileService {
   std::string writeNew(const std::function<std::string(int)>& candidate, std::span<const std::uint8_t> bytes,
                        std::string* reason = nullptr, int maxTries = 1000) override;
   bool rename(const std::string& from, const std::string& to, std::string* reason = nullptr) override;
+  std::string renameToNew(const std::string& from, const std::function<std::string(int)>& candidate,
+                          std::string* reason = nullptr, int maxTries = 1000) override;
 
  private:
   bool kept(const std::string& path) const;

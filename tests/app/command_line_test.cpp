@@ -173,6 +173,23 @@ TEST(CommandLine, ASwitchWithAValueAfterItIsNamed) {
   EXPECT_FALSE(game::runOptionsFrom(parseCommandLine({"--easy-touch", "--easy-touch=false"}).options).easyTouch);
 }
 
+// An empty value is never the default: an empty --save-dir (an unset variable in a script) would
+// put a run's files among the player's own settings and photos.
+TEST(CommandLine, AnEmptyValueIsRefusedForEveryOptionThatTakesOne) {
+  const std::string help = game::usageText();
+  const std::regex option("--([a-z][a-z-]*)");
+  int options = 0;
+  for (auto it = std::sregex_iterator(help.begin(), help.end(), option); it != std::sregex_iterator(); ++it) {
+    const game::OptionInfo* info = game::findOptionInfo((*it)[1].str());
+    if (!info || !info->takesValue) continue;
+    ++options;
+    const std::string dashed = it->str();
+    auto r = parseCommandLine({"--headless", dashed, ""});
+    EXPECT_EQ(r.error, "argument " + dashed + ": the value is empty");
+  }
+  EXPECT_GE(options, 15);
+}
+
 TEST(CommandLine, CheckConfigTakesAnOptionalFile) {
   struct Case {
     std::vector<std::string> args;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
+
 #include "e2e_support.h"
 #include "tests/support/test_system.h"
 #include "visit_script.h"
@@ -53,6 +56,29 @@ TEST_F(BadInput, MissingAssetDirectoryRunsSilentAndBlankToTheEndOfTheScript) {
   auto seen = scenes(events);
   ASSERT_GE(seen.size(), 3u);
   EXPECT_EQ(seen[1], "Main_Scrren");
+}
+
+// A wrong --data is one message for the whole visit, not one for every picture and sound.
+TEST_F(BadInput, AMissingAssetFolderIsOneMessageForAWholeVisit) {
+  auto events = play("--data " + (dir / "no-such-assets").string() + " --save-dir " + (dir / "save").string());
+  int errors = 0;
+  for (auto& e : events) errors += e.type() == "error";
+  EXPECT_EQ(errors, 1);
+  EXPECT_EQ(errorsMentioning(events, (dir / "no-such-assets").string()), 1);
+}
+
+// A damaged picture that screens ask for again and again (the menu car's wheels, the loading
+// screen's pictures) is named once a run.
+TEST_F(BadInput, ADamagedPictureIsNamedOnceARun) {
+  fs::copy(GP_TEST_ASSET_DIR, dir / "assets", fs::copy_options::recursive);
+  for (const char* name : {"MS_Car_Wheel.png", "Sp_Loading_1.png"}) {
+    fs::resize_file(dir / "assets" / name, 60);  // the header survives, the rows do not
+    fs::remove(dir / "assets" / "2x" / name);
+  }
+  auto events = play("--data " + (dir / "assets").string() + " --save-dir " + (dir / "save").string());
+  EXPECT_EQ(errorsMentioning(events, "MS_Car_Wheel.png"), 1);
+  EXPECT_EQ(errorsMentioning(events, "Sp_Loading_1.png"), 1);
+  EXPECT_EQ(scenes(events), wholeVisit);
 }
 
 TEST_F(BadInput, OneDeletedPictureIsReportedAndTheVisitStillCompletes) {
@@ -118,6 +144,35 @@ TEST_F(BadInput, NamedPipesInPlaceOfFilesAreNamedAndTheVisitCompletes) {
     }
   }
   EXPECT_EQ(scenes(events), wholeVisit);
+}
+
+// Memory running short, at any moment of a visit: a file that cannot be read for it is named once
+// and left out, anything else stops the game with one message and status 1; never an abort on an
+// uncaught exception. (The address sanitizer reserves more address space than these limits
+// leave, so its build skips this.)
+TEST_F(BadInput, MemoryRunningShortIsNeverAnAbort) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "address space limits do not mix with the address sanitizer";
+#elif defined(_WIN32)
+  GTEST_SKIP() << "the limit is set by a POSIX shell";
+#else
+  for (int megabytes : {44, 52, 64, 96, 160}) {
+    SCOPED_TRACE(std::to_string(megabytes) + " MB");
+    std::string cmd = "ulimit -v " + std::to_string(megabytes * 1024) + "; " + std::string(GP_TEST_BINARY_DIR) +
+                      "/garagepals --headless --seed 2 --save-dir " + (dir / "save").string() + " --script " +
+                      (dir / "visit.txt").string() + " 2>&1";
+    auto out = gp::test::runCommand(cmd);
+    if (out.output.find("error while loading shared libraries") != std::string::npos) continue;  // too little to start
+    EXPECT_TRUE(out.status == 0 || out.status == 1) << out.status << ": " << out.output.substr(0, 2000);
+    EXPECT_EQ(out.output.find("terminate called"), std::string::npos) << out.output.substr(0, 2000);
+    std::set<std::string> seen;
+    std::istringstream lines(out.output);
+    for (std::string line; std::getline(lines, line);) EXPECT_TRUE(seen.insert(line).second) << "said twice: " << line;
+    if (out.status == 1) {
+      EXPECT_NE(out.output.rfind("garagepals: out of memory; the game stops\n"), std::string::npos) << out.output;
+    }
+  }
+#endif
 }
 
 }  // namespace

@@ -158,9 +158,9 @@ TEST_F(HeadlessRunnerTest, ASecondGameOnTheSameSaveFolderSaysSoAndExitsAndAFreeO
   for (const char* name : leftovers) write("save/" + std::string(name), "half a file");
   auto events = dir / "e.jsonl";
   {
-    bool elsewhere = false;
+    eng::FileService::LockFailure failure{};
     std::string reason;
-    auto held = eng::SystemFileService().lockFolder((dir / "save").string(), &elsewhere, &reason);
+    auto held = eng::SystemFileService().lockFolder((dir / "save").string(), &failure, &reason);
     ASSERT_TRUE(held) << reason;
     RunResult r = run("--until 1 --events " + events.string());
     EXPECT_EQ(r.status, 1) << r.output;
@@ -173,9 +173,9 @@ TEST_F(HeadlessRunnerTest, ASecondGameOnTheSameSaveFolderSaysSoAndExitsAndAFreeO
   EXPECT_EQ(r.status, 0) << r.output;
   for (const char* name : leftovers) EXPECT_FALSE(fs::exists(dir / "save" / name)) << name;
   // Another save folder is another game's own.
-  bool elsewhere = false;
+  eng::FileService::LockFailure failure{};
   std::string reason;
-  auto held = eng::SystemFileService().lockFolder((dir / "save").string(), &elsewhere, &reason);
+  auto held = eng::SystemFileService().lockFolder((dir / "save").string(), &failure, &reason);
   ASSERT_TRUE(held) << reason;
   std::string cmd = std::string(GP_TEST_BINARY_DIR) + "/garagepals --headless --until 1 --save-dir " +
                     (dir / "other").string() + " 2>&1";

@@ -5,14 +5,20 @@
 #include "engine/platform/file_service.h"
 
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -122,6 +128,99 @@ TEST_F(FileServiceTest, AtomicWriteReplacesTheWholeFileAndAFailedOneLeavesTheOld
   EXPECT_EQ(entries(), (std::vector<std::string>{"elsewhere", "photo.png", "planted.png", "taken"}));
 }
 
+// What no write may go through: a named pipe (an open would wait on it for ever), a socket, a
+// folder and, where the test may make one, a device node (a rename over /dev/null would replace
+// the machine's /dev/null). Each is refused with its kind named, stays as it was, and a write
+// leaves no temporary behind.
+struct SpecialFiles {
+  std::vector<std::pair<std::string, std::string>> made;  // path, what the reason names
+  int sock = -1;
+  explicit SpecialFiles(const ScratchDir& dir) {
+    ::mkfifo((dir / "pipe").c_str(), 0644);
+    made.push_back({dir / "pipe", "named pipe"});
+    sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strcpy(addr.sun_path, (dir / "socket").c_str());
+    if (::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) made.push_back({dir / "socket", "socket"});
+    fs::create_directory(dir / "folder");
+    made.push_back({dir / "folder", "directory"});
+    if (::mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) made.push_back({dir / "null", "device"});
+  }
+  ~SpecialFiles() { ::close(sock); }
+  static fs::file_type type(const std::string& path) { return fs::symlink_status(path).type(); }
+};
+
+TEST_F(FileServiceTest, NoWriteGoesThroughADeviceAPipeASocketOrAFolder) {
+  SpecialFiles special(dir);
+  fs::create_symlink(dir / "pipe", dir / "link-to-pipe");
+  for (const auto& [path, kind] : special.made) {
+    SCOPED_TRACE(path);
+    const auto before = SpecialFiles::type(path);
+    EXPECT_NE(service.outputRefusal(path).find(kind), std::string::npos) << service.outputRefusal(path);
+    std::string reason;
+    EXPECT_FALSE(service.writeAtomic(path, "bytes", &reason));
+    EXPECT_NE(reason.find(kind), std::string::npos) << reason;
+    EXPECT_FALSE(service.openOutput(path, &reason));
+    EXPECT_NE(reason.find(kind), std::string::npos) << reason;
+    EXPECT_EQ(SpecialFiles::type(path), before);
+  }
+  // Where a link leads is what an output would write through.
+  EXPECT_NE(service.outputRefusal(dir / "link-to-pipe").find("named pipe"), std::string::npos);
+  EXPECT_FALSE(service.openOutput(dir / "link-to-pipe"));
+  EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
+  // A free name, or a regular file, can be written; a missing folder is named.
+  EXPECT_EQ(service.outputRefusal(dir / "free.txt"), "");
+  writeText(dir / "old.txt", "old");
+  EXPECT_EQ(service.outputRefusal(dir / "old.txt"), "");
+  EXPECT_NE(service.outputRefusal(dir / "nowhere/free.txt").find(dir / "nowhere"), std::string::npos);
+  for (const auto& name : entries()) EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+}
+
+TEST_F(FileServiceTest, AnOutputFileStartsEmptyAndEveryWriteAndTheCloseAreChecked) {
+  writeText(dir / "log.txt", std::string(5000, 'o'));
+  std::string reason;
+  auto out = service.openOutput(dir / "log.txt", &reason);
+  ASSERT_TRUE(out) << reason;
+  EXPECT_TRUE(out->write("one\n", &reason)) << reason;
+  EXPECT_TRUE(out->write("two\n", &reason)) << reason;
+  EXPECT_EQ(readText(dir / "log.txt"), "one\ntwo\n") << "each write is there at once";
+  EXPECT_TRUE(out->close(&reason)) << reason;
+  EXPECT_FALSE(out->write("three\n", &reason));
+  EXPECT_EQ(readText(dir / "log.txt"), "one\ntwo\n");
+
+  // Past the file size limit (with SIGXFSZ ignored, as the game does) the write says so.
+  pid_t child = fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{1024, 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    auto big = SystemFileService().openOutput(dir / "big.txt");
+    std::string why;
+    bool refused = big && !big->write(std::string(4096, 'x'), &why) && why.find("too large") != std::string::npos;
+    _exit(refused ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(FileServiceTest, AFileRenamedToANewNameNeverReplacesAnother) {
+  auto name = [&](int k) { return dir / ("settings.ini.bad" + (k ? "." + std::to_string(k + 1) : std::string())); };
+  std::string reason;
+  for (int i = 0; i < 3; ++i) {
+    writeText(dir / "settings.ini", "damage " + std::to_string(i));
+    EXPECT_EQ(service.renameToNew(dir / "settings.ini", name, &reason), name(i)) << reason;
+  }
+  EXPECT_EQ(readText(name(0)), "damage 0");
+  EXPECT_EQ(readText(name(2)), "damage 2");
+  writeText(dir / "settings.ini", "damage 3");
+  EXPECT_EQ(service.renameToNew(dir / "settings.ini", name, &reason, 3), "");
+  EXPECT_NE(reason.find("taken"), std::string::npos) << reason;
+  EXPECT_EQ(readText(dir / "settings.ini"), "damage 3") << "left where it was";
+}
+
 TEST_F(FileServiceTest, NewFilesNeverReplaceOldOnes) {
   auto name = [&](int k) { return dir / ("car" + (k ? " (" + std::to_string(k + 1) + ")" : std::string()) + ".png"); };
   const std::string first = "first", second = "second";
@@ -151,36 +250,91 @@ TEST_F(FileServiceTest, LeftoverTemporariesGoForOneFileOrAllAndNothingElseDoes) 
                                                  "folder.tmp-abcdef", "notes.tmp-abcdefg", "settings.ini"}));
 }
 
+// A folder shared with other games (the Pictures folder): only the temporaries of the names a
+// caller owns go, and never one that a writer still holds.
+TEST_F(FileServiceTest, LeftoverTemporariesGoOnlyForTheOwnersNamesAndNeverWhileBeingWritten) {
+  for (const char* name : {"2026-01-02 10.15 car 3.png.tmp-AbC123", "2026-01-02 10.15 car 3.png.tmp-Being1",
+                           "holiday.png.tmp-AbC123", "2026-01-02 10.15 car 3.png"})
+    writeText(dir / name, "x");
+  int writer = ::open((dir / "2026-01-02 10.15 car 3.png.tmp-Being1").c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+  auto ours = [](std::string_view target) { return target.find(" car ") != std::string_view::npos; };
+  EXPECT_EQ(service.removeLeftoverTemporaries(dir.path(), ours), 1);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"2026-01-02 10.15 car 3.png", "2026-01-02 10.15 car 3.png.tmp-Being1",
+                                                 "holiday.png.tmp-AbC123"}));
+  ::close(writer);
+  EXPECT_EQ(service.removeLeftoverTemporaries(dir.path(), ours), 1);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"2026-01-02 10.15 car 3.png", "holiday.png.tmp-AbC123"}));
+}
+
+// A lock file that cannot be locked stops the claim, and says it is not the folder's fault:
+// going on without the lock would let a second game write there too.
+TEST_F(FileServiceTest, ALockFileThatIsNotARegularFileRefusesTheClaimAndNamesIt) {
+  using Failure = FileService::LockFailure;
+  const std::string lockName(SystemFileService::kLockFileName);
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    const char* mention;
+  } cases[] = {
+      {"folder", [](const std::string& p) { fs::create_directory(p); }, "directory"},
+      {"named pipe", [](const std::string& p) { ::mkfifo(p.c_str(), 0644); }, "named pipe"},
+      {"link to a file",
+       [&](const std::string& p) {
+         writeText(dir / "elsewhere", "");
+         fs::create_symlink(dir / "elsewhere", p);
+       },
+       "link"},
+      {"dangling link", [&](const std::string& p) { fs::create_symlink(dir / "nothing-here", p); }, "link"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = dir / c.what;
+    fs::create_directories(folder);
+    const std::string lockFile = folder + "/" + lockName;
+    c.make(lockFile);
+    const auto before = fs::symlink_status(lockFile).type();
+    Failure failure = Failure::none;
+    std::string reason;
+    EXPECT_FALSE(service.lockFolder(folder, &failure, &reason));
+    EXPECT_EQ(failure, Failure::lockFileUnusable);
+    EXPECT_NE(reason.find(lockFile), std::string::npos) << reason;
+    EXPECT_NE(reason.find(c.mention), std::string::npos) << reason;
+    EXPECT_EQ(fs::symlink_status(lockFile).type(), before);
+  }
+}
+
 TEST_F(FileServiceTest, AFolderLockIsHeldAgainstEveryOtherClaimUntilItGoes) {
-  bool elsewhere = true;
+  using Failure = FileService::LockFailure;
+  Failure failure = Failure::heldElsewhere;
   std::string reason;
-  auto lock = service.lockFolder(dir / "save/deeper", &elsewhere, &reason);
+  auto lock = service.lockFolder(dir / "save/deeper", &failure, &reason);
   ASSERT_TRUE(lock) << reason;
-  EXPECT_FALSE(elsewhere);
+  EXPECT_EQ(failure, Failure::none);
 
   // Another process cannot have it, and is told who holds it.
   pid_t child = fork();
   if (child == 0) {
-    bool held = false;
+    Failure held = Failure::none;
     std::string why;
     auto second = SystemFileService().lockFolder(dir / "save/deeper", &held, &why);
-    _exit(!second && held && why.find(std::to_string(getppid())) != std::string::npos ? 0 : 1);
+    _exit(!second && held == Failure::heldElsewhere && why.find(std::to_string(getppid())) != std::string::npos ? 0 : 1);
   }
   int status = 0;
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   // Nor can a second claim in this process.
-  EXPECT_FALSE(service.lockFolder(dir / "save/deeper", &elsewhere, &reason));
-  EXPECT_TRUE(elsewhere);
+  EXPECT_FALSE(service.lockFolder(dir / "save/deeper", &failure, &reason));
+  EXPECT_EQ(failure, Failure::heldElsewhere);
   EXPECT_NE(reason.find("another game"), std::string::npos) << reason;
 
   lock.reset();
-  EXPECT_TRUE(service.lockFolder(dir / "save/deeper", &elsewhere, &reason)) << reason;
+  EXPECT_TRUE(service.lockFolder(dir / "save/deeper", &failure, &reason)) << reason;
 
   // A folder that cannot exist is not "held elsewhere".
   writeText(dir / "plain", "a file");
-  EXPECT_FALSE(service.lockFolder(dir / "plain/save", &elsewhere, &reason));
-  EXPECT_FALSE(elsewhere);
+  EXPECT_FALSE(service.lockFolder(dir / "plain/save", &failure, &reason));
+  EXPECT_EQ(failure, Failure::folderUnusable);
 }
 
 // Files kept in memory, as a browser's packed file system and its storage keep them.
@@ -213,8 +367,9 @@ class MemoryFiles : public FileService {
     files.erase(from);
     return true;
   }
-  int removeLeftoverTemporaries(const std::string&, std::string_view) override { return 0; }
-  std::unique_ptr<FolderLock> lockFolder(const std::string&, bool*, std::string*) override {
+  using FileService::removeLeftoverTemporaries;
+  int removeLeftoverTemporaries(const std::string&, const std::function<bool(std::string_view)>&) override { return 0; }
+  std::unique_ptr<FolderLock> lockFolder(const std::string&, LockFailure*, std::string*) override {
     return std::make_unique<FolderLock>();
   }
 

@@ -178,9 +178,9 @@ TEST_F(SettingsStoreTest, GarbageReadsDefaultsIsKeptAsideAndTheNextWriteRepairsT
   }
 }
 
-// Where the settings file should be, a named pipe (which a blocking open would wait on for ever) or
-// a folder: one message naming it, the defaults, and the first save puts a real file there.
-TEST_F(SettingsStoreTest, ANamedPipeOrAFolderAsTheSettingsFileIsNotReadAndTheFirstSaveReplacesIt) {
+// Where the settings file should be, a named pipe (which a blocking open would wait on for ever):
+// one message naming it, the defaults, kept in memory; no save ever puts a file in its place.
+TEST_F(SettingsStoreTest, ANamedPipeAsTheSettingsFileIsNamedOnceAndNeverReplaced) {
   if (testing_support::makeNotRegularFile(file) != "named pipe") GTEST_SKIP() << "no named pipes in folders here";
   {
     SettingsStore store(file);
@@ -188,11 +188,28 @@ TEST_F(SettingsStoreTest, ANamedPipeOrAFolderAsTheSettingsFileIsNotReadAndTheFir
     EXPECT_NE(errors.messages[0].find(file), std::string::npos) << errors.messages[0];
     EXPECT_NE(errors.messages[0].find("named pipe"), std::string::npos) << errors.messages[0];
     store.setBool("isMusicOn", true);
-    EXPECT_TRUE(store.lastWriteOk());
+    store.setBool("isSoundOn", true);
+    EXPECT_FALSE(store.lastWriteOk());
+    EXPECT_TRUE(store.getBool("isMusicOn"));
   }
-  EXPECT_TRUE(fs::is_regular_file(file));
-  EXPECT_TRUE(SettingsStore(file).getBool("isMusicOn"));
+  EXPECT_TRUE(fs::is_fifo(file));
   EXPECT_EQ(errors.count(), 1u) << errors.joined();
+}
+
+// A second damaged file never takes the place of the first one put aside: each keeps its bytes.
+TEST_F(SettingsStoreTest, EachDamagedFileIsKeptAsideUnderANameOfItsOwn) {
+  const std::string damaged[] = {"first damage\n", "second damage\n", "third damage\n"};
+  for (const std::string& bytes : damaged) {
+    writeText(file, bytes);
+    errors.messages.clear();
+    SettingsStore store(file);
+    EXPECT_EQ(errors.count(), 1u) << errors.joined();
+  }
+  EXPECT_EQ(readText(file + ".bad"), damaged[0]);
+  EXPECT_EQ(readText(file + ".bad.2"), damaged[1]);
+  EXPECT_EQ(readText(file + ".bad.3"), damaged[2]);
+  EXPECT_NE(errors.joined().find(file + ".bad.3"), std::string::npos) << errors.joined();
+  EXPECT_FALSE(fs::exists(file));
 }
 
 TEST_F(SettingsStoreTest, HandEditedFileWithCommentsBlankLinesAndCrlfReads) {
