@@ -11,9 +11,9 @@
 #include "engine/core/node.h"
 #include "engine/engine.h"
 #include "engine/media/image_codec.h"
+#include "engine/media/texture_cache.h"
 #include "engine/platform/file_service.h"
 #include "engine/platform/system_info.h"
-#include "engine/media/texture_cache.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/sprite.h"
 
@@ -258,7 +258,7 @@ void savePicture(eng::Image picture, const std::string& folder, int car) {
         auto& engine = eng::Engine::get();
         const std::string shownName =
             written->empty() ? finishedCarFileName(car, now, 0) : written->substr(written->rfind('/') + 1);
-        if (engine.onImageSaved) engine.onImageSaved(shownName, w, h, reason.empty());
+        engine.pictureSaves().tellSaved(shownName, w, h, reason.empty());
         if (!reason.empty()) eng::log::error("the picture of the finished car was not kept in " + folder + ": " + reason);
         else eng::log::info("the finished car was kept as " + *written);
       });

@@ -54,7 +54,7 @@ void clearLeftoverPictures(const std::string& folder);
 //
 // Where the engine's picture saves run ahead (a window), the 2x pictures are read and the file is
 // encoded and written on the worker, and only the drawing holds a frame; the result reaches
-// Engine::onImageSaved a few frames later (PictureSaves::finish() waits for it). Otherwise all of
+// PictureSaves::onSaved a few frames later (PictureSaves::finish() waits for it). Otherwise all of
 // it is done before this returns.
 void keepFinishedCar(eng::Node* carBody, int car);
 

@@ -21,6 +21,7 @@
 #include "engine/hosts/headless_host.h"
 #include "engine/media/audio_recording.h"
 #include "engine/media/image_codec.h"
+#include "engine/media/picture_saves.h"
 #include "engine/platform/dialogs.h"
 #include "engine/platform/file_service.h"
 #include "engine/platform/path_text.h"
@@ -314,7 +315,7 @@ class Runner {
     e.settings().onWrite = [this](const std::string& key, const std::string& value) {
       log_.write("setting", JsonObject().field("key", key).raw("value", value == "true" || value == "false" ? value : jsonString(value)));
     };
-    e.onImageSaved = [this](const std::string& file, int w, int h, bool ok) {
+    e.pictureSaves().onSaved = [this](const std::string& file, int w, int h, bool ok) {
       log_.write("saved", JsonObject().field("file", file).field("width", w).field("height", h).field("ok", ok));
     };
     e.onLinkOpened = [this](const std::string& url) { log_.write("link", JsonObject().field("url", url)); };

@@ -3,7 +3,7 @@
 #include "app/sound.h"
 #include "engine/core/action.h"
 #include "engine/core/context.h"
-#include "engine/media/particle_system.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/sprite.h"
 
 using namespace eng;

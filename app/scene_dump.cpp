@@ -2,7 +2,7 @@
 
 #include "app/json_writer.h"
 #include "engine/core/node.h"
-#include "engine/media/particle_system.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/progress_timer.h"
 #include "engine/render/sprite.h"
 

@@ -14,10 +14,10 @@
 
 #include "engine/core/context.h"
 #include "engine/media/image_codec.h"
-#include "engine/media/particle_system.h"
+#include "engine/media/texture.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/rasterizer.h"
 #include "engine/render/renderer.h"
-#include "engine/render/texture.h"
 
 namespace {
 

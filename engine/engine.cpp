@@ -13,6 +13,7 @@
 #include "engine/platform/paths.h"
 #include "engine/platform/settings_store.h"
 #include "engine/platform/url_opener.h"
+#include "engine/render/canvas_device.h"
 
 namespace eng {
 namespace {
@@ -61,6 +62,9 @@ Engine::Engine(EngineOptions options) : CoreContext(seedFrom(options)) {
   audio_ = options.audio ? std::move(options.audio) : std::make_unique<RecordingAudio>();
   activity_ = std::make_unique<Activity>();
   dialogs_ = options.dialogs ? std::move(options.dialogs) : std::make_unique<ScriptedDialogs>();
+  provide<Paths>(paths_.get());
+  provide<TextureCache>(textures_.get());
+  provide<PictureSaves>(pictureSaves_.get());
 }
 
 Engine::~Engine() {
@@ -69,6 +73,9 @@ Engine::~Engine() {
   director().end();
   drainReleasePool();
 }
+
+CanvasDevice* Engine::canvasDevice() const { return find<CanvasDevice>(); }
+void Engine::setCanvasDevice(CanvasDevice* device) { provide<CanvasDevice>(device); }
 
 bool Engine::openUrl(const std::string& url) {
   if (!isOpenableUrl(url)) {

@@ -1,11 +1,13 @@
 #pragma once
-// The one engine object. A host (or a test) creates it; the game and the engine reach its
-// services through Engine::get(). It holds the core (director, scheduler, input, random source)
-// and the services above it: paths, settings, textures, audio, the hosting activity and dialogs.
+// The one engine object. A host (or a test) creates it; the game reaches its services through
+// Engine::get(). It holds the core (director, scheduler, input, random source) and the services
+// above it: paths, settings, textures, audio, the hosting activity and dialogs. It provides the
+// ones the engine's own layers use (the texture cache, the paths, the picture saves) to the core,
+// where they find them by type (context.h): nothing below this file includes it.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "engine/core/context.h"
@@ -55,18 +57,13 @@ class Engine : public CoreContext {
   bool openUrl(const std::string& url);
   // Told of every link actually opened (the headless runner logs it).
   std::function<void(const std::string& url)> onLinkOpened;
-  // Told of every picture file a canvas saves: the bare file name, its size and whether it worked.
-  std::function<void(const std::string& file, int width, int height, bool ok)> onImageSaved;
-  // True the first time a problem key is given: a file asked for again and again (a damaged
-  // particle file is loaded at every tap) is named once a run, not at every use.
-  bool firstReport(const std::string& key) { return reported_.insert(key).second; }
-  bool wasReported(const std::string& key) const { return reported_.count(key) > 0; }
 
   // Replaces the link opener (tests and headless runs never start a browser).
   std::function<bool(const std::string& url)> urlOpener;
   // Where new off-screen canvases keep their pixels: the window's GPU when it draws with one (the
   // host sets it and clears it before the GPU goes); none: the software rasterizer.
-  CanvasDevice* canvasDevice = nullptr;
+  CanvasDevice* canvasDevice() const;
+  void setCanvasDevice(CanvasDevice* device);
 
  private:
   std::unique_ptr<Paths> paths_;
@@ -76,7 +73,6 @@ class Engine : public CoreContext {
   std::unique_ptr<Activity> activity_;
   std::unique_ptr<Dialogs> dialogs_;
   std::unique_ptr<PictureSaves> pictureSaves_;
-  std::set<std::string> reported_;
 };
 
 }  // namespace eng

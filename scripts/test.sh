@@ -7,6 +7,8 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/build.sh"
+# The layers: an include against the table of docs/ARCHITECTURE.md fails the run (under a second).
+python3 "$top/scripts/check-layers.py" "$top"
 jobs=$(nproc)
 
 cd "$top/build"

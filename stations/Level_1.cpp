@@ -8,7 +8,7 @@
 #include "app/picture_names.h"
 #include "app/sound.h"
 #include "engine/core/action.h"
-#include "engine/media/particle_system.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/sprite.h"
 #include "stations/scrolling_road.h"
 

@@ -4,7 +4,7 @@
 // wire's left end takes the wire, a tap on a socket brings it there.
 
 #include "app/screen_scaffold.h"
-#include "engine/media/particle_system.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/sprite.h"
 #include "stations/Level_3.h"
 #include "stations/Level_3_tables.h"

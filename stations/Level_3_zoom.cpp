@@ -7,7 +7,7 @@
 #include "app/metrics.h"
 #include "app/picture_names.h"
 #include "engine/core/action.h"
-#include "engine/media/particle_system.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/sprite.h"
 #include "stations/Level_3.h"
 #include "stations/Level_3_tables.h"

@@ -1,6 +1,8 @@
 #include "engine/core/context.h"
 
 #include <cassert>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/node.h"
 
@@ -32,5 +34,11 @@ CoreContext& CoreContext::current() {
 }
 
 bool CoreContext::exists() { return g_current != nullptr; }
+
+void CoreContext::missingService(const char* type) {
+  // A program error (a bare core asked for an engine's service), never the player's.
+  std::fprintf(stderr, "garagepals: no %s in this engine: a host or test must create an Engine\n", type);
+  std::abort();
+}
 
 }  // namespace eng

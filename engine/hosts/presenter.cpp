@@ -20,7 +20,7 @@ bool Presenter::tryGpu(const GlApi& api, GlExecutor::Dialect dialect, const GlOp
   }
   onGpu_ = true;
   whyNotGpu_.clear();
-  engine_.canvasDevice = &gpu_;
+  engine_.setCanvasDevice(&gpu_);
   // Pictures of the 2x set where a design unit covers 1.5 pixels or more.
   if (setsPictureDensity) engine_.textures().setPixelsPerUnit([this] { return pixelsPerUnit(); });
   shown_.clear();
@@ -35,7 +35,7 @@ void Presenter::announce(const std::string& whySoftware) const {
 
 void Presenter::closeGpu() {
   if (!onGpu_) return;
-  engine_.canvasDevice = nullptr;
+  engine_.setCanvasDevice(nullptr);
   if (setsPictureDensity) engine_.textures().setPixelsPerUnit(nullptr);  // one pixel a unit: the 1x set
   gpu_.release();                                // canvases come home into their textures
   onGpu_ = false;

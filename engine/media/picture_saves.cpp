@@ -21,6 +21,12 @@ std::string guarded(const std::function<std::string()>& work) {
 
 }  // namespace
 
+void PictureSaves::tellSaved(const std::string& fileOrPath, int width, int height, bool ok) const {
+  if (!onSaved) return;
+  auto slash = fileOrPath.find_last_of('/');
+  onSaved(slash == std::string::npos ? fileOrPath : fileOrPath.substr(slash + 1), width, height, ok);
+}
+
 PictureSaves::~PictureSaves() {
   // The callers may be gone: only the files and their messages are seen to.
   for (Job& job : jobs_) {

@@ -39,6 +39,11 @@ class PictureSaves {
   void setRunAhead(bool on) { runAhead_ = on; }
   bool runsAhead() const { return runAhead_; }
 
+  // Told of every picture file the game saves (a canvas's, the finished car's): the bare file
+  // name, its size and whether it worked (the headless runner logs it). tellSaved() tells it.
+  std::function<void(const std::string& file, int width, int height, bool ok)> onSaved;
+  void tellSaved(const std::string& fileOrPath, int width, int height, bool ok) const;
+
   // Saves picture as a PNG file at path; done (may be empty) hears of the result on the main thread
   // when the ticket is finished.
   std::shared_ptr<const Ticket> save(Image picture, const std::string& path, Done done = {});

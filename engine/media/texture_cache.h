@@ -50,7 +50,7 @@
 #include <vector>
 
 #include "engine/media/picture_decoder.h"
-#include "engine/render/texture.h"
+#include "engine/media/texture.h"
 
 namespace eng {
 

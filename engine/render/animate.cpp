@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/context.h"
 #include "engine/core/log.h"
-#include "engine/engine.h"
 #include "engine/media/texture_cache.h"
 #include "engine/render/sprite.h"
 
@@ -48,7 +48,7 @@ ActionPtr animate(const std::vector<std::string>& frames, double delayPerFrame) 
   std::vector<std::shared_ptr<Texture>> textures;
   textures.reserve(frames.size());
   // A missing file logs its own message while loading; it is then skipped.
-  for (const auto& f : frames) textures.push_back(Engine::get().textures().addImage(f));
+  for (const auto& f : frames) textures.push_back(core().service<TextureCache>().addImage(f));
   return std::make_shared<Animate>(std::move(textures), delayPerFrame);
 }
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/core/action.h"
-#include "engine/render/texture.h"
+#include "engine/media/texture.h"
 
 namespace eng {
 

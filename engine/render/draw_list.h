@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "engine/render/texture.h"
+#include "engine/media/texture.h"
 
 namespace eng {
 

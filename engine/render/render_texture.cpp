@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/context.h"
 #include "engine/core/log.h"
-#include "engine/engine.h"
 #include "engine/platform/paths.h"
 #include "engine/render/quad_geometry.h"
 #include "engine/render/renderer.h"
@@ -35,7 +35,7 @@ RenderTexture::RenderTexture(int w, int h, bool withStencil) : withStencil_(with
   // What is drawn into a canvas keeps its exact place (the brush's dabs move by quarter pixels).
   raster_.setWholePixelPlacement(false);
   if (CoreContext::exists())
-    if (CanvasDevice* device = Engine::get().canvasDevice) surface_ = device->makeSurface(tex);
+    if (CanvasDevice* device = core().find<CanvasDevice>()) surface_ = device->makeSurface(tex);
 }
 
 void RenderTexture::changed() {
@@ -96,7 +96,7 @@ void RenderTexture::end() { drawing_ = false; }
 
 std::string RenderTexture::savePathFor(const std::string& name) {
   if (name.find('/') != std::string::npos) return name;
-  return Engine::get().paths().writablePath() + name;
+  return core().service<Paths>().writablePath() + name;
 }
 
 bool RenderTexture::saveToFile(const std::string& name, bool withAlpha) {
@@ -117,15 +117,15 @@ bool RenderTexture::saveToFile(const std::string& name, bool withAlpha) {
 }
 
 std::shared_ptr<const PictureSaves::Ticket> RenderTexture::saveToFileAhead(const std::string& name, bool withAlpha) {
-  if (name.empty() || !CoreContext::exists()) {
+  PictureSaves* saves = CoreContext::exists() ? core().find<PictureSaves>() : nullptr;
+  if (name.empty() || !saves) {
     bool ok = saveToFile(name, withAlpha);
     return std::make_shared<const PictureSaves::Ticket>(PictureSaves::Ticket{true, ok});
   }
   Image picture = withAlpha ? Image(image()) : opaqueCopy(image());
-  return Engine::get().pictureSaves().save(std::move(picture), savePathFor(name),
-                                           [name, w = texture_->width, h = texture_->height](bool ok) {
-                                             tellSaved(name, w, h, ok);
-                                           });
+  return saves->save(std::move(picture), savePathFor(name), [name, w = texture_->width, h = texture_->height](bool ok) {
+    tellSaved(name, w, h, ok);
+  });
 }
 
 Image RenderTexture::opaqueCopy(const Image& picture) {
@@ -136,13 +136,8 @@ Image RenderTexture::opaqueCopy(const Image& picture) {
 
 void RenderTexture::tellSaved(const std::string& name, int w, int h, bool ok) {
   // Whoever watches the engine's saves (the headless runner's event log) hears of it.
-  if (CoreContext::exists()) {
-    auto& engine = Engine::get();
-    if (engine.onImageSaved) {
-      auto slash = name.find_last_of('/');
-      engine.onImageSaved(slash == std::string::npos ? name : name.substr(slash + 1), w, h, ok);
-    }
-  }
+  if (CoreContext::exists())
+    if (PictureSaves* saves = core().find<PictureSaves>()) saves->tellSaved(name, w, h, ok);
 }
 
 }  // namespace eng

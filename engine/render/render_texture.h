@@ -51,11 +51,11 @@ class RenderTexture : public Sprite {
 
   // Saves the picture as PNG. A bare file name goes to the engine's writable directory; a path
   // with a '/' is used as it is. Without alpha every pixel is written opaque. Logs and returns
-  // false on failure; an old file of that name then stays whole. Engine::onImageSaved hears of
+  // false on failure; an old file of that name then stays whole. PictureSaves::onSaved hears of
   // every save, failed ones too.
   bool saveToFile(const std::string& name, bool withAlpha = true);
   // The same save through the engine's PictureSaves: where the host lets saves run ahead, the
-  // encoding and writing leave the frame, and the ticket is finished (and onImageSaved told) in a
+  // encoding and writing leave the frame, and the ticket is finished (and onSaved told) in a
   // later frame or at PictureSaves::finish(), which whoever reads the file calls first.
   std::shared_ptr<const PictureSaves::Ticket> saveToFileAhead(const std::string& name, bool withAlpha = true);
   // Where saveToFile(name) writes.

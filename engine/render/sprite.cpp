@@ -1,6 +1,6 @@
 #include "engine/render/sprite.h"
 
-#include "engine/engine.h"
+#include "engine/core/context.h"
 #include "engine/media/texture_cache.h"
 #include "engine/render/renderer.h"
 
@@ -22,7 +22,7 @@ std::shared_ptr<Sprite> Sprite::createWithTexture(std::shared_ptr<Texture> textu
   return s;
 }
 
-void Sprite::setTexture(const std::string& file) { setTexture(Engine::get().textures().addImage(file)); }
+void Sprite::setTexture(const std::string& file) { setTexture(core().service<TextureCache>().addImage(file)); }
 
 void Sprite::setTexture(std::shared_ptr<Texture> texture) {
   texture_ = std::move(texture);

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "engine/core/node.h"
+#include "engine/media/texture.h"
 #include "engine/render/draw_list.h"
-#include "engine/render/texture.h"
 
 namespace eng {
 

@@ -8,7 +8,7 @@
 #include "app/helper_class.h"
 #include "app/screen_registry.h"
 #include "app/screen_scaffold.h"
-#include "engine/media/particle_system.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/sprite.h"
 #include "support/game_harness.h"
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/media/particle_system.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/scene_renderer.h"
 #include "fuzz_input.h"
 

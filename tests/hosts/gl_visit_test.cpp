@@ -73,10 +73,10 @@ TEST(GlVisit, EveryScreenAndEverySavedPictureAgreesWithTheSoftwareRenderer) {
 
   // The same visit with the canvases on the GPU: what the game saves reads back alike.
   GameHarness game({1136, 640}, 7);
-  game.engine().canvasDevice = &gl.executor;
+  game.engine().setCanvasDevice(&gl.executor);
   game.launch();
   EXPECT_EQ(testing_support::playScript(game.host(), game.dialogs(), script), "");
-  game.engine().canvasDevice = nullptr;
+  game.engine().setCanvasDevice(nullptr);
   EXPECT_TRUE(gl.executor.failure().empty()) << gl.executor.failure();
   auto names = savedPictures(softSaves);
   EXPECT_EQ(savedPictures(game.saveDir()), names);

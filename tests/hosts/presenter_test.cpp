@@ -126,7 +126,7 @@ TEST_F(PresenterTest, AGpuThatFailsIsLeftOnceAndTheSameFrameIsShownInSoftware) {
   GlOptions small;
   small.maxTextureSide = 8;  // the red dot is 16 pixels a side
   ASSERT_TRUE(presenter->tryGpu(api, GlExecutor::Dialect::es, small)) << presenter->whyNotGpu();
-  EXPECT_EQ(host->engine().canvasDevice, &presenter->gpu());
+  EXPECT_EQ(host->engine().canvasDevice(), &presenter->gpu());
   output.width = 64, output.height = 36;
 
   std::vector<std::string> errors;
@@ -144,7 +144,7 @@ TEST_F(PresenterTest, AGpuThatFailsIsLeftOnceAndTheSameFrameIsShownInSoftware) {
   EXPECT_EQ(output.gpuFrames, 0);
   EXPECT_EQ(output.pictureBoxes.size(), 2u) << "the failed frame, then the next, in software";
   EXPECT_FALSE(presenter->drawsWithGpu());
-  EXPECT_EQ(host->engine().canvasDevice, nullptr);
+  EXPECT_EQ(host->engine().canvasDevice(), nullptr);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("larger than the GPU"), std::string::npos) << errors[0];
 }

@@ -25,10 +25,10 @@
 #include "engine/engine.h"
 #include "engine/media/audio_recording.h"
 #include "engine/media/image_codec.h"
-#include "engine/media/particle_system.h"
 #include "engine/media/texture_cache.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/settings_store.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/render_texture.h"
 #include "platform/test_support.h"
 

@@ -76,7 +76,7 @@ TEST_F(Canvas, ShowsItsPictureOnScreenInTheNextFrame) {
 
 TEST_F(Canvas, SavesWithAlphaIntoTheWritableDirectory) {
   std::vector<std::string> heard;
-  engine->onImageSaved = [&](const std::string& file, int w, int h, bool ok) {
+  engine->pictureSaves().onSaved = [&](const std::string& file, int w, int h, bool ok) {
     heard.push_back(file + " " + std::to_string(w) + "x" + std::to_string(h) + (ok ? " ok" : " failed"));
   };
   auto canvas = RenderTexture::create(8, 4);

@@ -5,9 +5,9 @@
 
 #include <memory>
 
+#include "engine/media/texture.h"
 #include "engine/render/executor.h"
 #include "engine/render/rasterizer.h"
-#include "engine/render/texture.h"
 #include "render_support.h"
 
 using namespace eng;

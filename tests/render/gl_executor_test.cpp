@@ -58,7 +58,7 @@ struct GlExecutorTest : EngineFixture {
     if (!gl.start()) GTEST_SKIP() << "no GPU to test: " << gl.why;
   }
   void TearDown() override {
-    engine->canvasDevice = nullptr;
+    engine->setCanvasDevice(nullptr);
     EngineFixture::TearDown();
   }
 
@@ -212,7 +212,7 @@ TEST_F(GlExecutorTest, ACanvasDrawnAndSavedThroughTheGpuEqualsTheSoftwareOne) {
   };
   auto soft = RenderTexture::create(W, H);
   build(*soft);
-  engine->canvasDevice = &gl.executor;
+  engine->setCanvasDevice(&gl.executor);
   auto gpu = RenderTexture::create(W, H);
   build(*gpu);
   ASSERT_NE(gl.executor.textureOf(*gpu->getTexture()), 0u) << "the canvas lives on the GPU";
@@ -235,11 +235,11 @@ TEST_F(GlExecutorTest, ACanvasDrawnAndSavedThroughTheGpuEqualsTheSoftwareOne) {
 }
 
 TEST_F(GlExecutorTest, ACanvasLeftByTheGpuKeepsItsPictureAndDrawsOnInSoftware) {
-  engine->canvasDevice = &gl.executor;
+  engine->setCanvasDevice(&gl.executor);
   auto canvas = RenderTexture::create(40, 30);
   canvas->beginWithClear(1, 0, 0, 1);
   canvas->end();
-  engine->canvasDevice = nullptr;
+  engine->setCanvasDevice(nullptr);
   gl.executor.release();  // the window turned to software
   EXPECT_EQ(canvas->image().at(5, 5), (Px{255, 0, 0, 255}));
   auto dot = sprite("dot.png", solid(4, 4, {0, 0, 255, 255}));
@@ -315,7 +315,7 @@ TEST_F(GlExecutorTest, ATextureThatIsGoneLeavesTheGpuAndOneAtItsAddressIsSentAne
       return {new (storage) Texture(std::move(pixels), ""), [](Texture* gone) { gone->~Texture(); }};
     }
   } place;
-  engine->canvasDevice = &gl.executor;
+  engine->setCanvasDevice(&gl.executor);
   auto canvas = RenderTexture::create(16, 16);
   auto drawn = [&](const std::shared_ptr<Texture>& t) {
     auto s = Sprite::createWithTexture(t);

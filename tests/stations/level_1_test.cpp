@@ -13,7 +13,7 @@
 #include "app/metrics.h"
 #include "drive_station_support.h"
 #include "engine/media/audio_recording.h"
-#include "engine/media/particle_system.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/sprite.h"
 #include "stations/scrolling_road.h"
 #include "support/game_harness.h"

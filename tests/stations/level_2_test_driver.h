@@ -12,7 +12,7 @@
 #include "app/helper_class.h"
 #include "app/run_options.h"
 #include "app/screen_registry.h"
-#include "engine/media/particle_system.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/sprite.h"
 #include "stations/Level_2.h"
 #include "stations/Level_2_tables.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/helper_class.h"
-#include "engine/media/particle_system.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/sprite.h"
 #include "stations/Level_3.h"
 #include "stations/Level_3_tables.h"

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "engine/media/particle_system.h"
 #include "engine/platform/paths.h"
+#include "engine/render/particle_system.h"
 #include "level_4_test_support.h"
 #include "stations/Level_5.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/media/particle_system.h"
+#include "engine/render/particle_system.h"
 #include "level_4_test_support.h"
 
 using namespace level4_test;

@@ -23,6 +23,7 @@
 #include "engine/core/log.h"
 #include "engine/engine.h"
 #include "engine/media/image_codec.h"
+#include "engine/media/picture_saves.h"
 #include "engine/media/texture_cache.h"
 #include "engine/render/clipping_node.h"
 #include "engine/render/render_texture.h"
@@ -142,7 +143,7 @@ class Visit {
   }
   ~Visit() {
     h.engine().director().onSceneRequested = nullptr;
-    h.engine().onImageSaved = nullptr;
+    h.engine().pictureSaves().onSaved = nullptr;
     eng::log::setEchoToStderr(true);
   }
 
@@ -154,7 +155,7 @@ class Visit {
     h.engine().director().onSceneRequested = [this](const std::string& name, float fade) {
       requests.push_back({name, fade, h.now()});
     };
-    h.engine().onImageSaved = [this](const std::string& file, int w, int hgt, bool ok) {
+    h.engine().pictureSaves().onSaved = [this](const std::string& file, int w, int hgt, bool ok) {
       saves.push_back({file, w, hgt, ok});
     };
   }

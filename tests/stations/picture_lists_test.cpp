@@ -11,8 +11,8 @@
 
 #include "app/screen_registry.h"
 #include "e2e/visit_script.h"
-#include "engine/media/particle_system.h"
 #include "engine/render/clipping_node.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/sprite.h"
 #include "support/game_harness.h"
 #include "support/script_player.h"

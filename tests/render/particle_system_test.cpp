@@ -1,7 +1,7 @@
 // Particle systems on a running scene: emission, motion in both modes, duration, stop and
 // restart, loading (and failing to load) files and textures, drawing, and repeatable runs.
 
-#include "engine/media/particle_system.h"
+#include "engine/render/particle_system.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/media/particle_system.h"
 #include "engine/media/property_list.h"
+#include "engine/render/particle_system.h"
 
 using namespace eng;
 

@@ -1,4 +1,4 @@
-#include "engine/media/particle_system.h"
+#include "engine/render/particle_system.h"
 
 #include <zlib.h>
 
@@ -9,14 +9,13 @@
 
 #include "engine/core/context.h"
 #include "engine/core/log.h"
-#include "engine/engine.h"
 #include "engine/media/image_codec.h"
 #include "engine/media/property_list.h"
+#include "engine/media/texture.h"
 #include "engine/media/texture_cache.h"
 #include "engine/platform/file_service.h"
 #include "engine/platform/paths.h"
 #include "engine/render/renderer.h"
-#include "engine/render/texture.h"
 
 namespace eng {
 
@@ -270,8 +269,7 @@ ParticleSystem::ParticleSystem() = default;
 ParticleSystem::~ParticleSystem() = default;
 
 std::string particlePictureOf(const std::string& plistFile) {
-  auto& engine = Engine::get();
-  auto bytes = files().read(engine.paths().fullPathForFilename(plistFile), Paths::kMaxReadBytes);
+  auto bytes = files().read(core().service<Paths>().fullPathForFilename(plistFile), Paths::kMaxReadBytes);
   if (!bytes) return {};
   auto plist = parsePropertyList(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
   if (!plist) return {};
@@ -531,20 +529,21 @@ void ParticleSystem::draw(Renderer& renderer, const Affine& nodeToWorld) {
 ParticleAssets ParticleAssets::fromEngine() {
   ParticleAssets a;
   a.readFile = [](const std::string& name) -> std::optional<std::vector<std::uint8_t>> {
-    Engine& engine = Engine::get();
-    std::string path = engine.paths().fullPathForFilename(name);
+    CoreContext& engine = core();
+    Paths& paths = engine.service<Paths>();
+    std::string path = paths.fullPathForFilename(name);
     if (engine.wasReported("particles:" + path)) return std::nullopt;  // named already
-    auto bytes = engine.paths().readFile(path);
+    auto bytes = paths.readFile(path);
     if (!bytes) engine.firstReport("particles:" + path);
     return bytes;
   };
   a.report = [](const std::string& file, const std::string& message) {
-    Engine& engine = Engine::get();
-    if (engine.firstReport("particles:" + engine.paths().fullPathForFilename(file))) log::error(message);
+    CoreContext& engine = core();
+    if (engine.firstReport("particles:" + engine.service<Paths>().fullPathForFilename(file))) log::error(message);
   };
-  a.loadTexture = [](const std::string& name) { return Engine::get().textures().addImage(name); };
+  a.loadTexture = [](const std::string& name) { return core().service<TextureCache>().addImage(name); };
   a.decodeTexture = [](std::span<const std::uint8_t> png, const std::string& name) {
-    return Engine::get().textures().addImageFromMemory(png, name);
+    return core().service<TextureCache>().addImageFromMemory(png, name);
   };
   return a;
 }
