@@ -136,6 +136,26 @@ TEST_F(CoreFixture, PerFrameUpdatesRunBeforeSchedulesAndActions) {
   EXPECT_EQ(log, (std::vector<std::string>{"update", "schedule", "action"}));
 }
 
+// Anything made during a step starts counting in the next: what update() makes in frame 3 for one
+// frame's time (or for every frame) runs first in frame 4, never in frame 3 itself.
+TEST_F(CoreFixture, ScheduleAndActionMadeFromUpdateStartInTheNextFrame) {
+  struct Maker : Node {
+    int frame = 0;
+    std::vector<std::pair<std::string, int>> fired;
+    void update(float) override {
+      if (++frame != 3) return;
+      scheduleOnce([this](float) { fired.push_back({"once", frame}); }, 1.0f / 60, "once");
+      schedule([this](float) { fired.push_back({"every", frame}); }, 0, 2, 0, "every");
+      runAction(seq(delayTime(1.0 / 60), callFunc([this] { fired.push_back({"action", frame}); })));
+    }
+  };
+  auto maker = std::make_shared<Maker>();
+  scene->addChild(maker)->scheduleUpdate();
+  frames(6);
+  using Fired = std::vector<std::pair<std::string, int>>;
+  EXPECT_EQ(maker->fired, (Fired{{"once", 4}, {"every", 4}, {"action", 4}, {"every", 5}}));
+}
+
 TEST_F(CoreFixture, ReplacingWithNoSceneIsRefused) {
   log::setEchoToStderr(false);
   log::resetErrorCount();
