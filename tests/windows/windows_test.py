@@ -205,6 +205,13 @@ class WindowsTest(unittest.TestCase):
             self.assertIn(named, output, f"a message names {named}")
         self.assertEqual(output.count("boomLizi.plist"), 1, output)
 
+    def start_without_installations(self):
+        """Uninstalls what an earlier, failed run may have left in the prefix."""
+        for hive in ("HKCU", "HKLM"):
+            entry = registry(hive + r"\Software\Microsoft\Windows\CurrentVersion\Uninstall\GaragePals")
+            if entry:
+                self.uninstall(entry)
+
     def uninstall(self, entry):
         """Runs the entry's silent uninstaller ("...\\Uninstall Garage Pals.exe" /Mode /S) and waits for it."""
         quiet = entry["QuietUninstallString"]
@@ -214,6 +221,7 @@ class WindowsTest(unittest.TestCase):
         wait_for_wine()
 
     def test_the_installer_installs_silently_plays_and_uninstalls_leaving_the_childs_files(self):
+        self.start_without_installations()
         env = wine_env()
         status, out, err = wine(os.path.join(WINDOWS, f"garagepals-{VERSION}-setup.exe"), "/S", env=env)
         self.assertEqual(status, 0, out + err)
@@ -252,13 +260,24 @@ class WindowsTest(unittest.TestCase):
         self.assertTrue(os.path.isfile(childs[0]), "the child's settings stay")
 
     def test_the_installer_can_install_for_every_user_of_the_machine(self):
-        status, out, err = wine(os.path.join(WINDOWS, f"garagepals-{VERSION}-setup.exe"), "/S", "/AllUsers")
+        # (No space in the folder: Wine would quote the argument, and /D= takes no quotes.)
+        for folder in (None, "C:\\Games\\GaragePals"):
+            with self.subTest(folder=folder):
+                self.install_for_every_user(folder)
+
+    def install_for_every_user(self, folder):
+        self.start_without_installations()
+        options = ("/S", "/AllUsers") + (("/D=" + folder,) if folder else ())
+        status, out, err = wine(os.path.join(WINDOWS, f"garagepals-{VERSION}-setup.exe"), *options)
         self.assertEqual(status, 0, out + err)
         wait_for_wine()
         key = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\GaragePals"
         entry = registry(key)
         self.assertIsNotNone(entry, "an entry in Add or Remove Programs for every user")
-        self.assertIn("Program Files", entry["InstallLocation"])
+        if folder:
+            self.assertEqual(entry["InstallLocation"], folder, "the folder given with /D")
+        else:
+            self.assertIn("Program Files", entry["InstallLocation"])
         self.assertIsNone(registry(key.replace("HKLM", "HKCU")), "nothing for one user alone")
         _, unix_folder, _ = wine("winepath", "-u", entry["InstallLocation"])
         unix_folder = unix_folder.strip()
