@@ -179,6 +179,15 @@ class SystemFileService : public FileService {
   static bool isTemporaryName(std::string_view name, std::string_view forFile = {});
   // The lock file inside a locked folder.
   static constexpr std::string_view kLockFileName = ".garagepals.lock";
+
+
+  // The flushes that make a write crash-safe, each in one place: the seam through which a test
+  // watches them. The temporary file's bytes go to disk (file: a descriptor on POSIX, a HANDLE on
+  // Windows) before the rename that makes it the target; then, where the system needs it
+  // (POSIX), the folder's entries, which make the rename itself durable. False when the system
+  // refused.
+  virtual bool flushFile(const std::string& temporary, std::intptr_t file);
+  virtual bool flushFolder(const std::string& dir, std::string* reason);
 };
 
 }  // namespace eng

@@ -273,7 +273,8 @@ struct Temporary {
   }
 };
 
-Temporary writeTemporaryFor(const std::string& path, std::span<const std::uint8_t> bytes, std::string* reason) {
+Temporary writeTemporaryFor(SystemFileService& service, const std::string& path, std::span<const std::uint8_t> bytes,
+                            std::string* reason) {
   Temporary tmp{path + std::string(SystemFileService::kTemporarySuffix) + "XXXXXX"};
   auto fail = [&](const std::string& what, int err) {
     setReason(reason, what + ": " + systemError(err));
@@ -287,22 +288,9 @@ Temporary writeTemporaryFor(const std::string& path, std::span<const std::uint8_
   }
   ::flock(tmp.fd, LOCK_EX);  // a fresh file: nobody else can hold it
   ::fchmod(tmp.fd, 0644);    // mkostemp makes the file private; saved files are ordinary user files
-  if (!writeAll(tmp.fd, bytes.data(), bytes.size()) || ::fsync(tmp.fd) != 0)
+  if (!writeAll(tmp.fd, bytes.data(), bytes.size()) || !service.flushFile(tmp.name, tmp.fd))
     return fail("cannot write " + tmp.name, errno);
   return tmp;
-}
-
-// The last step: the rename itself is only durable once the folder is flushed.
-bool flushFolder(const std::string& dir, std::string* reason) {
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd < 0) return setReason(reason, "cannot open " + dir + " to flush it: " + systemError(errno));
-  if (::fsync(dfd) != 0 && errno != EINVAL) {  // EINVAL: this file system cannot flush folders
-    int err = errno;
-    ::close(dfd);
-    return setReason(reason, "cannot flush " + dir + ": " + systemError(err));
-  }
-  ::close(dfd);
-  return true;
 }
 
 // Moves tmp to path unless path exists. 0, or the errno (EEXIST when path is taken).
@@ -326,12 +314,27 @@ int renameNoReplace(const std::string& tmp, const std::string& path) {
 
 }  // namespace
 
+bool SystemFileService::flushFile(const std::string&, std::intptr_t file) { return ::fsync(static_cast<int>(file)) == 0; }
+
+// The last step: the rename itself is only durable once the folder is flushed.
+bool SystemFileService::flushFolder(const std::string& dir, std::string* reason) {
+  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return setReason(reason, "cannot open " + dir + " to flush it: " + systemError(errno));
+  if (::fsync(dfd) != 0 && errno != EINVAL) {  // EINVAL: this file system cannot flush folders
+    int err = errno;
+    ::close(dfd);
+    return setReason(reason, "cannot flush " + dir + ": " + systemError(err));
+  }
+  ::close(dfd);
+  return true;
+}
+
 bool SystemFileService::writeAtomic(const std::string& path, std::span<const std::uint8_t> bytes, std::string* reason) {
   // The rename would put a regular file in place of a device node, a pipe or a socket (a link is
   // only a name: the rename replaces the link, never what it leads to).
   if (struct stat st {}; ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
     return setReason(reason, "cannot replace " + path + ": " + notRegularReason(st.st_mode));
-  Temporary tmp = writeTemporaryFor(path, bytes, reason);
+  Temporary tmp = writeTemporaryFor(*this, path, bytes, reason);
   if (tmp.name.empty()) return false;
   if (::rename(tmp.name.c_str(), path.c_str()) != 0) {
     int err = errno;
@@ -345,7 +348,7 @@ std::string SystemFileService::writeNew(const std::function<std::string(int)>& c
                                        std::span<const std::uint8_t> bytes, std::string* reason, int maxTries) {
   if (maxTries < 1) return {};
   std::string path = candidate(0);
-  Temporary tmp = writeTemporaryFor(path, bytes, reason);
+  Temporary tmp = writeTemporaryFor(*this, path, bytes, reason);
   if (tmp.name.empty()) return {};
   for (int k = 0; k < maxTries; ++k) {
     if (k > 0) path = candidate(k);

@@ -143,7 +143,8 @@ bool writeAll(HANDLE h, const std::uint8_t* p, std::size_t left) {
 
 // The first half of every crash-safe write: the bytes in a fresh temporary file next to path,
 // flushed to disk. Returns the temporary file's name, or "" with *reason set.
-std::string writeTemporaryFor(const std::string& path, std::span<const std::uint8_t> bytes, std::string* reason) {
+std::string writeTemporaryFor(SystemFileService& service, const std::string& path, std::span<const std::uint8_t> bytes,
+                              std::string* reason) {
   auto fail = [&](const std::string& what, DWORD err) {
     setReason(reason, what + ": " + systemMessage(err));
     return std::string();
@@ -157,7 +158,7 @@ std::string writeTemporaryFor(const std::string& path, std::span<const std::uint
     if (!file.valid() && ::GetLastError() != ERROR_FILE_EXISTS) break;
   }
   if (!file.valid()) return fail("cannot create a temporary file in " + folderOf(path), pathError(tmp, ::GetLastError()));
-  if (!writeAll(file.get(), bytes.data(), bytes.size()) || !::FlushFileBuffers(file.get())) {
+  if (!writeAll(file.get(), bytes.data(), bytes.size()) || !service.flushFile(tmp, reinterpret_cast<std::intptr_t>(file.get()))) {
     DWORD err = ::GetLastError();
     file.reset();
     ::DeleteFileW(systemPath(tmp).c_str());
@@ -352,12 +353,19 @@ bool SystemFileService::prepareFolder(const std::string& dir, std::string* reaso
   return true;
 }
 
+bool SystemFileService::flushFile(const std::string&, std::intptr_t file) {
+  return ::FlushFileBuffers(reinterpret_cast<HANDLE>(file)) != 0;
+}
+
+// Windows moves with write-through: there is no folder to flush.
+bool SystemFileService::flushFolder(const std::string&, std::string*) { return true; }
+
 bool SystemFileService::writeAtomic(const std::string& path, std::span<const std::uint8_t> bytes, std::string* reason) {
   // The move would put a file in place of a device or a pipe.
   DWORD err = 0;
   if (std::string why = inTheWay(systemPath(path), &err); !why.empty())
     return setReason(reason, "cannot replace " + path + ": " + why);
-  std::string tmp = writeTemporaryFor(path, bytes, reason);
+  std::string tmp = writeTemporaryFor(*this, path, bytes, reason);
   if (tmp.empty()) return false;
   // Write-through: the move is on disk when the call returns (Windows has no folder to flush).
   if (!::MoveFileExW(systemPath(tmp).c_str(), systemPath(path).c_str(),
@@ -373,7 +381,7 @@ std::string SystemFileService::writeNew(const std::function<std::string(int)>& c
                                         std::span<const std::uint8_t> bytes, std::string* reason, int maxTries) {
   if (maxTries < 1) return {};
   std::string path = candidate(0);
-  std::string tmp = writeTemporaryFor(path, bytes, reason);
+  std::string tmp = writeTemporaryFor(*this, path, bytes, reason);
   if (tmp.empty()) return {};
   std::wstring from = systemPath(tmp);
   for (int k = 0; k < maxTries; ++k) {

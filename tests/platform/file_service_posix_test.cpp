@@ -221,6 +221,58 @@ TEST_F(FileServiceTest, AFileRenamedToANewNameNeverReplacesAnother) {
   EXPECT_EQ(readText(dir / "settings.ini"), "damage 3") << "left where it was";
 }
 
+// The flushes that make a write crash-safe, watched through the service's seam: the temporary's
+// bytes go to disk while the target still holds its old contents, then the folder once the
+// target holds the new ones. A flush the system refuses fails the write, leaving the old file
+// and no temporary.
+TEST_F(FileServiceTest, AWriteFlushesItsTemporaryBeforeTheRenameAndTheFolderAfterIt) {
+  struct Watched : SystemFileService {
+    std::string target, folder;
+    std::vector<std::string> steps;
+    bool refuse = false;
+    bool flushFile(const std::string& temporary, std::intptr_t file) override {
+      const bool beside = temporary.rfind(target + std::string(kTemporarySuffix), 0) == 0;
+      steps.push_back(std::string(beside ? "its temporary" : temporary) + " flushed, the target holds \"" +
+                      readText(target) + "\"");
+      return !refuse && SystemFileService::flushFile(temporary, file);
+    }
+    bool flushFolder(const std::string& dir, std::string* reason) override {
+      steps.push_back(std::string(dir == folder ? "its folder" : dir) + " flushed, the target holds \"" +
+                      readText(target) + "\"");
+      return SystemFileService::flushFolder(dir, reason);
+    }
+  } watched;
+  watched.target = dir / "settings.ini";
+  watched.folder = watched.target.substr(0, watched.target.rfind('/'));
+  const std::string bytes = "new";
+  const auto span = std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  struct Case {
+    const char* what;
+    std::function<bool()> write;
+  } cases[] = {
+      {"writeAtomic", [&] { return watched.writeAtomic(watched.target, bytes); }},
+      {"writeNew", [&] { return watched.writeNew([&](int) { return watched.target; }, span) == watched.target; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(watched.target);
+    if (std::string(c.what) == "writeAtomic") writeText(watched.target, "old");
+    const std::string before = readText(watched.target);
+    watched.steps.clear();
+    ASSERT_TRUE(c.write());
+    EXPECT_EQ(watched.steps, (std::vector<std::string>{"its temporary flushed, the target holds \"" + before + "\"",
+                                                        "its folder flushed, the target holds \"new\""}));
+  }
+
+  writeText(watched.target, "old");
+  watched.refuse = true;
+  std::string reason;
+  EXPECT_FALSE(watched.writeAtomic(watched.target, bytes, &reason));
+  EXPECT_NE(reason.find("cannot write"), std::string::npos) << reason;
+  EXPECT_EQ(readText(watched.target), "old");
+  EXPECT_EQ(entries(), std::vector<std::string>{"settings.ini"}) << "no temporary is left";
+}
+
 TEST_F(FileServiceTest, NewFilesNeverReplaceOldOnes) {
   auto name = [&](int k) { return dir / ("car" + (k ? " (" + std::to_string(k + 1) + ")" : std::string()) + ".png"); };
   const std::string first = "first", second = "second";
