@@ -307,6 +307,49 @@ TEST(Level2Torch, WeldsEverySpotWithinReachInOneMove) {
 }
 
 // Releasing a tool leaves half-faded marks as they are; picking it again goes on from there.
+// --- the reach: bounds included ---
+
+// A tool works where its working point lies within its reach of the target on each axis, the
+// bound included: exactly at the reach it works, one unit past it (along either axis) it does not.
+// The reaches are written out here, apart from the station's own table. (The pump is left out:
+// a valve's place comes through the wheel's transform, a hair off whole units, so "exactly at
+// the reach" cannot be hit there; it shares the test of the others.)
+TEST(Level2Reach, AProbeExactlyAtTheReachWorksAndOneUnitPastItDoesNot) {
+  struct Case {
+    const char* tool;
+    int n;
+    float reach;
+    Vec2 (*target)(Driver&);  // the point the tool aims at, as the station works it out
+    bool (*worked)(Driver&);
+  } cases[] = {
+      {"hammer", 1, 10, [](Driver& d) { return d.L()->markPosition(d.L()->dentMarks[0]); },
+       [](Driver& d) { return d.L()->dentInWork == 1; }},
+      {"sponge", 2, 30, [](Driver& d) { return d.L()->markPosition(d.L()->dirtMarks[0]) + aimOffset(2); },
+       [](Driver& d) { return d.L()->dirtMarks[0]->getOpacity() < 255; }},
+      {"nozzle", 5, 20, [](Driver& d) { return d.L()->markPosition(d.L()->fuelCap); },
+       [](Driver& d) { return d.L()->fuelMeter->isVisible(); }},
+  };
+  for (const Case& c : cases)
+    for (float past : {0.0f, 1.0f})
+      for (Vec2 axis : {Vec2{1, 0}, Vec2{0, -1}}) {
+        SCOPED_TRACE(std::string(c.tool) + (past > 0 ? ", one unit past the reach" : ", at the reach") +
+                     (axis.x != 0 ? ", across" : ", down"));
+        Driver d(5);
+        d.settle();
+        d.pick(c.n);
+        const Vec2 target = c.target(d);
+        const Vec2 off{axis.x * (c.reach + past), axis.y * (c.reach + past)};
+        d.moveTo(target + off - probeOffset(c.n));
+        if (!c.worked(d)) {
+          // The probe stays where the move put it: exactly that far from the target.
+          const Vec2 at = d.L()->probe->getPosition();
+          EXPECT_EQ(at.x - target.x, off.x);
+          EXPECT_EQ(at.y - target.y, off.y);
+        }
+        EXPECT_EQ(c.worked(d), past == 0);
+      }
+}
+
 TEST(Level2Release, HalfFadedMarksKeepTheirOpacity) {
   Driver d(5);
   d.settle();
