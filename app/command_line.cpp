@@ -8,6 +8,8 @@
 #include <optional>
 #include <string_view>
 
+#include "gamedata/car_tables.h"
+
 namespace game {
 namespace {
 
@@ -70,6 +72,8 @@ std::string applySize(const std::string& v, int& w, int& h) {
 
 using D = InDefaults;
 
+static_assert(gamedata::kCarCount == 10, "the help of --car below says 1 to 10: give it the new number of cars");
+
 const Option kOptions[] = {
     {"window", "WxH", "the window's size (default 1280x720)", Scope::window, D::yes, nullptr,
      [](CommandLine& o, const std::string& v) { return applySize(v, o.windowWidth, o.windowHeight); }},
@@ -126,7 +130,8 @@ const Option kOptions[] = {
     {"car", "N", "with --start: the car, 1 to 10 (default 1)", Scope::any, D::no, nullptr,
      [](CommandLine& o, const std::string& v) {
        int c = 0;
-       if (!parseNumber(v, c) || c < 1 || c > 10) return "\"" + v + "\" is not a car number from 1 to 10";
+       if (!parseNumber(v, c) || !gamedata::isCarNumber(c))
+         return "\"" + v + "\" is not a car number from 1 to " + std::to_string(gamedata::kCarCount);
        o.car = c;
        return std::string();
      }},

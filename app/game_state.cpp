@@ -9,8 +9,8 @@
 int Which_Car = 1;
 int Car_Texture = 0;
 int Car_Rymes_Color = 1;
-eng::Vec2 Car_Front_Wheel[15];
-eng::Vec2 Car_Back_Wheel[15];
+eng::Vec2 Car_Front_Wheel[game::kCarCount + 1];
+eng::Vec2 Car_Back_Wheel[game::kCarCount + 1];
 std::vector<eng::Color3B> Color_Code;
 std::vector<eng::Color3B> Common_Color_Code;
 bool isMusicOn = true;
@@ -57,6 +57,13 @@ eng::Color3B colourAt(const std::vector<eng::Color3B>& list, int index) {
     return eng::Color3B::white();
   }
   return list[static_cast<std::size_t>(index)];
+}
+
+int carInGarage(const char* screen) {
+  if (gamedata::isCarNumber(Which_Car)) return Which_Car;
+  eng::log::error(std::string(screen) + ": car number " + std::to_string(Which_Car) + " is not 1-" +
+                  std::to_string(kCarCount) + "; showing car 1");
+  return 1;
 }
 
 PaintedBodyRecord& paintedBody() {

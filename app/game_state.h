@@ -9,15 +9,15 @@
 #include "engine/core/math.h"
 #include "gamedata/car_tables.h"
 
-// The chosen car, 1-10.
+// The chosen car, 1 to kCarCount.
 extern int Which_Car;
 // The sticker number chosen at station 4 (0 = none).
 extern int Car_Texture;
 // The rim colour number, 1-based into Common_Color_Code.
 extern int Car_Rymes_Color;
-// Wheel centres in the body image's own coordinates; entries 1-10 used.
-extern eng::Vec2 Car_Front_Wheel[15];
-extern eng::Vec2 Car_Back_Wheel[15];
+// Wheel centres in the body image's own coordinates, entry n for car n (entry 0 unused).
+extern eng::Vec2 Car_Front_Wheel[gamedata::kCarCount + 1];
+extern eng::Vec2 Car_Back_Wheel[gamedata::kCarCount + 1];
 // Body colour of each car: entry n - 1 for car n.
 extern std::vector<eng::Color3B> Color_Code;
 // The paint colours of station 4; grows by ten each time station 4 is built.
@@ -39,6 +39,9 @@ void fillCarTables();
 void appendPaintColours();
 // The splash screen: the seven links, appended.
 void appendMoreAppLinks();
+// The car a station being built shows: Which_Car when it is a car number; otherwise one message
+// naming the screen and the number, and car 1, rather than a read past the per-car tables.
+int carInGarage(const char* screen);
 // A bounds-tested colour lookup: an index outside the list is reported and gives white.
 eng::Color3B colourAt(const std::vector<eng::Color3B>& list, int index);
 

@@ -16,11 +16,14 @@ inline constexpr eng::Size kCarPartSize{800, 394};
 // The fault the x-ray lens looks for (game layer).
 inline constexpr eng::Vec2 kXrayTargetPos{281, 247};
 
-// On the part.
-inline constexpr std::array<eng::Vec2, 4> kScrews{{{121, 280}, {691, 280}, {120, 88}, {691, 88}}};
-inline constexpr std::array<eng::Vec2, 4> kScrewTurns{{{127, 285}, {696, 285}, {127, 95}, {696, 95}}};
-inline constexpr std::array<eng::Vec2, 4> kSprayMarks{{{219, 281}, {298, 75}, {680, 158}, {476, 257}}};
-inline constexpr std::array<eng::Vec2, 3> kWipeMarks{{{334, 275}, {490, 79}, {143, 179}}};
+// On the part: the screws (each with its turning picture) and the two kinds of mark.
+inline constexpr int kScrewCount = 4;
+inline constexpr int kSprayMarkCount = 4;
+inline constexpr int kWipeMarkCount = 3;
+inline constexpr std::array<eng::Vec2, kScrewCount> kScrews{{{121, 280}, {691, 280}, {120, 88}, {691, 88}}};
+inline constexpr std::array<eng::Vec2, kScrewCount> kScrewTurns{{{127, 285}, {696, 285}, {127, 95}, {696, 95}}};
+inline constexpr std::array<eng::Vec2, kSprayMarkCount> kSprayMarks{{{219, 281}, {298, 75}, {680, 158}, {476, 257}}};
+inline constexpr std::array<eng::Vec2, kWipeMarkCount> kWipeMarks{{{334, 275}, {490, 79}, {143, 179}}};
 
 // The wire puzzle (zoom layer): the two boxes, each wire's left and right end and joined wire.
 inline constexpr eng::Vec2 kLeftBoxPos{267, 314};

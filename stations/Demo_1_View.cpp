@@ -25,8 +25,9 @@ bool Demo_1_View::init(bool photoWritten) {
   saved_ = false;
   game::paintedBody() = {};
   int n = Which_Car;
-  if (n < 1 || n > game::kCarCount) {
-    eng::log::error("Demo_1_View: car number " + std::to_string(n) + " is not 1-10; nothing is cut out");
+  if (!gamedata::isCarNumber(n)) {
+    eng::log::error("Demo_1_View: car number " + std::to_string(n) + " is not 1-" + std::to_string(game::kCarCount) +
+                    "; nothing is cut out");
     return true;
   }
 

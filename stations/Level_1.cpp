@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "app/car_assembly.h"
+#include "app/game_state.h"
 #include "app/helper_class.h"
 #include "app/metrics.h"
 #include "app/picture_names.h"
@@ -54,7 +55,7 @@ bool Level_1::init() {
   boomSign = addChild(Sprite::create("Level_1_Boom.png"), 0);
   boomSign->setPosition(game::viewPosition(1400, 350));
 
-  const int n = Which_Car;
+  const int n = game::carInGarage("Level_1");
   const Vec2 stop = carStops[static_cast<std::size_t>(n)];
   carLayers = game::addCar(gameLayer, 0, n, {1, 0});
 

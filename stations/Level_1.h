@@ -36,9 +36,9 @@ class Level_1 : public ScreenLayer {
   void onTouchesEnded(const eng::Touches& touches) override;
   void onKeyReleased(int keyCode) override;
 
-  // Where the body's bottom-right corner stops, per car number (entries 1-10 used); the car
-  // keeps this y all through the drive.
-  static constexpr std::array<eng::Vec2, 15> carStops =
+  // Where the body's bottom-right corner stops, by car number; the car keeps this y all through
+  // the drive.
+  static constexpr gamedata::ByCarNumber<eng::Vec2> carStops =
       gamedata::byCarNumber(&gamedata::CarData::station1Stop);
   // The crash bursts, in the order they go off (view positions).
   static constexpr std::array<eng::Vec2, 5> burstPositions{{

@@ -1,5 +1,6 @@
 #include "stations/Level_2.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -39,11 +40,7 @@ std::vector<std::string> Level_2::pictures() {
 }
 
 bool Level_2::init() {
-  car_ = Which_Car;
-  if (car_ < 1 || car_ > game::kCarCount) {
-    eng::log::error("Level_2: car number " + std::to_string(car_) + " is not 1-10; showing car 1");
-    car_ = 1;
-  }
+  car_ = game::carInGarage("Level_2");
 
   registerTouchListener();
   registerKeyListener();
@@ -169,10 +166,12 @@ void Level_2::buildMarks() {
     mark->setOpacity(game::opacity::untouched);
     return mark;
   };
-  for (int k = 1; k <= 5; ++k) {
-    if (k <= 2) dentMarks[k - 1] = addMark(game::numbered("View_2_Hummer_Obj_", k), row.dents[k - 1]);
-    if (k <= 4) dirtMarks[k - 1] = addMark(game::numbered("View_2_Sponge_Dart_", k), row.dirt[k - 1]);
-    weldMarks[k - 1] = addMark(game::numbered("View_2_Welding_Obj_", k), row.welds[k - 1]);
+  // Added in turns (dent k, dirt mark k, weld spot k) as far as each kind goes: the order they are
+  // drawn in.
+  for (int k = 1; k <= std::max({kDentCount, kDirtCount, kWeldCount}); ++k) {
+    if (k <= kDentCount) dentMarks[k - 1] = addMark(game::numbered("View_2_Hummer_Obj_", k), row.dents[k - 1]);
+    if (k <= kDirtCount) dirtMarks[k - 1] = addMark(game::numbered("View_2_Sponge_Dart_", k), row.dirt[k - 1]);
+    if (k <= kWeldCount) weldMarks[k - 1] = addMark(game::numbered("View_2_Welding_Obj_", k), row.welds[k - 1]);
   }
   fuelCap = addMark("View_2_Fuel_obj.png", row.fuelCap);
 }
@@ -246,36 +245,12 @@ void Level_2::pickTool(int i, Vec2 t) {
   selectedTool = i;
 }
 
-void Level_2::startHints(int i) {
-  auto blink = [this](int k, Vec2 at) { hintHelpers[k - 1]->blink_hint_2(0, at.x, at.y); };
-  switch (i) {
-    case kHammer:
-      for (int k = 1; k <= 2; ++k) blink(k, markPosition(dentMarks[k - 1]));
-      break;
-    case kSponge:
-      for (int k = 1; k <= 4; ++k) blink(k, markPosition(dirtMarks[k - 1]));
-      break;
-    case kTorch:
-      for (int k = 1; k <= 5; ++k) blink(k, markPosition(weldMarks[k - 1]));
-      break;
-    case kPump:
-      if (carLayers.frontWheel->getOpacity() == game::opacity::untouched) blink(1, valvePosition(frontValve));
-      if (carLayers.backWheel->getOpacity() == game::opacity::untouched) blink(2, valvePosition(backValve));
-      break;
-    case kNozzle:
-      blink(1, markPosition(fuelCap) + kFuelHintOffset);
-      break;
-    default:
-      break;
-  }
-}
-
 void Level_2::dropTool(int n) {
   game::stopEffect(weldSoundId);
   panelIcons[n - 1]->setVisible(true);
   game::park(tools[n - 1]);
   selectedTool = 0;
-  for (int k = 1; k <= kToolHints[n]; ++k) hintHelpers[k - 1]->hide_hint();
+  for (int k = 1; k <= ruleOf(n).hintCount; ++k) hintHelpers[k - 1]->hide_hint();
 }
 
 void Level_2::completeTask() {

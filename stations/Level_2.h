@@ -48,14 +48,14 @@ class Level_2 : public ScreenLayer {
   eng::Sprite* backValve = nullptr;
   eng::Sprite* frontTyreCover = nullptr;
   eng::Sprite* backTyreCover = nullptr;
-  eng::Sprite* dentMarks[2] = {};
-  eng::Sprite* dirtMarks[4] = {};
-  eng::Sprite* weldMarks[5] = {};
+  eng::Sprite* dentMarks[level2::kDentCount] = {};
+  eng::Sprite* dirtMarks[level2::kDirtCount] = {};
+  eng::Sprite* weldMarks[level2::kWeldCount] = {};
   eng::Sprite* fuelCap = nullptr;
-  eng::Vec2 panelSlots[5];
-  eng::Sprite* panelDiscs[5] = {};
-  eng::Sprite* panelIcons[5] = {};
-  eng::Sprite* tools[5] = {};
+  eng::Vec2 panelSlots[level2::kToolCount];
+  eng::Sprite* panelDiscs[level2::kToolCount] = {};
+  eng::Sprite* panelIcons[level2::kToolCount] = {};
+  eng::Sprite* tools[level2::kToolCount] = {};  // tool i at i - 1
   eng::Sprite* weldFlame = nullptr;
   eng::Sprite* fuelFlow = nullptr;
   eng::Sprite* airMeter = nullptr;
@@ -68,13 +68,13 @@ class Level_2 : public ScreenLayer {
 
   // The per-car tables (data in Level_2_tables.h).
   static constexpr const level2::PointTable& carTargets = level2::kCarTargets;
-  static constexpr const std::array<level2::MarkRow, 15>& markTable = level2::kMarkTable;
+  static constexpr const gamedata::ByCarNumber<level2::MarkRow>& markTable = level2::kMarkTable;
   static constexpr const level2::PointTable& backPumpPoints = level2::kBackPumpPoints;
   static constexpr const level2::PointTable& frontPumpPoints = level2::kFrontPumpPoints;
   static constexpr const level2::PointTable& fuelPoints = level2::kFuelPoints;
 
-  int selectedTool = 0;  // 0: none; 1-5: the tool in hand
-  int tasksDone = 0;     // 0-5
+  int selectedTool = 0;  // 0: none; else the tool in hand (level2::Tool)
+  int tasksDone = 0;     // 0 to kToolCount
   int dentInWork = 0;    // 1 or 2: the dent the hammer struck last
   unsigned weldSoundId = 0;
 
@@ -104,9 +104,10 @@ class Level_2 : public ScreenLayer {
   void buildGauges();
   void buildMarks();
 
-  // Touch began on disc i (1-5): the tool goes into the hand and its hints start.
+  // Touch began on disc i: the tool goes into the hand and its hints start.
   void pickTool(int i, eng::Vec2 t);
   void startHints(int i);
+  void blinkHint(int k, eng::Vec2 at);
   // Touch ended with tool n in hand: the tool goes back to the panel.
   void dropTool(int n);
   // The end of a task; after the fifth the next button and the full-screen burst.
@@ -114,13 +115,26 @@ class Level_2 : public ScreenLayer {
   // A finished task's panel: icon and disc at opacity 150, icon shown, tool parked.
   void closePanel(int i);
 
-  // The work rules of the five tools, run on every move with the tool in hand at t.
+  // What each tool does, by its number: its work rule, run on every move with the tool in hand,
+  // and its hints, started when it is picked up (the table is in Level_2_tools.cpp).
+  struct ToolRule {
+    int tool;                            // the tool's number: the row's label
+    void (Level_2::*move)(eng::Vec2 t);  // a move with the tool in hand at t
+    void (Level_2::*hints)();            // the hints started when it is picked up
+    int hintCount;                       // how many hint helpers those use, from the first
+  };
+  static const ToolRule& ruleOf(int tool);
   void workTool(int n, eng::Vec2 t);
   void hammerMove(eng::Vec2 t);
+  void hammerHints();
   void spongeMove(eng::Vec2 t);
+  void spongeHints();
   void torchMove(eng::Vec2 t);
+  void torchHints();
   void pumpMove(eng::Vec2 t);
+  void pumpHints();
   void nozzleMove(eng::Vec2 t);
+  void nozzleHints();
   void strikeDent(int k, eng::Vec2 at);
   void dentStep();
   void pumpTyre(bool front, eng::Vec2 valveAt);

@@ -1,10 +1,11 @@
 #pragma once
 // The repair bay's numbers, all in one place: where each car stops, where its dents, dirt marks,
 // weld spots and fuel cap lie on the body, where the pump and the nozzle rest while they work, the
-// tool panel, and how each tool reaches its targets. Per-car tables hold 15 entries indexed by the
-// car number; entries 1-10 are used and entry 0 is never read. The per-car numbers and the
-// tools' reach come from gamedata/, which the art generator reads too.
+// tool panel, and how each tool reaches its targets. Per-car tables are indexed by the car number
+// (entry 0 is never read); per-tool tables by the tool's number on the panel. The per-car numbers
+// and the tools' reach come from gamedata/, which the art generator reads too.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -15,7 +16,7 @@
 namespace level2 {
 
 using eng::Vec2;
-using PointTable = std::array<Vec2, 15>;
+using PointTable = gamedata::ByCarNumber<Vec2>;
 
 // Where the car body stops (design positions).
 inline constexpr PointTable kCarTargets = gamedata::byCarNumber(&gamedata::CarData::bodyCentre);
@@ -30,40 +31,48 @@ inline constexpr PointTable kFrontPumpPoints = gamedata::byCarNumber(&gamedata::
 inline constexpr PointTable kFuelPoints = gamedata::byCarNumber(&gamedata::CarData::fuelRest);
 
 // One car's marks, in the body image's own coordinates (origin at its bottom-left corner).
+using gamedata::kDentCount;
+using gamedata::kDirtCount;
+using gamedata::kWeldCount;
 struct MarkRow {
-  std::array<Vec2, 2> dents;
-  std::array<Vec2, 4> dirt;
-  std::array<Vec2, 5> welds;
+  std::array<Vec2, kDentCount> dents;
+  std::array<Vec2, kDirtCount> dirt;
+  std::array<Vec2, kWeldCount> welds;
   Vec2 fuelCap;
 };
 
-constexpr std::array<MarkRow, 15> markTableOfAllCars() {
-  std::array<MarkRow, 15> t{};
+constexpr gamedata::ByCarNumber<MarkRow> markTableOfAllCars() {
+  gamedata::ByCarNumber<MarkRow> t{};
   for (int n = 1; n <= gamedata::kCarCount; ++n) {
     const gamedata::CarData& c = gamedata::car(n);
     t[static_cast<std::size_t>(n)] = {c.dents, c.dirt, c.welds, c.fuelCap};
   }
   return t;
 }
-inline constexpr std::array<MarkRow, 15> kMarkTable = markTableOfAllCars();
+inline constexpr gamedata::ByCarNumber<MarkRow> kMarkTable = markTableOfAllCars();
 
-// The tool panel along the top edge: the five discs' resting places.
-inline constexpr std::array<Vec2, 5> kPanelSlots = {{{265, 581}, {411, 581}, {557, 581}, {703, 581}, {849, 581}}};
+// The tools, numbered as the panel: 1 hammer, 2 sponge, 3 welding torch, 4 air pump, 5 fuel nozzle.
+using Tool = gamedata::Station2Tool;
+using gamedata::kNoTool;
+using gamedata::kHammer;
+using gamedata::kSponge;
+using gamedata::kTorch;
+using gamedata::kPump;
+using gamedata::kNozzle;
+inline constexpr int kToolCount = gamedata::kStation2ToolCount;
+
+// The tool panel along the top edge: the discs' resting places, slot i - 1 for tool i.
+inline constexpr std::array<Vec2, kToolCount> kPanelSlots = {{{265, 581}, {411, 581}, {557, 581}, {703, 581}, {849, 581}}};
+static_assert(std::ranges::none_of(kPanelSlots, [](Vec2 v) { return v == Vec2{}; }), "every tool has its panel slot");
 // Discs start this far above their slots and drop in one after another.
 inline constexpr float kDiscDropHeight = 500;
 inline constexpr float kDiscFirstDelay = 0.5f;
 inline constexpr float kDiscDelayStep = 0.3f;
 inline constexpr float kDiscDropTime = 0.5f;
 
-// The tools, numbered as the panel: 1 hammer, 2 sponge, 3 welding torch, 4 air pump, 5 fuel nozzle.
-enum Tool { kNoTool = 0, kHammer = 1, kSponge = 2, kTorch = 3, kPump = 4, kNozzle = 5 };
-inline constexpr int kToolCount = 5;
-// How many hint helpers each tool uses (one per target): hammer 2, sponge 4, torch 5, pump 2, nozzle 1.
-inline constexpr std::array<int, 6> kToolHints = {0, 2, 4, 5, 2, 1};
-
 // How a tool in hand reaches its targets (held, drawn and tested as the shared tool table says).
 using gamedata::ToolReach;
-inline constexpr const std::array<ToolReach, 6>& kToolReach = gamedata::kStation2Tools;
+inline constexpr const std::array<ToolReach, kToolCount + 1>& kToolReach = gamedata::kStation2Tools;
 
 // The hammer: after a strike it sits this far from the dent and swings four times; the dent
 // shrinks by kDentShrink every kDentStepTime, four steps, with touch off meanwhile.

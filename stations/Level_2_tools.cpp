@@ -3,7 +3,9 @@
 // against the tool's targets, whose positions are worked out anew on every move (the car may
 // still be driving in).
 
+#include <array>
 #include <cmath>
+#include <type_traits>
 
 #include "app/game_state.h"
 #include "app/helper_class.h"
@@ -26,23 +28,40 @@ bool Level_2::soundTimerIdle() const { return airMeter->getNumberOfRunningAction
 
 void Level_2::runSoundTimer(float seconds) { airMeter->runAction(eng::delayTime(seconds)); }
 
+const Level_2::ToolRule& Level_2::ruleOf(int tool) {
+  static constexpr std::array<ToolRule, kToolCount + 1> kRules{{
+      {},  // no tool
+      {.tool = kHammer, .move = &Level_2::hammerMove, .hints = &Level_2::hammerHints, .hintCount = kDentCount},
+      {.tool = kSponge, .move = &Level_2::spongeMove, .hints = &Level_2::spongeHints, .hintCount = kDirtCount},
+      {.tool = kTorch, .move = &Level_2::torchMove, .hints = &Level_2::torchHints, .hintCount = kWeldCount},
+      {.tool = kPump, .move = &Level_2::pumpMove, .hints = &Level_2::pumpHints, .hintCount = 2},
+      {.tool = kNozzle, .move = &Level_2::nozzleMove, .hints = &Level_2::nozzleHints, .hintCount = 1},
+  }};
+  static_assert(gamedata::numberedInOrder(kRules, &ToolRule::tool, kNoTool),
+                "one rule per tool of station 2, labelled in order after the unused row 0");
+  static_assert(gamedata::noneAbove(kRules, &ToolRule::hintCount, static_cast<int>(std::extent_v<decltype(hintHelpers)>)),
+                "a tool uses more hint helpers than the station has");
+  return kRules[static_cast<std::size_t>(tool)];
+}
+
 void Level_2::workTool(int n, Vec2 t) {
   probe->setPosition(t + kToolReach[n].probeOffset);
-  switch (n) {
-    case kHammer: hammerMove(t); break;
-    case kSponge: spongeMove(t); break;
-    case kTorch: torchMove(t); break;
-    case kPump: pumpMove(t); break;
-    case kNozzle: nozzleMove(t); break;
-    default: break;
-  }
+  (this->*ruleOf(n).move)(t);
 }
+
+void Level_2::startHints(int i) { (this->*ruleOf(i).hints)(); }
+
+void Level_2::blinkHint(int k, Vec2 at) { hintHelpers[k - 1]->blink_hint_2(0, at.x, at.y); }
 
 // --- the hammer: a strike when the probe comes within 10 of a dent ---
 
+void Level_2::hammerHints() {
+  for (int k = 1; k <= kDentCount; ++k) blinkHint(k, markPosition(dentMarks[k - 1]));
+}
+
 void Level_2::hammerMove(Vec2) {
   const ToolReach& r = kToolReach[kHammer];
-  for (int k = 1; k <= 2; ++k) {
+  for (int k = 1; k <= kDentCount; ++k) {
     Vec2 p = markPosition(dentMarks[k - 1]);
     if (probeWithin(p + r.targetOffset, r.reach)) strikeDent(k, p);
   }
@@ -67,15 +86,16 @@ void Level_2::strikeDent(int k, Vec2 at) {
 }
 
 void Level_2::dentStep() {
-  if (dentInWork < 1 || dentInWork > 2) return;
+  if (dentInWork < 1 || dentInWork > kDentCount) return;
   Sprite* dent = dentMarks[dentInWork - 1];
   dent->setScale(dent->getScale() - kDentShrink);
   if (dent->getScale() < 0.1f) {
     game::park(dent);
     dent->setOpacity(game::opacity::treated);
   }
-  if (dentMarks[0]->getOpacity() == game::opacity::treated && dentMarks[1]->getOpacity() == game::opacity::treated &&
-      panelDiscs[kHammer - 1]->getOpacity() != game::opacity::taskDone) {
+  bool allOut = true;
+  for (Sprite* d : dentMarks) allOut = allOut && d->getOpacity() == game::opacity::treated;
+  if (allOut && panelDiscs[kHammer - 1]->getOpacity() != game::opacity::taskDone) {
     completeTask();
     selectedTool = 0;
     closePanel(kHammer);
@@ -84,9 +104,13 @@ void Level_2::dentStep() {
 
 // --- the sponge: each hitting move wipes 5 off a dirt mark ---
 
+void Level_2::spongeHints() {
+  for (int k = 1; k <= kDirtCount; ++k) blinkHint(k, markPosition(dirtMarks[k - 1]));
+}
+
 void Level_2::spongeMove(Vec2) {
   const ToolReach& r = kToolReach[kSponge];
-  for (int k = 1; k <= 4; ++k) {
+  for (int k = 1; k <= kDirtCount; ++k) {
     Sprite* mark = dirtMarks[k - 1];
     Vec2 p = markPosition(mark);
     if (!probeWithin(p + r.targetOffset, r.reach)) continue;
@@ -115,13 +139,17 @@ void Level_2::spongeMove(Vec2) {
 
 // --- the welding torch: sounds on every move, welds every spot within reach ---
 
+void Level_2::torchHints() {
+  for (int k = 1; k <= kWeldCount; ++k) blinkHint(k, markPosition(weldMarks[k - 1]));
+}
+
 void Level_2::torchMove(Vec2) {
   const ToolReach& r = kToolReach[kTorch];
   if (soundTimerIdle()) {
     weldSoundId = game::playEffect("sponge_roller.mp3");
     runSoundTimer(kTorchSoundTime);
   }
-  for (int k = 1; k <= 5; ++k) {
+  for (int k = 1; k <= kWeldCount; ++k) {
     Sprite* spot = weldMarks[k - 1];
     Vec2 p = markPosition(spot);
     if (!probeWithin(p + r.targetOffset, r.reach)) continue;
@@ -145,6 +173,12 @@ void Level_2::torchMove(Vec2) {
 }
 
 // --- the air pump: front tyre first when both valves are within reach ---
+
+// Only the tyres that still need air blink.
+void Level_2::pumpHints() {
+  if (carLayers.frontWheel->getOpacity() == game::opacity::untouched) blinkHint(1, valvePosition(frontValve));
+  if (carLayers.backWheel->getOpacity() == game::opacity::untouched) blinkHint(2, valvePosition(backValve));
+}
 
 void Level_2::pumpMove(Vec2) {
   const ToolReach& r = kToolReach[kPump];
@@ -195,6 +229,8 @@ void Level_2::tyreEnd(bool front) {
 }
 
 // --- the fuel nozzle: one filling when the probe reaches the fuel cap ---
+
+void Level_2::nozzleHints() { blinkHint(1, markPosition(fuelCap) + kFuelHintOffset); }
 
 void Level_2::nozzleMove(Vec2) {
   const ToolReach& r = kToolReach[kNozzle];

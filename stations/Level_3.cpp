@@ -1,6 +1,9 @@
 #include "stations/Level_3.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -74,7 +77,7 @@ bool Level_3::init() {
   carPart = part.get();
   setup();
 
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < kToolCount; ++i) {
     panelSlots[i] = kPanelSlots[i];
     auto* disc = gameLayer->addChild(Sprite::create("Panel_Round_Common.png"), 10);
     disc->setPosition(panelSlots[i].x, panelSlots[i].y + kDiscDropHeight);
@@ -92,7 +95,7 @@ bool Level_3::init() {
     game::park(tools[i]);
   }
 
-  sprayCloud = tools[1]->addChild(Sprite::create("View_3_Move_Obj_2_1.png"));
+  sprayCloud = tools[kSpray - 1]->addChild(Sprite::create("View_3_Move_Obj_2_1.png"));
   sprayCloud->setPosition(kSprayCloudPos);
   sprayCloud->setVisible(true);
   std::vector<std::string> cloud{"View_3_Move_Obj_2_1.png", "View_3_Move_Obj_2_2.png"};
@@ -103,19 +106,26 @@ bool Level_3::init() {
   probe->setScale(0.5f);
   probe->setVisible(false);
 
-  for (int i = 0; i < 4; ++i) {
-    screws[i] = carPart->addChild(Sprite::create("View_3_Screw_Main.png"), 0);
-    sprayMarks[i] = carPart->addChild(Sprite::create(game::numbered("View_3_Spray_Dart_", i + 1)), 0);
-    if (i < 3) wipeMarks[i] = carPart->addChild(Sprite::create(game::numbered("View_3_Zadu_Dart_", i + 1)), 0);
-    screwTurns[i] = carPart->addChild(Sprite::create("View_3_Screw_Ani_1.png"), 3);
-    screwTurns[i]->setVisible(false);
+  // Added in turns (screw i, spray mark i, wipe mark i, turning screw i) as far as each kind goes:
+  // the order they are drawn in.
+  const int rounds = std::max({kScrewCount, kSprayMarkCount, kWipeMarkCount});
+  for (int i = 0; i < rounds; ++i) {
+    if (i < kScrewCount) screws[i] = carPart->addChild(Sprite::create("View_3_Screw_Main.png"), 0);
+    if (i < kSprayMarkCount)
+      sprayMarks[i] = carPart->addChild(Sprite::create(game::numbered("View_3_Spray_Dart_", i + 1)), 0);
+    if (i < kWipeMarkCount)
+      wipeMarks[i] = carPart->addChild(Sprite::create(game::numbered("View_3_Zadu_Dart_", i + 1)), 0);
+    if (i < kScrewCount) {
+      screwTurns[i] = carPart->addChild(Sprite::create("View_3_Screw_Ani_1.png"), 3);
+      screwTurns[i]->setVisible(false);
+    }
   }
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < kScrewCount; ++i) {
     screws[i]->setPosition(kScrews[i]);
     screwTurns[i]->setPosition(kScrewTurns[i]);
-    sprayMarks[i]->setPosition(kSprayMarks[i]);
-    if (i < 3) wipeMarks[i]->setPosition(kWipeMarks[i]);
   }
+  for (int i = 0; i < kSprayMarkCount; ++i) sprayMarks[i]->setPosition(kSprayMarks[i]);
+  for (int i = 0; i < kWipeMarkCount; ++i) wipeMarks[i]->setPosition(kWipeMarks[i]);
 
   xrayTarget = gameLayer->addChild(Sprite::create("View_3_Move_Obj_4_1.png"), 2);
   xrayTarget->setPosition(kXrayTargetPos);
@@ -184,7 +194,7 @@ void Level_3::onTouchesBegan(const Touches& touches) {
 
 void Level_3::fingerDown(Vec2 t) {
   // Every matching disc is handled, so a later one overrides the selection.
-  for (int i = 1; i <= 4; ++i) {
+  for (int i = 1; i <= kToolCount; ++i) {
     Sprite* disc = panelDiscs[i - 1];
     if (disc->getBoundingBox().containsPoint(t) && disc->getOpacity() == game::opacity::untouched) pickDisc(i, t);
   }
@@ -195,22 +205,42 @@ void Level_3::pickDisc(int tool, Vec2 t) {
   selectedTool = tool;
   panelIcons[tool - 1]->setVisible(false);
   tools[tool - 1]->setPosition(t + kToolOffset);
-  auto blinkAt = [this](int k, Vec2 p) { hint(k)->blink_hint_2(0, p.x, p.y); };
-  switch (tool) {
-    case 1:
-      for (int k = 1; k <= 4; ++k) blinkAt(k, inGameLayer(screws[k - 1]));
-      break;
-    case 2:
-      for (int k = 1; k <= 4; ++k) blinkAt(k, inGameLayer(sprayMarks[k - 1]));
-      break;
-    case 3:
-      for (int k = 1; k <= 3; ++k) blinkAt(k, inGameLayer(wipeMarks[k - 1]));
-      break;
-    case 4:
-      blinkAt(1, xrayTarget->getPosition());
-      break;
-  }
+  (this->*ruleOf(tool).hints)();
 }
+
+const Level_3::ToolRule& Level_3::ruleOf(int tool) {
+  static constexpr std::array<ToolRule, kToolCount + 1> kRules{{
+      {},  // no tool
+      {.tool = kScrewTool, .move = &Level_3::moveScrewTool, .hints = &Level_3::screwHints,
+       .hintsHiddenOnRelease = kScrewCount},
+      {.tool = kSpray, .move = &Level_3::moveSpray, .hints = &Level_3::sprayHints,
+       .hintsHiddenOnRelease = kSprayMarkCount},
+      {.tool = kWiper, .move = &Level_3::moveWiper, .hints = &Level_3::wiperHints,
+       .hintsHiddenOnRelease = kWipeMarkCount},
+      {.tool = kXray, .move = &Level_3::moveXray, .hints = &Level_3::xrayHints, .hintsHiddenOnRelease = 0},
+  }};
+  static_assert(gamedata::numberedInOrder(kRules, &ToolRule::tool, 0),
+                "one rule per tool of station 3, labelled in order after the unused row 0");
+  static_assert(gamedata::noneAbove(kRules, &ToolRule::hintsHiddenOnRelease, static_cast<int>(std::extent_v<decltype(hintHelpers)>)),
+                "a tool uses more hint helpers than the station has");
+  return kRules[static_cast<std::size_t>(tool)];
+}
+
+void Level_3::blinkHint(int k, Vec2 at) { hint(k)->blink_hint_2(0, at.x, at.y); }
+
+void Level_3::screwHints() {
+  for (int k = 1; k <= kScrewCount; ++k) blinkHint(k, inGameLayer(screws[k - 1]));
+}
+
+void Level_3::sprayHints() {
+  for (int k = 1; k <= kSprayMarkCount; ++k) blinkHint(k, inGameLayer(sprayMarks[k - 1]));
+}
+
+void Level_3::wiperHints() {
+  for (int k = 1; k <= kWipeMarkCount; ++k) blinkHint(k, inGameLayer(wipeMarks[k - 1]));
+}
+
+void Level_3::xrayHints() { blinkHint(1, xrayTarget->getPosition()); }
 
 void Level_3::onTouchesMoved(const Touches& touches) {
   if (touches.empty() || isReviewRunning) return;
@@ -225,20 +255,15 @@ void Level_3::onTouchesMoved(const Touches& touches) {
 }
 
 void Level_3::fingerMoved(Vec2 t) {
-  if (selectedTool < 1 || selectedTool > 4) return;
+  if (selectedTool < 1 || selectedTool > kToolCount) return;
   tools[selectedTool - 1]->setPosition(t + kToolOffset);
-  switch (selectedTool) {
-    case 1: moveScrewTool(t); break;
-    case 2:
-    case 3: moveMarkTool(selectedTool, t); break;
-    case 4: moveXray(t); break;
-  }
+  (this->*ruleOf(selectedTool).move)(t);
 }
 
 void Level_3::moveScrewTool(Vec2 t) {
-  probe->setPosition(t + kProbe[0].offset);
-  probe->setScale(kProbe[0].scale);
-  for (int k = 1; k <= 4; ++k) {
+  probe->setPosition(t + kProbe[kScrewTool].offset);
+  probe->setScale(kProbe[kScrewTool].scale);
+  for (int k = 1; k <= kScrewCount; ++k) {
     Sprite* screw = screws[k - 1];
     Vec2 p = inGameLayer(screw);
     Vec2 q = probe->getPosition();
@@ -250,7 +275,7 @@ void Level_3::moveScrewTool(Vec2 t) {
     game::park(probe);
     Sprite* turn = screwTurns[k - 1];
     turn->setVisible(true);
-    game::park(tools[0]);
+    game::park(tools[kScrewTool - 1]);
     turn->stopAllActions();
     turn->runAction(seq(repeat(animate(screwTurnFrames(), kScrewTurnFrameTime), kScrewTurnRounds),
                         moveTo(0, game::parkingPoint()), callFunc([this] { screwStepEnd(); })));
@@ -263,24 +288,28 @@ void Level_3::moveScrewTool(Vec2 t) {
 }
 
 void Level_3::screwStepEnd() {
-  panelIcons[0]->setVisible(true);
+  panelIcons[kScrewTool - 1]->setVisible(true);
   for (Sprite* s : screws)
     if (s->getOpacity() != game::opacity::treated) return;
-  if (panelDiscs[0]->getOpacity() == game::opacity::taskDone) return;  // each task completes once
-  finishTask(1);
+  if (panelDiscs[kScrewTool - 1]->getOpacity() == game::opacity::taskDone) return;  // each task completes once
+  finishTask(kScrewTool);
 }
 
+void Level_3::moveSpray(Vec2 t) { moveMarkTool(kSpray, t); }
+
+void Level_3::moveWiper(Vec2 t) { moveMarkTool(kWiper, t); }
+
 void Level_3::moveMarkTool(int tool, Vec2 t) {
-  const ProbeRule& rule = kProbe[tool - 1];
+  const ProbeRule& rule = kProbe[tool];
   probe->setPosition(t + rule.offset);
   probe->setScale(rule.scale);
-  bool spray = tool == 2;
+  bool spray = tool == kSpray;
   if (spray && soundTimerIdle()) {
     game::playEffect("Spray.mp3");
     runSoundTimer(kSpraySoundGap);
   }
   Sprite** marks = spray ? sprayMarks : wipeMarks;
-  int count = spray ? 4 : 3;
+  int count = spray ? kSprayMarkCount : kWipeMarkCount;
   for (int k = 1; k <= count; ++k) {
     Sprite* mark = marks[k - 1];
     Vec2 p = inGameLayer(mark);
@@ -308,7 +337,7 @@ void Level_3::moveMarkTool(int tool, Vec2 t) {
 }
 
 void Level_3::moveXray(Vec2 t) {
-  const ProbeRule& rule = kProbe[3];
+  const ProbeRule& rule = kProbe[kXray];
   probe->setPosition(t + rule.offset);
   probe->setScale(rule.scale);
   lensStencil->setPosition(t + kToolOffset);
@@ -316,7 +345,7 @@ void Level_3::moveXray(Vec2 t) {
 
   hint(1)->hide_hint();
   lensStencil->setPosition(kXrayFoundPos);
-  tools[3]->setPosition(kXrayFoundPos);
+  tools[kXray - 1]->setPosition(kXrayFoundPos);
   game::playEffect("x-ray.mp3");
   selectedTool = 0;
   mainHelper->parti_main(xrayTarget->getPosition(), 0);
@@ -338,8 +367,9 @@ void Level_3::onTouchesEnded(const Touches& touches) {
 
 void Level_3::fingerUp() {
   // The x-ray tool stays where it was left, still in hand; the others go back to the panel.
-  if (selectedTool < 1 || selectedTool > 3) return;
-  int hints = selectedTool == 3 ? 3 : 4;
+  if (selectedTool < 1 || selectedTool > kToolCount) return;
+  const int hints = ruleOf(selectedTool).hintsHiddenOnRelease;
+  if (hints == 0) return;
   for (int k = 1; k <= hints; ++k) hint(k)->hide_hint();
   panelIcons[selectedTool - 1]->setVisible(true);
   game::park(tools[selectedTool - 1]);
@@ -358,12 +388,12 @@ void Level_3::finishTask(int tool) {
   panelIcons[tool - 1]->setVisible(true);
   game::park(tools[tool - 1]);
   panelDiscs[tool - 1]->setOpacity(game::opacity::taskDone);
-  completion(kBurstDelay[tool - 1]);
+  completion(kBurstDelay[tool]);
 }
 
 void Level_3::completion(float burstDelay) {
   ++tasksDone;
-  if (tasksDone != 4) return;
+  if (tasksDone != kToolCount) return;
   buttons.next->setVisible(true);
   mainHelper->parti_full_main(burstDelay);
 }

@@ -10,6 +10,7 @@
 
 #include "app/screen_scaffold.h"
 #include "engine/core/math.h"
+#include "stations/Level_3_tables.h"
 #include "stations/station_buttons.h"
 
 class helper_class;
@@ -50,20 +51,20 @@ class Level_3 : public ScreenLayer {
   eng::Sprite* carPart = nullptr;
   eng::Sprite* hiddenPart = nullptr;  // its running actions are also the spray's and wiper's sound timer
   eng::Sprite* xrayTarget = nullptr;
-  eng::Vec2 panelSlots[4];
-  eng::Sprite* panelDiscs[4] = {};
-  eng::Sprite* panelIcons[4] = {};
-  eng::Sprite* tools[4] = {};
+  eng::Vec2 panelSlots[level3::kToolCount];
+  eng::Sprite* panelDiscs[level3::kToolCount] = {};
+  eng::Sprite* panelIcons[level3::kToolCount] = {};
+  eng::Sprite* tools[level3::kToolCount] = {};  // tool i at i - 1
   eng::Sprite* sprayCloud = nullptr;
   eng::Sprite* probe = nullptr;
-  eng::Sprite* screws[4] = {};
-  eng::Sprite* screwTurns[4] = {};
-  eng::Sprite* sprayMarks[4] = {};
-  eng::Sprite* wipeMarks[3] = {};
+  eng::Sprite* screws[level3::kScrewCount] = {};
+  eng::Sprite* screwTurns[level3::kScrewCount] = {};
+  eng::Sprite* sprayMarks[level3::kSprayMarkCount] = {};
+  eng::Sprite* wipeMarks[level3::kWipeMarkCount] = {};
   eng::ClippingNode* outerClip = nullptr;
   eng::Node* lensStencil = nullptr;
   game::StationButtons buttons;  // the next button shows after the fourth task
-  int selectedTool = 0;  // 0: none, 1-4: the tool in hand
+  int selectedTool = 0;  // 0: none; else the tool in hand (level3's tool numbers)
   int tasksDone = 0;
 
   // --- the wiring puzzle ---
@@ -103,9 +104,26 @@ class Level_3 : public ScreenLayer {
   void zoomSolved();
 
   void pickDisc(int tool, eng::Vec2 t);
+  // What each tool does, by its number: its work rule on every move with it in hand, its hints
+  // when it is picked up, and how many of those a release hides (the table is in Level_3.cpp).
+  struct ToolRule {
+    int tool;                            // the tool's number: the row's label
+    void (Level_3::*move)(eng::Vec2 t);  // a move with the tool in hand at t
+    void (Level_3::*hints)();            // the hints started when it is picked up
+    int hintsHiddenOnRelease;            // a release puts the tool back and hides this many hints;
+                                         // with none, the tool stays where it was, still in hand
+  };
+  static const ToolRule& ruleOf(int tool);
   void moveScrewTool(eng::Vec2 t);
+  void screwHints();
+  void moveSpray(eng::Vec2 t);
+  void sprayHints();
+  void moveWiper(eng::Vec2 t);
+  void wiperHints();
   void moveMarkTool(int tool, eng::Vec2 t);
   void moveXray(eng::Vec2 t);
+  void xrayHints();
+  void blinkHint(int k, eng::Vec2 at);
   void screwStepEnd();
   // A finished task: its icon and disc at the done opacity, its tool put away.
   void finishTask(int tool);

@@ -3,6 +3,8 @@
 // goes wherever the tap is, and onto the fault when the tap is near it; in the puzzle a tap on a
 // wire's left end takes the wire, a tap on a socket brings it there.
 
+#include <iterator>
+
 #include "app/screen_scaffold.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite.h"
@@ -34,7 +36,7 @@ class Level_3::TapStation : public TapToPlace::Station {
 
   std::optional<TapToPlace::Pick> pickAt(Vec2 p) const override {
     std::optional<TapToPlace::Pick> pick;  // as under a finger, the last disc that matches
-    for (int i = 1; i <= 4; ++i) {
+    for (int i = 1; i <= kToolCount; ++i) {
       const Sprite* disc = s_.panelDiscs[i - 1];
       if (disc->getBoundingBox().containsPoint(p) && disc->getOpacity() == game::opacity::untouched)
         pick = TapToPlace::Pick{i, p, disc};
@@ -43,8 +45,8 @@ class Level_3::TapStation : public TapToPlace::Station {
   }
 
   std::optional<TapToPlace::Target> targetAt(int tool, Vec2 p) override {
-    if (tool < 1 || tool > 4) return std::nullopt;
-    const ProbeRule& rule = kProbe[tool - 1];
+    if (tool < 1 || tool > kToolCount) return std::nullopt;
+    const ProbeRule& rule = kProbe[tool];
     const Vec2 probeHalf = halfSize(s_.probe, rule.scale);
     std::vector<TapToPlace::Candidate> candidates;
     // A target whose rule puts the probe on it when the finger is at its position minus the probe's offset.
@@ -54,20 +56,20 @@ class Level_3::TapStation : public TapToPlace::Station {
       candidates.push_back({{s_.inGameLayer(node), reach}, std::move(target)});
     };
     switch (tool) {
-      case 1:
+      case kScrewTool:
         for (const Sprite* screw : s_.screws)
           if (screw->getOpacity() != game::opacity::treated) add(screw, {kScrewReach, kScrewReach}, false);
         break;
-      case 2:
-      case 3: {
+      case kSpray:
+      case kWiper: {
         // The probe's box meets the mark's square.
         const Vec2 reach = probeHalf + Vec2(kMarkSquare / 2, kMarkSquare / 2);
-        for (const Sprite* mark : tool == 2 ? std::vector<const Sprite*>(s_.sprayMarks, s_.sprayMarks + 4)
-                                            : std::vector<const Sprite*>(s_.wipeMarks, s_.wipeMarks + 3))
+        for (const Sprite* mark : tool == kSpray ? std::vector<const Sprite*>(std::begin(s_.sprayMarks), std::end(s_.sprayMarks))
+                                                 : std::vector<const Sprite*>(std::begin(s_.wipeMarks), std::end(s_.wipeMarks)))
           if (!game::isParked(mark)) add(mark, reach, true);
         break;
       }
-      case 4: {
+      case kXray: {
         // Onto the fault when the tap is near it; anywhere else the lens goes to the tapped spot.
         add(s_.xrayTarget, probeHalf + halfSize(s_.xrayTarget, 1), false);
         if (auto onFault = TapToPlace::nearest(std::move(candidates), p)) return onFault;
@@ -80,9 +82,9 @@ class Level_3::TapStation : public TapToPlace::Station {
   eng::Node* toolNode(int tool) const override { return s_.tools[tool - 1]; }
   Vec2 handOffset(int) const override { return kToolOffset; }
   // A finger's lifting leaves the x-ray tool where it is.
-  bool goesBack(int tool) const override { return tool != 4; }
+  bool goesBack(int tool) const override { return tool != kXray; }
   void toolMoved(int tool) override {
-    if (tool == 4) s_.lensStencil->setPosition(s_.tools[3]->getPosition());
+    if (tool == kXray) s_.lensStencil->setPosition(s_.tools[kXray - 1]->getPosition());
   }
 
   void fingerDown(Vec2 p) override { s_.fingerDown(p); }

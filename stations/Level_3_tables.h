@@ -2,6 +2,7 @@
 // Every number station 3 and its wire puzzle are laid out with, in one place. Game-layer points
 // unless a comment says the car part's own coordinates (origin at its bottom-left corner).
 
+#include <algorithm>
 #include <array>
 
 #include "engine/core/math.h"
@@ -25,7 +26,16 @@ constexpr Vec2 kOuterClipPos{gamedata::kCarPartSize.width / 2, gamedata::kCarPar
 constexpr float kLensAlphaThreshold = 0.05f;
 constexpr float kLensScale = 0.9f;
 
-constexpr std::array<Vec2, 4> kPanelSlots{{{332, 567}, {496, 567}, {660, 567}, {824, 567}}};
+// The tools, numbered as the panel: 1 screw tool, 2 spray, 3 wiper, 4 x-ray lens.
+using gamedata::kScrewTool;
+using gamedata::kSpray;
+using gamedata::kWiper;
+using gamedata::kXray;
+inline constexpr int kToolCount = gamedata::kStation3ToolCount;
+
+// The discs' resting places, slot i - 1 for tool i.
+constexpr std::array<Vec2, kToolCount> kPanelSlots{{{332, 567}, {496, 567}, {660, 567}, {824, 567}}};
+static_assert(std::ranges::none_of(kPanelSlots, [](Vec2 v) { return v == Vec2{}; }), "every tool has its panel slot");
 // Discs start this far above their slots and slide in one after another.
 constexpr float kDiscDropHeight = 500;
 constexpr float kDiscFirstDelay = 0.5f;
@@ -38,11 +48,15 @@ constexpr Vec2 kToolOffset = gamedata::kStation3ToolOffset;
 constexpr Vec2 kSprayCloudPos = gamedata::kSprayCloudPos;
 constexpr float kSprayCloudFrameTime = 0.2f;
 
-// The invisible probe sits at a fixed offset from the finger, per tool (1-4), at its own scale.
+// The invisible probe sits at a fixed offset from the finger, per tool (by its number), at its own
+// scale.
 using gamedata::ProbeRule;
-inline constexpr const std::array<ProbeRule, 4>& kProbe = gamedata::kStation3Probes;
+inline constexpr const std::array<ProbeRule, kToolCount + 1>& kProbe = gamedata::kStation3Probes;
 
 // In the car part's own coordinates.
+using gamedata::kScrewCount;
+using gamedata::kSprayMarkCount;
+using gamedata::kWipeMarkCount;
 using gamedata::kScrews;
 using gamedata::kScrewTurns;
 using gamedata::kSprayMarks;
@@ -68,10 +82,14 @@ constexpr float kScrewGate = 2.0f;
 constexpr float kXrayGate = 1.0f;
 constexpr float kZoomOpenDelay = 1.0f;
 
-// The full-screen burst follows the last task after this many seconds, per task (1-4).
-constexpr std::array<float, 4> kBurstDelay{{2.0f, 1.0f, 1.0f, 2.5f}};
-
-
+// The full-screen burst follows the last task after this many seconds, by the tool that did it.
+constexpr std::array<float, kToolCount + 1> kBurstDelay{{
+    0,     // no tool
+    2.0f,  // the screw tool
+    1.0f,  // the spray
+    1.0f,  // the wiper
+    2.5f,  // the x-ray lens (its puzzle)
+}};
 
 // --- the wire puzzle (zoom-layer points) ---
 constexpr int kZoomTag = 6470;

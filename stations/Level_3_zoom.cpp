@@ -96,12 +96,12 @@ void Level_3::zoomTouchEnded() {
 
 void Level_3::zoomSolved() {
   game::park(lensStencil);
-  game::park(tools[3]);
+  game::park(tools[kXray - 1]);
   game::park(hiddenPart);
-  panelIcons[3]->setOpacity(game::opacity::taskDone);
-  panelIcons[3]->setVisible(true);
+  panelIcons[kXray - 1]->setOpacity(game::opacity::taskDone);
+  panelIcons[kXray - 1]->setVisible(true);
   game::park(probe);
-  panelDiscs[3]->setOpacity(game::opacity::taskDone);
+  panelDiscs[kXray - 1]->setOpacity(game::opacity::taskDone);
 
   zoomLayer->stopAllActions();
   zoomLayer->runAction(seq(delayTime(kZoomStay), scaleTo(kZoomShrink, 0.0f, 0.0f), callFunc([this] {
@@ -118,6 +118,6 @@ void Level_3::zoomSolved() {
                              zoomProbe = nullptr;
                            }),
                            removeSelf()));
-  completion(kBurstDelay[3]);
+  completion(kBurstDelay[kXray]);
   setToucheOff(kZoomCloseGate);
 }

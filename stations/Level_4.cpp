@@ -59,11 +59,7 @@ int Level_4::popupTag(PopupKind kind) {
 }
 
 bool Level_4::init() {
-  car_ = Which_Car;
-  if (car_ < 1 || car_ > game::kCarCount) {
-    eng::log::error("Level_4: car number " + std::to_string(car_) + " is not 1-10; showing car 1");
-    car_ = 1;
-  }
+  car_ = game::carInGarage("Level_4");
 
   registerTouchListener();
   registerKeyListener();

@@ -1,8 +1,8 @@
 #pragma once
 // The paint shop's numbers, all in one place: where each car's body and wheels stand, how far a
 // brush dab lands from the finger, where the photo cut-out puts the body, the three panels, the
-// corner buttons and the popups' shared layout. Per-car tables hold 15 entries indexed by the car
-// number; entries 1-10 are used and entry 0 is never read.
+// corner buttons and the popups' shared layout. Per-car tables are indexed by the car number;
+// entry 0 is never read.
 
 #include <array>
 
@@ -12,7 +12,7 @@
 namespace level4 {
 
 using eng::Vec2;
-using PointTable = std::array<Vec2, 15>;
+using PointTable = gamedata::ByCarNumber<Vec2>;
 
 // Where the body (and every body-sized layer) is centred, design positions.
 inline constexpr PointTable kBodyPosition = gamedata::byCarNumber(&gamedata::CarData::bodyCentre);

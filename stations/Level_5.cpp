@@ -63,7 +63,7 @@ bool Level_5::init() {
   gameLayer = addChild(Layer::create(), 0);
   gameLayer->setPosition(game::gameLayerPosition());
 
-  const int n = Which_Car;
+  const int n = game::carInGarage("Level_5");
   const Vec2 stop = carStops[static_cast<std::size_t>(n)];
   const game::FinishedCar finish{freshPaintedBody(), Car_Texture,
                                  game::colourAt(Common_Color_Code, Car_Rymes_Color - 1)};

@@ -36,9 +36,8 @@ class Level_5 : public ScreenLayer {
   void onTouchesEnded(const eng::Touches& touches) override;
   void onKeyReleased(int keyCode) override;
 
-  // Where the body's bottom-right corner stops, per car number (entries 1-10 used); the car
-  // keeps this y.
-  static constexpr std::array<eng::Vec2, 15> carStops =
+  // Where the body's bottom-right corner stops, by car number; the car keeps this y.
+  static constexpr gamedata::ByCarNumber<eng::Vec2> carStops =
       gamedata::byCarNumber(&gamedata::CarData::station5Stop);
   static constexpr float kScrollStep = 4.0f;
   // The screen goes back to the loading screen this long after its build.

@@ -6,15 +6,7 @@
 
 namespace ag::test {
 
-std::vector<std::string> assetList() {
-  std::vector<std::string> v;
-  std::ifstream f(GP_ASSET_LIST);
-  for (std::string line; std::getline(f, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) v.push_back(line);
-  }
-  return v;
-}
+std::vector<std::string> assetList() { return readAssetList(GP_ASSET_LIST, nullptr); }
 
 Picture DiskSource::get(const std::string& name) {
   auto it = cache_.find(name);

@@ -21,7 +21,7 @@ bool endsWith(const std::string& s, const char* suffix) {
 
 TEST(AssetFiles, EveryListedFileIsThereAndDecodes) {
   std::vector<std::string> names = assetList();
-  ASSERT_EQ(names.size(), 320u) << "the asset list should name 320 files";
+  ASSERT_EQ(names.size(), 180u + 14u * kCars) << "the asset list should name 180 files and 14 for each car";
   for (const std::string& n : names) {
     std::string path = assetPath(n), err;
     ASSERT_TRUE(std::filesystem::exists(path)) << "missing " << n;

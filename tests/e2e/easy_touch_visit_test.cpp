@@ -62,7 +62,7 @@ TEST_P(TappedVisit, ReachesStationFiveWithEveryTaskDoneByTapsAlone) {
   for (auto& e : events) EXPECT_NE(e.type(), "error") << e.line;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllCars, TappedVisit, ::testing::Combine(::testing::Range(1, 11), ::testing::ValuesIn(kFrames)),
+INSTANTIATE_TEST_SUITE_P(AllCars, TappedVisit, ::testing::Combine(::testing::Range(1, gamedata::kCarCount + 1), ::testing::ValuesIn(kFrames)),
                          [](const auto& info) {
                            return "car" + std::to_string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
                          });
@@ -147,6 +147,6 @@ TEST_P(TappedLikeDragged, TheSameTasksFinishInTheSameOrderWithTheSameWorkSounds)
   EXPECT_EQ(dragged.workSounds, taps.workSounds);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllCars, TappedLikeDragged, ::testing::Range(1, 11));
+INSTANTIATE_TEST_SUITE_P(AllCars, TappedLikeDragged, ::testing::Range(1, gamedata::kCarCount + 1));
 
 }  // namespace

@@ -17,8 +17,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   int car = std::atoi(argv[1]);
-  if (car < 1 || car > 10) {
-    std::cerr << "print_visit_script: car \"" << argv[1] << "\" is not a number from 1 to 10\n";
+  if (!gamedata::isCarNumber(car)) {
+    std::cerr << "print_visit_script: car \"" << argv[1] << "\" is not a number from 1 to " << gamedata::kCarCount << "\n";
     return 2;
   }
   e2e::Pictures pics(argv[2]);

@@ -157,7 +157,7 @@ inline void tapStation3(ScriptBuilder& s) {
     s.wait(0.3);
   };
   for (Vec2 screw : kScrews) {
-    pick(1);
+    pick(kScrewTool);
     s.tap(part + screw);
     s.wait(2.6);  // the glide, the turn, the touch gate
   }
@@ -169,9 +169,9 @@ inline void tapStation3(ScriptBuilder& s) {
       s.tap(nowhere);
     }
   };
-  rubEach(2, kSprayMarks);
-  rubEach(3, kWipeMarks);
-  pick(4);
+  rubEach(kSpray, kSprayMarks);
+  rubEach(kWiper, kWipeMarks);
+  pick(kXray);
   s.tap(kXrayTargetPos);
   s.wait(0.5);
   s.shot("station3");
@@ -198,7 +198,7 @@ inline void dragStation2(ScriptBuilder& s, int n, const Pictures& pics) {
   };
   // Hammer: the finger is lifted while touch is off after the first strike, which the screen
   // does not see, so the hammer stays in hand and the next drag carries it on to the second dent.
-  s.down(kPanelSlots[0]);
+  s.down(kPanelSlots[kHammer - 1]);
   s.frame();
   Vec2 firstDent = fingerFor(kHammer, onBody(marks.dents[0]));
   Vec2 secondDent = fingerFor(kHammer, onBody(marks.dents[1]));
@@ -228,7 +228,7 @@ inline void dragStation2(ScriptBuilder& s, int n, const Pictures& pics) {
   eng::Size wheel = pics.size(game::kWheelImage);
   Vec2 valveInWheel = Vec2(85, 18) - Vec2(wheel.width / 2, wheel.height / 2);
   for (Vec2 wheelAt : {Car_Front_Wheel[n], Car_Back_Wheel[n]}) {
-    s.down(kPanelSlots[3]);
+    s.down(kPanelSlots[kPump - 1]);
     s.frame();
     Vec2 f = fingerFor(kPump, onBody(wheelAt + valveInWheel));
     s.move(f);
@@ -238,7 +238,7 @@ inline void dragStation2(ScriptBuilder& s, int n, const Pictures& pics) {
     s.frame();
   }
   // Nozzle at the fuel cap.
-  s.down(kPanelSlots[4]);
+  s.down(kPanelSlots[kNozzle - 1]);
   s.frame();
   Vec2 nozzle = fingerFor(kNozzle, onBody(marks.fuelCap));
   s.move(nozzle);
@@ -252,7 +252,7 @@ inline void dragStation2(ScriptBuilder& s, int n, const Pictures& pics) {
 inline void dragStation3(ScriptBuilder& s, const Pictures& pics) {
   Vec2 part = level3::kCarPartPos - Vec2(400, 197);  // the 800 x 394 part's bottom-left corner
   for (auto screw : level3::kScrews) {
-    s.down(level3::kPanelSlots[0]);
+    s.down(level3::kPanelSlots[level3::kScrewTool - 1]);
     s.frame();
     s.move(part + screw + Vec2(15, 0));
     s.frame();
@@ -260,17 +260,17 @@ inline void dragStation3(ScriptBuilder& s, const Pictures& pics) {
     s.up(part + screw + Vec2(15, 0));
     s.frame();
   }
-  s.down(level3::kPanelSlots[1]);
+  s.down(level3::kPanelSlots[level3::kSpray - 1]);
   s.frame();
   for (auto m : level3::kSprayMarks) s.rub(part + m + Vec2(100, -140), 58);
   s.up({568, 40});
   s.frame();
-  s.down(level3::kPanelSlots[2]);
+  s.down(level3::kPanelSlots[level3::kWiper - 1]);
   s.frame();
   for (auto m : level3::kWipeMarks) s.rub(part + m + Vec2(50, -75), 58);
   s.up({568, 40});
   s.frame();
-  s.down(level3::kPanelSlots[3]);
+  s.down(level3::kPanelSlots[level3::kXray - 1]);
   s.frame();
   s.move(level3::kXrayTargetPos - Vec2(0, 50));
   s.frame();

@@ -90,7 +90,7 @@ std::string visitName(const ::testing::TestParamInfo<std::tuple<int, Frame>>& in
 }
 
 INSTANTIATE_TEST_SUITE_P(AllCars, Visit,
-                         ::testing::Combine(::testing::Range(1, 11), ::testing::ValuesIn(kFrames)), visitName);
+                         ::testing::Combine(::testing::Range(1, gamedata::kCarCount + 1), ::testing::ValuesIn(kFrames)), visitName);
 
 TEST(PortraitFrame, StartsAndDrawsTheSplashAndTheMainMenuWithoutErrors) {
   ScratchDir dir("portrait");

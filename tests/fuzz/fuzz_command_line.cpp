@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "gamedata/car_tables.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!r.error.empty()) return 0;
   const game::CommandLine& o = r.options;
   FUZZ_CHECK(o.frameWidth > 0 && o.frameHeight > 0 && o.windowWidth > 0 && o.windowHeight > 0);
-  FUZZ_CHECK(o.car >= 1 && o.car <= 10);
+  FUZZ_CHECK(gamedata::isCarNumber(o.car));
   FUZZ_CHECK(o.every >= 0);
   FUZZ_CHECK(!o.until || (std::isfinite(*o.until) && *o.until >= 0));
   FUZZ_CHECK(o.recordDir.empty() == (o.every == 0));

@@ -63,7 +63,7 @@ TEST_P(CarSelectionTest, EveryVisitStartsAtCarOneWithAFreshCar) {
 
 // Ten cars one visible width apart, each with its own layers, tint and wheels.
 TEST_P(CarSelectionTest, CarsStandOnAStripOneViewApart) {
-  for (int n = 1; n <= 10; ++n) {
+  for (int n = 1; n <= gamedata::kCarCount; ++n) {
     eng::Sprite* body = screen->cars[n].body;
     ASSERT_NE(body, nullptr) << n;
     EXPECT_EQ(body->getParent(), screen->carLayer);

@@ -50,7 +50,7 @@ class Station1 : public testing::Test {
 
 
 TEST(Station1Cars, EachCarDrivesAtItsOwnRoadHeight) {
-  for (int car = 1; car <= 10; ++car) {
+  for (int car = 1; car <= gamedata::kCarCount; ++car) {
     SCOPED_TRACE("car " + std::to_string(car));
     GameHarness h;
     h.launch("Level_1", car);

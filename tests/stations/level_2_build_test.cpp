@@ -17,7 +17,7 @@ namespace {
 TEST(Level2Tables, BackPumpPointIsTheFrontOneMovedByTheWheelDistance) {
   testing_support::GameHarness h;
   h.launch("Level_2", 1);  // start-up fills the wheel tables
-  for (int n = 1; n <= 10; ++n) {
+  for (int n = 1; n <= gamedata::kCarCount; ++n) {
     Vec2 want = level2::kFrontPumpPoints[n] - (Car_Front_Wheel[n] - Car_Back_Wheel[n]);
     Vec2 got = level2::kBackPumpPoints[n];
     EXPECT_NEAR(want.x, got.x, 2) << "car " << n;

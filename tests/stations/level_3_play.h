@@ -46,7 +46,7 @@ class Level3Test : public ::testing::Test {
   }
   Vec2 disc(int i) const { return s->panelSlots[i - 1]; }
   // Where the finger goes so that tool n's probe sits at p.
-  static Vec2 fingerFor(int tool, Vec2 p) { return p - level3::kProbe[tool - 1].offset; }
+  static Vec2 fingerFor(int tool, Vec2 p) { return p - level3::kProbe[tool].offset; }
 
   // Every input and frame goes through here, so the moment each task was done is known.
   void watch() {

@@ -506,7 +506,7 @@ TEST_P(Level3OrderTest, TasksInAnyOrderNextButtonAfterTheFourth) {
   waitFor(3.0);
   auto cheers = timesOf("cheer.mp3");
   ASSERT_EQ(cheers.size(), 1u);
-  EXPECT_NEAR(cheers[0] - doneAt.back(), level3::kBurstDelay[order[3] - 1], 1.5 / 60);
+  EXPECT_NEAR(cheers[0] - doneAt.back(), level3::kBurstDelay[order[3]], 1.5 / 60);
 
   if (!game::hasScreen("Level_4"))  // station 4 is built elsewhere; a stand-in is enough here
     game::registerScreen("Level_4", [] {

@@ -209,7 +209,7 @@ TEST(Station4Painting, TheGameLayerOffsetIsTakenOffTheTouch) {
 TEST(Station4Painting, TheDabLandsWithinAFewUnitsOfTheFinger) {
   SKIP_WITHOUT_PIXEL_ASSETS(1);
   std::printf("car  body       dab - finger\n");
-  for (int car = 1; car <= 10; ++car) {
+  for (int car = 1; car <= gamedata::kCarCount; ++car) {
     auto sil = Silhouette::of(car);
     ASSERT_TRUE(sil);
     const Vec2 centre = bodyCentre(car);

@@ -218,7 +218,7 @@ TEST(Station4Photo, ThePaintedBodyIsThePhotoInsideTheSilhouette) {
 TEST(Station4Photo, TheCutOutPutsEachBodysCentreOnThePicturesCentre) {
   const bool assets = missingPixelAssets(1).empty();
   for (eng::Size frame : {eng::Size{1136, 640}, eng::Size{2340, 1080}, eng::Size{2048, 1536}}) {
-    for (int car = 1; car <= 10; ++car) {
+    for (int car = 1; car <= gamedata::kCarCount; ++car) {
       if (!assets && car > 1) break;
       SCOPED_TRACE(testing::Message() << "car " << car << " on " << frame.width << " x " << frame.height);
       Visit v(car, frame);

@@ -62,7 +62,7 @@ class Station5 : public testing::Test {
 
 
 TEST(Station5Cars, EachCarDrivesAtItsOwnRoadHeight) {
-  for (int car = 1; car <= 10; ++car) {
+  for (int car = 1; car <= gamedata::kCarCount; ++car) {
     SCOPED_TRACE("car " + std::to_string(car));
     GameHarness h;
     h.launch("Level_5", car);

@@ -86,6 +86,6 @@ TEST_P(StickerGlass, TheWindowsOfAStickeredCarLookAsThoseOfACarWithoutOne) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cars, StickerGlass, testing::Range(1, 11));
+INSTANTIATE_TEST_SUITE_P(Cars, StickerGlass, testing::Range(1, gamedata::kCarCount + 1));
 
 }  // namespace

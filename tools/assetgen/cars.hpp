@@ -1,4 +1,4 @@
-// The ten cars: shapes as data, and the layers drawn from them.
+// The cars: shapes as data, and the layers drawn from them.
 #pragma once
 #include <cairo.h>
 
@@ -15,23 +15,26 @@ struct Box {
 
 enum class Hat { none, cap, police, helmet, fire, chauffeur };
 
-// One car in body coordinates (origin bottom-left, y up).
+// One car in body coordinates (origin bottom-left, y up). The rows are in cars.cpp, labelled by
+// the car's number; the sizes, wheels and marks the drawing must fit are the game's own
+// (gamedata/car_tables.h).
 struct CarDef {
-  const char* kind;
-  std::vector<Pt> smooth;              // outline through these points (smooth), or
-  std::vector<Corner> corners;         // a rounded polygon
-  double sill;                         // the body's lower edge between the wheels
-  std::vector<std::vector<Corner>> windows;
-  std::vector<Box> doors;
-  std::vector<Pt> handles;
+  int number = 0;                      // the car's number: the row's label
+  const char* kind = "";
+  std::vector<Pt> smooth = {};         // outline through these points (smooth), or
+  std::vector<Corner> corners = {};    // a rounded polygon
+  double sill = 0;                     // the body's lower edge between the wheels
+  std::vector<std::vector<Corner>> windows = {};
+  std::vector<Box> doors = {};
+  std::vector<Pt> handles = {};
   Pt headlight, taillight;
-  std::vector<Box> bumpers;
+  std::vector<Box> bumpers = {};
   Pt driver;
-  Hat hat;
+  Hat hat = Hat::none;
   Col skin, hair, shirt;
-  Box zone;                            // where stickers sit
+  Box zone = {};                       // where stickers sit
   bool passengers = false;             // faces in every window (the bus)
-  std::function<void(cairo_t*)> extras;  // roof lights, ladders, wings... (cut-out layer)
+  std::function<void(cairo_t*)> extras = {};  // roof lights, ladders, wings... (cut-out layer)
 };
 
 const CarDef& carDef(int n);

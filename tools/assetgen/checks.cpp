@@ -622,17 +622,17 @@ std::vector<ToolEnd> toolEnds() {
   const Pt centre{0.5, 0.5};
   const double a = 0.25;  // the screwdriver leans this many radians
   return {
-      {"hammer", "View_2_Move_obj_1.png", s2(1).first, s2(1).second, EndKind::Thickest},
-      {"sponge", "View_2_Move_obj_2.png", s2(2).first, s2(2).second, EndKind::Thickest},
-      {"welding torch", "View_2_Move_obj_3.png", s2(3).first, s2(3).second, EndKind::Centroid, {},
+      {"hammer", "View_2_Move_obj_1.png", s2(kHammer).first, s2(kHammer).second, EndKind::Thickest},
+      {"sponge", "View_2_Move_obj_2.png", s2(kSponge).first, s2(kSponge).second, EndKind::Thickest},
+      {"welding torch", "View_2_Move_obj_3.png", s2(kTorch).first, s2(kTorch).second, EndKind::Centroid, {},
        "View_2_Move_obj_3_Ani_1.png", ptOf(kWeldFlameAt)},
-      {"air pump", "View_2_Move_obj_4.png", s2(4).first, s2(4).second, EndKind::Tip, {0, -1}},
-      {"fuel nozzle", "View_2_Move_obj_5.png", s2(5).first, s2(5).second, EndKind::Tip, {-M_SQRT1_2, -M_SQRT1_2}},
-      {"screw tool", "View_3_Move_Obj_1.png", centre, s3(0), EndKind::Tip, {-std::sin(a), -std::cos(a)}},
-      {"spray", "View_3_Move_Obj_2.png", centre, s3(1), EndKind::Centroid, {}, "View_3_Move_Obj_2_1.png",
+      {"air pump", "View_2_Move_obj_4.png", s2(kPump).first, s2(kPump).second, EndKind::Tip, {0, -1}},
+      {"fuel nozzle", "View_2_Move_obj_5.png", s2(kNozzle).first, s2(kNozzle).second, EndKind::Tip, {-M_SQRT1_2, -M_SQRT1_2}},
+      {"screw tool", "View_3_Move_Obj_1.png", centre, s3(kScrewTool), EndKind::Tip, {-std::sin(a), -std::cos(a)}},
+      {"spray", "View_3_Move_Obj_2.png", centre, s3(kSpray), EndKind::Centroid, {}, "View_3_Move_Obj_2_1.png",
        ptOf(kSprayCloudPos)},
-      {"wiper", "View_3_Move_Obj_3.png", centre, s3(2), EndKind::Thickest},
-      {"x-ray lens", "View_3_Move_Obj_4.png", centre, s3(3), EndKind::Glass},
+      {"wiper", "View_3_Move_Obj_3.png", centre, s3(kWiper), EndKind::Thickest},
+      {"x-ray lens", "View_3_Move_Obj_4.png", centre, s3(kXray), EndKind::Glass},
   };
 }
 

@@ -259,7 +259,7 @@ constexpr int kPumpW = 220, kPumpH = 400;
 Picture airPump() {
   Canvas cv(kPumpW, kPumpH, true);
   cairo_t* cr = cv.cr();
-  const auto& reach = gamedata::kStation2Tools[4];
+  const auto& reach = gamedata::kStation2Tools[gamedata::kPump];
   double ax = reach.anchor.x * kPumpW, ay = reach.anchor.y * kPumpH;
   // The hose's connector ends on the working point, which the child puts on the valve.
   Pt end = workingEnd(reach, kPumpW, kPumpH);
@@ -352,7 +352,7 @@ void nozzleShape(cairo_t* cr, Pt tip) {
 
 Picture fuelNozzle() {
   Canvas cv(kNozzleW, kNozzleH, true);
-  nozzleShape(cv.cr(), workingEnd(gamedata::kStation2Tools[5], kNozzleW, kNozzleH));
+  nozzleShape(cv.cr(), workingEnd(gamedata::kStation2Tools[gamedata::kNozzle], kNozzleW, kNozzleH));
   return cv.finish();
 }
 
@@ -362,7 +362,7 @@ Picture fuelFlow(int f) {
   const int W = 100, H = 100;
   Canvas cv(W, H, true);
   cairo_t* cr = cv.cr();
-  Pt tip = workingEnd(gamedata::kStation2Tools[5], kNozzleW, kNozzleH);
+  Pt tip = workingEnd(gamedata::kStation2Tools[gamedata::kNozzle], kNozzleW, kNozzleH);
   double sx = tip.x - gamedata::kFuelFlowAt.x + W / 2.0, sy = tip.y - gamedata::kFuelFlowAt.y + H / 2.0;
   double ex = sx - 16, ey = sy - 18;
   cairo_move_to(cr, sx, sy);

@@ -204,12 +204,11 @@ int main(int argc, char** argv) {
     // Every file the game names must have been written.
     std::set<std::string> written;
     for (auto& f : out.fileNames()) written.insert(f);
-    std::ifstream list(GP_ASSET_LIST);
-    if (!list) failures.push_back(std::string("cannot read the asset list ") + GP_ASSET_LIST);
-    for (std::string line; std::getline(list, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!line.empty() && !written.count(line)) failures.push_back("not generated: " + line);
-    }
+    std::string listError;
+    std::vector<std::string> listed = readAssetList(GP_ASSET_LIST, &listError);
+    if (!listError.empty()) failures.push_back(listError);
+    for (const std::string& name : listed)
+      if (!written.count(name)) failures.push_back("not generated: " + name);
     OutputSource src(out);
     for (auto& f : checkPictures(src)) failures.push_back(f);
     // The 2x set: the same pictures at exactly twice the pixels each way.

@@ -317,7 +317,7 @@ Picture wiper() {
   const int W = 200, H = 150;
   Canvas cv(W, H, true);
   cairo_t* cr = cv.cr();
-  eng::Vec2 at = gamedata::kStation3Probes[2].offset - gamedata::kStation3ToolOffset;
+  eng::Vec2 at = gamedata::kStation3Probes[gamedata::kWiper].offset - gamedata::kStation3ToolOffset;
   double px = W / 2.0 + at.x, py = H / 2.0 + at.y;
   // handle from the pad to the lower right, where the hand holds it
   cairo_move_to(cr, px + 20, py - 18);

@@ -1,5 +1,6 @@
 #include "tables.hpp"
 
+#include <fstream>
 #include <stdexcept>
 
 namespace ag {
@@ -50,6 +51,36 @@ const std::vector<SoundRule>& soundRules() {
       {"tire_crash.mp3", 0.6, 1.6, false},     {"x-ray.mp3", 0.6, 1.6, false},
   };
   return r;
+}
+
+std::vector<std::string> readAssetList(const std::string& path, std::string* error) {
+  std::ifstream in(path);
+  if (!in) {
+    if (error) *error = "cannot read the asset list " + path;
+    return {};
+  }
+  const std::string marker = "{car}";
+  std::vector<std::string> names, perCar;
+  auto givePerCar = [&] {
+    for (int n = 1; n <= kCars; ++n)
+      for (std::string name : perCar) {
+        for (std::size_t at; (at = name.find(marker)) != std::string::npos;) name.replace(at, marker.size(), std::to_string(n));
+        names.push_back(name);
+      }
+    perCar.clear();
+  };
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    if (line.find(marker) != std::string::npos) {
+      perCar.push_back(line);
+      continue;
+    }
+    givePerCar();
+    names.push_back(line);
+  }
+  givePerCar();
+  return names;
 }
 
 }  // namespace ag

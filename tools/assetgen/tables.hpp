@@ -124,4 +124,10 @@ struct SoundRule {
 };
 const std::vector<SoundRule>& soundRules();
 
+// The asset list (asset-files.txt): every file the game names, one a line; lines starting with "#"
+// are comments. A line with "{car}" in it stands for one name per car, 1 to kCars; a run of such
+// lines is given car by car (car 1's names, then car 2's ...). Empty, with *error saying why, when
+// the file cannot be read.
+std::vector<std::string> readAssetList(const std::string& path, std::string* error);
+
 }  // namespace ag
