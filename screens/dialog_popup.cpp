@@ -1,5 +1,6 @@
 #include "screens/dialog_popup.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/sound.h"
@@ -67,12 +68,15 @@ void DialogPopup::buildFrame() {
   auto touches = TouchListener::create();
   touches->setTakesAll(true);
   touches->onTouchesBegan = [this](const Touches& t) { onTouchesBegan(t); };
+  touches->onTouchesEnded = [this](const Touches& t) { onTouchesEnded(t); };
+  touches->onTouchesCancelled = [this](const Touches& t) { onTouchesEnded(t); };
   addTouchListener(std::move(touches));
   auto keys = KeyListener::create();
   keys->setTakesAll(true);
   keys->onKeyReleased = [this](int key) {
     if (key == keys::back) finish(false);
   };
+  keys_ = keys;
   addKeyListener(std::move(keys));
 }
 
@@ -84,9 +88,11 @@ Sprite* DialogPopup::addPicture(const std::string& file, Vec2 at, Node* parent) 
   return (parent ? parent : panel_)->addChild(std::move(s));
 }
 
-Sprite* DialogPopup::addButton(const std::string& file, Vec2 at, std::function<void()> onTap, Node* parent) {
+Sprite* DialogPopup::addButton(const std::string& file, Vec2 at, std::function<void()> onTap, Node* parent,
+                               float scale) {
   Sprite* s = addPicture(file, at, parent);
-  buttons_.push_back({s, std::move(onTap)});
+  s->setScale(scale);
+  buttons_.push_back({s, std::move(onTap), scale});
   return s;
 }
 
@@ -101,14 +107,19 @@ std::vector<DialogPopup::ButtonPlace> DialogPopup::buttonPlaces() const {
 }
 
 void DialogPopup::onTouchesBegan(const Touches& touches) {
-  if (answered_) return;
+  for (const Touch* t : touches)
+    if (std::find(fingersDown_.begin(), fingersDown_.end(), t->getId()) == fingersDown_.end())
+      fingersDown_.push_back(t->getId());
+  const std::uint64_t frame = core().director().getTotalFrames();
+  if (answered_ || frame == lastTapFrame_) return;
   for (const Touch* t : touches) {
     for (const Button& b : buttons_) {
       if (!shownWithin(b.sprite, this)) continue;
       Vec2 p = b.sprite->getParent()->convertToNodeSpace(t->getLocation());
       if (!b.sprite->getBoundingBox().containsPoint(p)) continue;
+      lastTapFrame_ = frame;
       playEffect(kTapSound);
-      b.sprite->runAction(seq(scaleTo(0.1, 0.9f), scaleTo(0.1, 1.0f)));
+      b.sprite->runAction(seq(scaleTo(0.1, 0.9f * b.scale), scaleTo(0.1, b.scale)));
       auto onTap = b.onTap;  // the handler may change the buttons
       onTap();
       return;
@@ -116,15 +127,33 @@ void DialogPopup::onTouchesBegan(const Touches& touches) {
   }
 }
 
+void DialogPopup::onTouchesEnded(const Touches& touches) {
+  for (const Touch* t : touches) std::erase(fingersDown_, t->getId());
+}
+
 void DialogPopup::finish(bool yes) {
   if (answered_) return;
   answered_ = true;
+  answeredFrame_ = core().director().getTotalFrames();
   auto keep = std::static_pointer_cast<DialogPopup>(shared_from_this());
-  if (getParent()) removeFromParent();
+  // Off the screen at once, and the keys go back to the screen; the touches stay taken for now.
+  setVisible(false);
+  if (keys_) keys_->setEnabled(false);
+  if (getParent()) leaveWhenNoTouchIsLeft();
   if (answer_) {
     auto answer = std::move(answer_);
     answer(yes);
   }
+}
+
+void DialogPopup::leaveWhenNoTouchIsLeft() {
+  schedule(
+      [this](float) {
+        if (core().director().getTotalFrames() <= answeredFrame_ || !fingersDown_.empty()) return;
+        unschedule("leave");
+        removeFromParent();
+      },
+      0, kRepeatForever, 0, "leave");
 }
 
 void DialogPopup::onExit() {

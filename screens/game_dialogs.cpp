@@ -1,16 +1,32 @@
 #include "screens/game_dialogs.h"
 
+#include <chrono>
 #include <utility>
 
 #include "engine/core/context.h"
+#include "engine/engine.h"
+#include "engine/platform/settings_store.h"
 #include "screens/parental_gate_popup.h"
 #include "screens/picture_popups.h"
 
 namespace game {
 
 GameDialogs::GameDialogs(std::function<std::uint32_t()> random, std::function<double()> now)
-    : gate_(std::make_shared<eng::ParentalGate>(std::move(random))), now_(std::move(now)) {
-  if (!now_) now_ = [] { return eng::core().director().getTotalTime(); };
+    : random_(std::move(random)), now_(std::move(now)) {
+  if (!now_) now_ = [] {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  };
+}
+
+eng::ParentalGate& GameDialogs::gate() {
+  if (gate_) return *gate_;
+  auto& settings = eng::Engine::get().settings();
+  gate_ = std::make_shared<eng::ParentalGate>(random_, eng::GateRecord::fromText(settings.getString(kGateSetting)));
+  gate_->onRecordChanged = [](const eng::GateRecord& record) {
+    eng::Engine::get().settings().setString(kGateSetting, record.text());
+  };
+  gate_->settle(now_());
+  return *gate_;
 }
 
 std::vector<std::string> GameDialogs::pictures() {
@@ -53,6 +69,7 @@ void GameDialogs::showMessage(const std::string& name) {
 
 void GameDialogs::parentalGate(eng::DialogAnswer answer) {
   if (busy(answer)) return;
+  gate();
   auto popup = ParentalGatePopup::create(gate_, now_, told(eng::kParentalGateDialog, std::move(answer)));
   current_ = popup;
   DialogPopup::show(popup);

@@ -1,7 +1,9 @@
 #pragma once
 // The dialogs every host of the game shows: drawn by the game over the running screen (see
 // dialog_popup.h), never by the system. One dialog at a time: a question asked while one is up is
-// answered no at once. The parental gate's lock lives here, so it holds across openings.
+// answered no at once. The parental gate's lock lives here, so it holds across openings, and in
+// the settings (under kGateSetting), so it holds across runs of the game: the gate's record is read
+// when the gate is first shown and written whenever it changes.
 
 #include <cstdint>
 #include <functional>
@@ -18,7 +20,11 @@ class DialogPopup;
 
 class GameDialogs : public eng::Dialogs {
  public:
-  // random draws the gate's sums; now gives the game's time in seconds (the director's by default).
+  // The setting that keeps the gate's record (engine/platform/parental_gate.h).
+  static constexpr const char* kGateSetting = "parentalGate";
+
+  // random draws the gate's sums; now gives the time in seconds for the gate's lock: the wall
+  // clock (seconds since 1970) by default, since the lock is stored and outlives the run.
   explicit GameDialogs(std::function<std::uint32_t()> random, std::function<double()> now = {});
 
   void askYesNo(const std::string& name, eng::DialogAnswer answer) override;
@@ -36,6 +42,9 @@ class GameDialogs : public eng::Dialogs {
  private:
   bool busy(const eng::DialogAnswer& answer) const;
   eng::DialogAnswer told(const std::string& name, eng::DialogAnswer answer);
+  // The gate, made with its stored record when first shown.
+  eng::ParentalGate& gate();
+  std::function<std::uint32_t()> random_;
   std::shared_ptr<eng::ParentalGate> gate_;
   std::function<double()> now_;
   std::weak_ptr<DialogPopup> current_;

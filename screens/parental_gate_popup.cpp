@@ -18,8 +18,11 @@ constexpr float kDotsY = 215;
 constexpr float kDotSpacing = 60;
 constexpr float kSumY = 95;
 constexpr float kSumGap = 14;
-constexpr float kAnswersY = -120;
-constexpr float kAnswerSpacing = 180;
+// The nine answers in two rows, five over four.
+constexpr float kAnswerRowsY[2] = {-48, -188};
+constexpr std::size_t kAnswersInFirstRow = 5;
+constexpr float kAnswerSpacing = 160;
+constexpr float kAnswerScale = 0.78f;
 constexpr float kAnswerDigitScale = 0.62f;
 constexpr Vec2 kCloseAt{445, 225};
 constexpr Vec2 kLockAt{0, 60};
@@ -100,8 +103,12 @@ void ParentalGatePopup::build() {
   sum->setPosition(0, kSumY);
   sum_ = questionView_->addChild(std::move(sum));
   for (std::size_t i = 0; i < GateQuestion::kChoices; ++i) {
-    float x = (static_cast<float>(i) - (GateQuestion::kChoices - 1) / 2.0f) * kAnswerSpacing;
-    Sprite* button = addButton(kAnswerPicture, {x, kAnswersY}, [this, i] { choose(i); }, questionView_);
+    const bool first = i < kAnswersInFirstRow;
+    const std::size_t inRow = first ? kAnswersInFirstRow : GateQuestion::kChoices - kAnswersInFirstRow;
+    const std::size_t place = first ? i : i - kAnswersInFirstRow;
+    float x = (static_cast<float>(place) - static_cast<float>(inRow - 1) / 2.0f) * kAnswerSpacing;
+    Sprite* button =
+        addButton(kAnswerPicture, {x, kAnswerRowsY[first ? 0 : 1]}, [this, i] { choose(i); }, questionView_, kAnswerScale);
     auto number = Node::create();
     Size bs = button->getContentSize();
     number->setPosition(bs.width / 2, bs.height / 2);
@@ -174,12 +181,13 @@ void ParentalGatePopup::choose(std::size_t i) {
 void ParentalGatePopup::update(float) {
   if (!lockView_->isVisible()) return;
   double now = now_();
+  gate_->settle(now);
   if (!gate_->isLocked(now)) {
     gate_->begin();
     showQuestion();
     return;
   }
-  lockBar_->setPercentage(static_cast<float>(100 * gate_->lockLeft(now) / ParentalGate::kLockSeconds));
+  lockBar_->setPercentage(static_cast<float>(100 * gate_->lockLeft(now) / gate_->lockLength()));
 }
 
 }  // namespace game

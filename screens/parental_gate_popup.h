@@ -1,9 +1,9 @@
 #pragma once
-// The parental gate as the game draws it: a grown-up's sum in digits ("23 + 19 = ?"), five big
-// round buttons with numbers, three dots for the three sums of a try, and a close button. A wrong
-// number shakes the panel and starts a new try; when the gate is locked (engine/platform/
-// parental_gate.h) a padlock and a bar that empties over the minute replace the sum, and the sum
-// comes back by itself when the lock opens. Passing answers yes; closing answers no.
+// The parental gate as the game draws it: a grown-up's sum in digits ("23 + 19 = ?"), nine round
+// buttons with numbers in two rows, three dots for the three sums of a try, and a close button. A
+// wrong number shakes the panel and starts a new try; when the gate is locked (engine/platform/
+// parental_gate.h) a padlock and a bar that empties over the lock's time replace the sum, and the
+// sum comes back by itself when the lock opens. Passing answers yes; closing answers no.
 
 #include <array>
 #include <functional>
