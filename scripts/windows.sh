@@ -44,10 +44,16 @@ mixer_options=(-DCMAKE_C_FLAGS_RELEASE="-Os -DNDEBUG -ffunction-sections -fdata-
   -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF -DSDL2MIXER_WAVE=ON)
 stamp="${sdl_options[*]} ${mixer_options[*]} $(cat "$deps/sources/sources.done") $(sha256sum "$toolchain" | cut -c1-16)"
 prefix="$deps/sdl"
+stamp="$stamp static-api"
 if [ ! -f "$prefix/built" ] || [ "$(cat "$prefix/built")" != "$stamp" ]; then
   rm -rf "$prefix" "$deps/sdl-build" "$deps/mixer-build"
   sdl_src=$(echo "$deps"/sources/src/SDL2-[0-9]*)
   mixer_src=$(echo "$deps"/sources/src/SDL2_mixer-[0-9]*)
+  # SDL linked into the game has no use for its dynamic API (a table through which an environment
+  # variable can put another SDL DLL in its place): off, which also saves 110 KB. SDL takes no
+  # option for it, only this line of its header.
+  sed -i 's/^#define SDL_DYNAMIC_API 1$/#define SDL_DYNAMIC_API 0/' "$sdl_src/src/dynapi/SDL_dynapi.h"
+  grep -q '^#define SDL_DYNAMIC_API 0$' "$sdl_src/src/dynapi/SDL_dynapi.h"
   common=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix")
   cmake -S "$sdl_src" -B "$deps/sdl-build" "${common[@]}" "${sdl_options[@]}" > "$deps/sdl-configure.log" \
     || { cat "$deps/sdl-configure.log"; exit 1; }

@@ -113,14 +113,15 @@ TEST_F(WindowsFileServiceTest, LeftoverTemporariesGoForOneFileOrAllAndNothingEls
 }
 
 TEST_F(WindowsFileServiceTest, TheLockKeepsEveryOtherClaimOutAndTheOtherGameReadsWhoHoldsIt) {
-  bool elsewhere = true;
+  using Failure = FileService::LockFailure;
+  Failure failure = Failure::heldElsewhere;
   std::string reason;
-  auto lock = service.lockFolder(dir / "save", &elsewhere, &reason);
+  auto lock = service.lockFolder(dir / "save", &failure, &reason);
   ASSERT_TRUE(lock) << reason;
-  EXPECT_FALSE(elsewhere);
+  EXPECT_EQ(failure, Failure::none);
   // A second claim in this process, through another handle, is refused as another game's.
-  EXPECT_FALSE(service.lockFolder(dir / "save", &elsewhere, &reason));
-  EXPECT_TRUE(elsewhere);
+  EXPECT_FALSE(service.lockFolder(dir / "save", &failure, &reason));
+  EXPECT_EQ(failure, Failure::heldElsewhere);
   EXPECT_NE(reason.find("process " + std::to_string(::GetCurrentProcessId())), std::string::npos) << reason;
 
   // So is the real game's, in a process of its own.
@@ -130,10 +131,14 @@ TEST_F(WindowsFileServiceTest, TheLockKeepsEveryOtherClaimOutAndTheOtherGameRead
   EXPECT_NE(game.output.find("process " + std::to_string(::GetCurrentProcessId())), std::string::npos) << game.output;
 
   lock.reset();
-  EXPECT_TRUE(service.lockFolder(dir / "save", &elsewhere, &reason)) << reason;
+  EXPECT_TRUE(service.lockFolder(dir / "save", &failure, &reason)) << reason;
   writeText(dir / "plain", "a file");
-  EXPECT_FALSE(service.lockFolder(dir / "plain/save", &elsewhere, &reason));
-  EXPECT_FALSE(elsewhere) << "a folder that cannot exist is not held elsewhere";
+  EXPECT_FALSE(service.lockFolder(dir / "plain/save", &failure, &reason));
+  EXPECT_EQ(failure, Failure::folderUnusable) << "a folder that cannot exist is not held elsewhere";
+  // A folder where the lock file should be: it cannot be locked, and the game is told so.
+  std::filesystem::create_directories(pathFromUtf8(dir / "other/.garagepals.lock"));
+  EXPECT_FALSE(service.lockFolder(dir / "other", &failure, &reason));
+  EXPECT_EQ(failure, Failure::lockFileUnusable) << reason;
 }
 
 // Beyond the old 260-character limit, and named in three scripts: every operation works.
