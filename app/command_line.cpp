@@ -80,7 +80,8 @@ const Option kOptions[] = {
     {"fullscreen", nullptr, "start full screen (F11 switches while playing)", Scope::window, D::yes,
      [](CommandLine& o, bool on) { o.fullscreen = on; }, nullptr},
     {"renderer", "gl|software",
-     "draw with the GPU (gl, the default; software when no GPU can be had) or always in software",
+     "draw with the GPU even where its GL draws on the processor (gl), or always in software; by default the "
+     "GPU, and software where there is none or its GL draws on the processor",
      Scope::window, D::yes, nullptr, [](CommandLine& o, const std::string& v) {
        if (v != "gl" && v != "software") return "\"" + v + "\" is not gl or software";
        o.renderer = v;

@@ -31,7 +31,9 @@ struct CommandLine {
   int frameWidth = 1136, frameHeight = 640;  // headless frame
   int windowWidth = 1280, windowHeight = 720;
   bool fullscreen = false;
-  std::string renderer = "gl";  // the window's: gl (the GPU when there is one) or software
+  // The window's: "" (the GPU, or software where there is none or its GL draws on the
+  // processor), gl (the GPU whenever there is one) or software.
+  std::string renderer;
   std::string script, events, saveDir, dataDir, start, recordDir;
   std::string frameTimes;  // headless: each frame drawn and timed, the times written here
   std::optional<double> until;

@@ -34,7 +34,9 @@ int runWindow(const game::CommandLine& o, const std::string& assetDir) {
   wo.height = o.windowHeight;
   wo.fullscreen = o.fullscreen || o.kiosk;
   wo.kiosk = o.kiosk;
-  wo.renderer = o.renderer == "software" ? eng::WindowOptions::Renderer::software : eng::WindowOptions::Renderer::gl;
+  wo.renderer = o.renderer == "software" ? eng::WindowOptions::Renderer::software
+                : o.renderer == "gl"       ? eng::WindowOptions::Renderer::gl
+                                           : eng::WindowOptions::Renderer::best;
   if (!host.open(wo)) {
     eng::log::print("no window could be opened; for a run without one use --headless");
     return 1;

@@ -13,9 +13,17 @@ Presenter::~Presenter() { closeGpu(); }
 
 bool Presenter::tryGpu(const GlApi& api, GlExecutor::Dialect dialect, const GlOptions& options) {
   if (onGpu_) return true;
+  leftProcessorGl_ = false;
   if (!gpu_.init(api, dialect, options)) {
     whyNotGpu_ = gpu_.failure();
     gpu_.release();
+    return false;
+  }
+  if (atOutputSize_ && !takesProcessorGl && GlExecutor::drawsOnTheProcessor(gpu_.rendererName())) {
+    whyNotGpu_ = "the GL here is " + gpu_.rendererName() + ", which draws on the processor, and the software "
+                 "rasterizer draws the same frames for less";
+    gpu_.release();
+    leftProcessorGl_ = true;
     return false;
   }
   onGpu_ = true;
@@ -33,10 +41,23 @@ void Presenter::announce(const std::string& whySoftware) const {
   else log::info("drawing in software: " + whySoftware);
 }
 
+void Presenter::drawSoftwareAtOutputSize() {
+  atOutputSize_ = true;
+  if (setsPictureDensity) engine_.textures().setPixelsPerUnit([this] { return pixelsPerUnit(); });
+}
+
+void Presenter::forEachRowBand(int rows, const std::function<void(int, int)>& work) {
+  if (soft_) soft_->forEachBand(rows, work);
+  else if (rows > 0) work(0, rows);
+}
+
+std::uint64_t Presenter::takeSoftwareFragments() { return soft_ ? soft_->takeFragments() : 0; }
+
 void Presenter::closeGpu() {
   if (!onGpu_) return;
   engine_.setCanvasDevice(nullptr);
-  if (setsPictureDensity) engine_.textures().setPixelsPerUnit(nullptr);  // one pixel a unit: the 1x set
+  // In software at one pixel a unit, the 1x set.
+  if (setsPictureDensity && !atOutputSize_) engine_.textures().setPixelsPerUnit(nullptr);
   gpu_.release();                                // canvases come home into their textures
   onGpu_ = false;
   shown_.clear();
@@ -53,7 +74,7 @@ void Presenter::leaveGpu(const std::string& why) {
 
 void Presenter::pictureUnits(double& w, double& h) const {
   const Director& d = engine_.director();
-  if (onGpu_) {
+  if (onGpu_ || atOutputSize_) {
     // The GPU draws the visible area itself, at whatever scale fits.
     Size v = d.getVisibleSize();
     w = v.width > 0 ? v.width : SceneRenderer::frameWidth(d);
@@ -116,11 +137,19 @@ bool Presenter::present() {
     leaveGpu(gpu_.failure());  // this frame is drawn in software
     renderer_.buildFrame(engine_.director(), list_);
   }
-  renderer_.rasterize(engine_.director(), list_, picture_);
-  t = target();
+  FrameTarget shownIn = t;
+  if (atOutputSize_) {
+    if (!soft_) soft_ = std::make_unique<ParallelRasterizer>();
+    t = target();
+    soft_->drawFrame(list_, t, picture_);  // the whole output: the bands are in the picture
+    shownIn = FrameTarget::whole(picture_.width, picture_.height);
+  } else {
+    renderer_.rasterize(engine_.director(), list_, picture_);
+    t = shownIn = target();
+  }
   keepAsShown(t);
   ++framesDrawn_;
-  if (!output_.showPicture(picture_, t)) return false;
+  if (!output_.showPicture(picture_, shownIn)) return false;
   ++framesPresented_;
   return true;
 }

@@ -19,9 +19,20 @@
 // Drawing: with the GPU the list is drawn at the output's own pixels, the visible area as large
 // as fits; pictures of the 2x set are loaded where a unit covers 1.5 pixels or more (the texture
 // cache asks pixelsPerUnit(), unless the host chooses the density), and off-screen canvases live
-// on the GPU. In software the visible
-// area is rasterized at one pixel a unit (each side rounded up) and the host scales that picture
-// into the box. Either way the picture keeps its aspect, with black bands around it.
+// on the GPU. In software, a host that asks for it (drawSoftwareAtOutputSize(): the window) has
+// the frame drawn at the output's own pixels too, with the same pictures, on a few threads
+// (ParallelRasterizer), and shows that picture as it is; otherwise (the browser) the visible area
+// is rasterized at one pixel a unit (each side rounded up) and the host scales that picture into
+// the box. Either way the picture keeps its aspect, with black bands around it.
+//
+// Software at the output's size reads every picture's pixels on each frame: while it draws, the
+// texture cache must keep them (a host that let the cache drop what the GPU held asks for them
+// again, TextureCache::restorePixels, when it turns to software).
+//
+// The cheaper renderer: where the software rasterizer draws at the output's size, a GL that
+// draws on the processor (Mesa's llvmpipe or softpipe, SwiftShader: GlExecutor::drawsOnTheProcessor)
+// is not taken for a GPU unless the host says so (takesProcessorGl: the player asked for gl); the
+// frames are drawn in software instead, and the one line at start says why.
 //
 // The redraw skip: a frame whose draw list equals the one on screen, on an output of the same
 // size, is neither drawn nor shown again, unless the host said its pixels may be gone
@@ -33,12 +44,15 @@
 // every frame after it.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/engine.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/executor.h"
 #include "engine/render/gl_executor.h"
+#include "engine/render/parallel_rasterizer.h"
 #include "engine/render/scene_renderer.h"
 
 namespace eng {
@@ -88,9 +102,23 @@ class Presenter {
   // Lets the GPU go without a word (the host closes); canvases come home first.
   void closeGpu();
 
-  // Whether the texture cache's density follows the letterbox on the GPU (and is 1x in software);
-  // false for a host that chooses it itself.
+  // Whether the texture cache's density follows the letterbox on the GPU (and is 1x in software
+  // at one pixel a unit); false for a host that chooses it itself.
   bool setsPictureDensity = true;
+  // Software frames at the output's own pixels from now on (before tryGpu).
+  void drawSoftwareAtOutputSize();
+  bool drawsSoftwareAtOutputSize() const { return atOutputSize_; }
+  // Whether tryGpu takes a GL that draws on the processor when software draws at the output's
+  // size (false: it is left, and whyNotGpu() says so).
+  bool takesProcessorGl = false;
+  // Whether the last tryGpu left a GL that works because it draws on the processor.
+  bool leftProcessorGl() const { return leftProcessorGl_; }
+  // Runs work(top, bottom) over bands of rows [0, rows) on the software rasterizer's threads
+  // (a host showing a picture converts its rows so); on the calling thread alone before the first
+  // software frame at the output's size.
+  void forEachRowBand(int rows, const std::function<void(int top, int bottom)>& work);
+  // The pixels quads were drawn over in software since the last call (benchmarks).
+  std::uint64_t takeSoftwareFragments();
 
   bool drawsWithGpu() const { return onGpu_; }
   GlExecutor& gpu() { return gpu_; }
@@ -100,7 +128,8 @@ class Presenter {
   // A point in output pixels (origin top-left) to view coordinates, through the letterbox.
   Vec2 toView(Vec2 outputPixel) const;
 
-  // The last picture the software renderer drew (the visible area, one pixel a unit).
+  // The last picture the software renderer drew (the visible area, one pixel a unit; or the
+  // whole output, black bands and all, at the output's size).
   const Image& lastPicture() const { return picture_; }
   // GPU: the frame on screen drawn again into the back buffer and read (tests).
   bool readGpuPixels(Image& out);
@@ -122,6 +151,8 @@ class Presenter {
   bool onGpu_ = false;
   std::string whyNotGpu_;
   SceneRenderer renderer_;
+  bool atOutputSize_ = false, leftProcessorGl_ = false;
+  std::unique_ptr<ParallelRasterizer> soft_;  // made with the first frame at the output's size
   Image picture_;
   DrawList list_, shown_;  // this frame's list and the one on screen
   FrameTarget shownTarget_;

@@ -9,6 +9,7 @@
 #include "engine/media/picture_saves.h"
 #include "engine/media/texture_cache.h"
 #include "engine/platform/paths.h"
+#include "engine/render/raster_spans.h"
 
 namespace eng {
 
@@ -20,8 +21,6 @@ WindowHost::~WindowHost() {
     presenter_.closeGpu();
     destroyContext();
   }
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
   if (window_) SDL_DestroyWindow(window_);
   // The scenes go before the video system does (a scene may hold nothing of SDL, but its
   // destructors may log, and the log is ours).
@@ -34,13 +33,15 @@ bool WindowHost::open(const WindowOptions& options) {
   // Mouse and touch stay apart: each is translated here once.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   // On a scaled Windows screen the window keeps its size in points and draws at the screen's own
   // pixels (the manifest makes the game per-monitor DPI aware); other systems ignore the hint.
   SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
+  // The software picture goes to the window system as it is (X11's shared memory), not through a
+  // texture that SDL would draw with GL: where the GL draws on the processor, that alone would cost
+  // more than the whole frame.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Closing the window is a window event only, so that onCloseRequested can say no to it.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  if (!options.renderDriver.empty()) SDL_SetHint(SDL_HINT_RENDER_DRIVER, options.renderDriver.c_str());
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     log::error(std::string("cannot open the game window: ") + SDL_GetError());
     return false;
@@ -61,8 +62,9 @@ bool WindowHost::open(const WindowOptions& options) {
   if (SDL_DisplayMode m; (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) && SDL_GetDesktopDisplayMode(0, &m) == 0)
     sized.width = m.w, sized.height = m.h;
   std::string why = "software drawing was asked for";
-  if (options.renderer != WindowOptions::Renderer::gl || !options.renderDriver.empty() ||
-      !openGpu(sized, flags, why)) {
+  presenter_.drawSoftwareAtOutputSize();
+  presenter_.takesProcessorGl = options.renderer == WindowOptions::Renderer::gl;
+  if (options.renderer == WindowOptions::Renderer::software || !openGpu(sized, flags, why)) {
     if (!openSoftware(sized, flags)) return false;
   }
   presenter_.announce(why);
@@ -113,6 +115,8 @@ bool WindowHost::openGpu(const WindowOptions& options, Uint32 flags, std::string
         why = presenter_.whyNotGpu();
       }
       destroyContext();
+      // A GL on the processor: no other context would be better, and the window serves software.
+      if (presenter_.leftProcessorGl()) return false;
     }
     SDL_DestroyWindow(window_);
     window_ = nullptr;
@@ -121,19 +125,14 @@ bool WindowHost::openGpu(const WindowOptions& options, Uint32 flags, std::string
 }
 
 bool WindowHost::openSoftware(const WindowOptions& options, Uint32 flags) {
-  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                             options.height, flags);
-  if (!window_) {
-    log::error(std::string("cannot open the game window: ") + SDL_GetError());
-    return false;
-  }
-  Uint32 rflags = options.renderDriver == "software" ? SDL_RENDERER_SOFTWARE
-                                                     : SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
-  sdlRenderer_ = SDL_CreateRenderer(window_, -1, rflags);
-  if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!sdlRenderer_) {
-    log::error(std::string("cannot draw into the game window: ") + SDL_GetError());
-    SDL_DestroyWindow(window_);
+  if (!window_)
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                               options.height, flags);
+  // The software picture goes straight into the window's own surface.
+  if (!window_ || !SDL_GetWindowSurface(window_)) {
+    log::error(std::string(window_ ? "cannot draw into the game window: " : "cannot open the game window: ") +
+               SDL_GetError());
+    if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     return false;
   }
@@ -153,8 +152,7 @@ void WindowHost::destroyContext() {
 
 void WindowHost::leaveGpu() {
   destroyContext();
-  sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!sdlRenderer_) log::error(std::string("cannot draw into the game window: ") + SDL_GetError());
+  if (!SDL_GetWindowSurface(window_)) log::error(std::string("cannot draw into the game window: ") + SDL_GetError());
 }
 
 void WindowHost::toggleFullscreen() {
@@ -168,7 +166,7 @@ void WindowHost::outputPixels(int& width, int& height) const {
   width = height = 0;
   if (!window_) return;
   if (glContext_) SDL_GL_GetDrawableSize(window_, &width, &height);
-  else if (sdlRenderer_) SDL_GetRendererOutputSize(sdlRenderer_, &width, &height);
+  else SDL_GetWindowSizeInPixels(window_, &width, &height);
 }
 
 SDL_Rect WindowHost::pictureRect() const {
@@ -292,27 +290,38 @@ void WindowHost::beginGpuFrame(const FrameTarget&) { SDL_GL_MakeCurrent(window_,
 void WindowHost::endGpuFrame() { SDL_GL_SwapWindow(window_); }
 
 bool WindowHost::showPicture(const Image& picture, const FrameTarget& box) {
-  if (!sdlRenderer_) return false;
-  if (!texture_ || textureW_ != picture.width || textureH_ != picture.height) {
-    if (texture_) SDL_DestroyTexture(texture_);
-    // ABGR8888 is R, G, B, A in memory on a little-endian machine: our byte order.
-    texture_ = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, picture.width,
-                                 picture.height);
-    if (!texture_) {
-      log::error(std::string("cannot draw into the game window: ") + SDL_GetError());
-      return false;
-    }
-    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-    textureW_ = picture.width;
-    textureH_ = picture.height;
+  // The presenter draws the window's own pixels: the picture is the whole surface, shown as it is.
+  (void)box;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) {
+    log::error(std::string("cannot draw into the game window: ") + SDL_GetError());
+    return false;
   }
-  SDL_UpdateTexture(texture_, nullptr, picture.rgba.data(), picture.width * 4);
-  SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
-  SDL_RenderClear(sdlRenderer_);
-  const SDL_Rect dst{box.x, box.y, box.w, box.h};
-  SDL_RenderCopy(sdlRenderer_, texture_, nullptr, &dst);
-  SDL_RenderPresent(sdlRenderer_);
-  return true;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  const int w = std::min(surface->w, picture.width), h = std::min(surface->h, picture.height);
+  const Uint32 format = surface->format->format;
+  // 32-bit surfaces take the picture row by row, on the rasterizer's threads: as it is where
+  // their bytes are red first (ABGR, XBGR), red and blue swapped where blue is (ARGB, XRGB, the
+  // usual kind); any other kind through SDL's own conversion.
+  const bool redFirst = format == SDL_PIXELFORMAT_ABGR8888 || format == SDL_PIXELFORMAT_XBGR8888;
+  const bool blueFirst = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_XRGB8888;
+  if (w != surface->w || h != surface->h) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  auto* pixels = static_cast<uint8_t*>(surface->pixels);
+  if (redFirst || blueFirst) {
+    presenter_.forEachRowBand(h, [&](int top, int bottom) {
+      for (int y = top; y < bottom; ++y) {
+        auto* to = reinterpret_cast<spans::u32a*>(pixels + static_cast<std::size_t>(y) * surface->pitch);
+        const auto* from = reinterpret_cast<const spans::u32a*>(picture.row(y));
+        if (blueFirst) spans::swapRedBlue(to, from, w);
+        else spans::copy(to, from, w);
+      }
+    });
+  } else {
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ABGR8888, picture.rgba.data(), picture.width * 4, format, pixels,
+                      surface->pitch);
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  return SDL_UpdateWindowSurface(window_) == 0;
 }
 
 void WindowHost::run(std::function<void()> perFrame) {

@@ -16,11 +16,14 @@
 // step (engine/hosts/frame_loop.h) with the real time that passed, which runs the game steps due
 // and then draws once.
 //
-// Drawing (engine/hosts/presenter.h): with a GPU (an OpenGL ES 2.0 context, or desktop GL 2.1
-// where ES is not offered) the GL executor draws at the window's own pixel resolution (the
-// drawable size, which is larger than the window's size in points on HiDPI screens). Without one,
-// or when the GPU fails, the software rasterizer draws and SDL scales its picture to the window.
-// One message says which renderer runs. A minimised window draws nothing until it is back.
+// Drawing (engine/hosts/presenter.h): at the window's own pixel resolution (the drawable size,
+// which is larger than the window's size in points on HiDPI screens), with the 2x pictures where
+// a unit covers 1.5 pixels or more. With a GPU (an OpenGL ES 2.0 context, or desktop GL 2.1 where
+// ES is not offered) the GL executor draws. Without one, when the GPU fails, or where the GL is
+// one that draws on the processor (llvmpipe, softpipe, SwiftShader: the software rasterizer does
+// the same for a fraction of the work), the software rasterizer draws on a few threads into the
+// window's own surface. One message says which renderer runs, and why software.
+// A minimised window draws nothing until it is back.
 //
 // Input: the mouse is touch 0 (while its left button is down); touch-screen fingers are touches
 // 1, 2, ... in the order they go down. Positions reach the engine in view coordinates: pixels of
@@ -50,11 +53,9 @@ struct WindowOptions {
   std::string title = "Garage Pals";
   // A kiosk stays full screen: F11 does nothing (closing is up to onCloseRequested).
   bool kiosk = false;
-  // gl: the GPU when one can be had (the software rasterizer otherwise); software: never the GPU.
-  enum class Renderer { gl, software } renderer = Renderer::gl;
-  // With the software renderer: "software" forces SDL's software scaler (tests compare its
-  // pixels); empty picks the best.
-  std::string renderDriver;
+  // best: the GPU, unless there is none or its GL draws on the processor (then software); gl: the
+  // GPU whenever one can be had, on the processor too; software: never the GPU.
+  enum class Renderer { best, gl, software } renderer = Renderer::best;
   GlOptions gl;  // tests: limits for the GL executor
 };
 
@@ -80,7 +81,7 @@ class WindowHost : public Host, private Presenter::Output {
 
   void toggleFullscreen();
   SDL_Window* window() const { return window_; }
-  // The last picture the software renderer drew (the visible area, one pixel per design unit).
+  // The last picture the software renderer drew (the window's pixels, black bands and all).
   const Image& lastFrame() const { return presenter_.lastPicture(); }
   // Whether the GPU draws (false: the software rasterizer).
   bool drawsWithGpu() const { return presenter_.drawsWithGpu(); }
@@ -122,9 +123,6 @@ class WindowHost : public Host, private Presenter::Output {
   void leaveGpu() override;
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* sdlRenderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  int textureW_ = 0, textureH_ = 0;
   SDL_GLContext glContext_ = nullptr;
   Presenter presenter_;
   bool kiosk_ = false;

@@ -73,6 +73,9 @@ struct ParallelRasterizer::Pool {
 };
 
 int ParallelRasterizer::defaultThreads() {
+#if defined(__EMSCRIPTEN__)
+  return 1;  // the browser build has no threads
+#endif
   const unsigned n = std::thread::hardware_concurrency();
   return n == 0 ? 1 : static_cast<int>(std::min(4u, n));
 }

@@ -55,7 +55,7 @@ struct WindowTest : ::testing::Test {
     WindowOptions wo;
     wo.width = W;
     wo.height = H;
-    wo.renderDriver = "software";
+    wo.renderer = WindowOptions::Renderer::software;
     return wo;
   }
   void SetUp() override {
@@ -275,7 +275,7 @@ TEST_F(WindowTest, AKioskStaysFullScreenAndClosesOnlyWhenItsQuestionSaysYes) {
   host = std::make_unique<WindowHost>(std::move(o));
   WindowOptions wo;
   wo.kiosk = true;
-  wo.renderDriver = "software";
+  wo.renderer = WindowOptions::Renderer::software;
   ASSERT_TRUE(host->open(wo));
   auto fullscreen = [&] { return (SDL_GetWindowFlags(host->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; };
   EXPECT_TRUE(fullscreen());
@@ -326,6 +326,7 @@ struct GpuWindowTest : WindowTest {
     WindowOptions wo;
     wo.width = W;
     wo.height = H;
+    wo.renderer = WindowOptions::Renderer::gl;  // the GPU, on the processor too (llvmpipe here)
     return wo;
   }
   void SetUp() override {
@@ -383,6 +384,46 @@ TEST_F(GpuWindowTest, AOnePixelWindowDrawsNothingAndTheNextSizeDrawsAgain) {
   EXPECT_EQ(host->framesDrawn(), drawn + 1);
 }
 
+// The cheaper renderer: by default, where the GL draws on the processor (Mesa's llvmpipe under
+// Xvfb), the window draws in software instead, at its own pixels with the 2x pictures, and the
+// one line at start says so and why. Skipped where the GL is a real GPU.
+struct CheaperRendererTest : WindowTest {
+  WindowOptions options() override {
+    WindowOptions wo;
+    wo.width = 2 * W;
+    wo.height = 2 * H;
+    return wo;
+  }
+};
+
+TEST_F(CheaperRendererTest, AGlOnTheProcessorLeavesTheWindowToSoftwareAtItsOwnPixelsWithThe2xPictures) {
+  if (countMessages(log::Level::info, "drawing with the GPU") > 0) GTEST_SKIP() << "a GPU of its own draws here";
+  if (countMessages(log::Level::info, "no GL") > 0) GTEST_SKIP() << "no GL context on this display";
+  EXPECT_FALSE(host->drawsWithGpu());
+  EXPECT_EQ(countMessages(log::Level::info, "drawing in software"), 1);
+  EXPECT_EQ(countMessages(log::Level::info, "draws on the processor"), 1);
+  EXPECT_EQ(countMessages(log::Level::error, ""), 0) << "leaving such a GL is no failure";
+  // A picture whose 2x file is another colour: which one the window shows tells which was loaded.
+  ASSERT_TRUE(savePng(*picture(40, 20, [](int, int) { return Image::Pixel{255, 0, 0, 255}; }), dir + "mark.png"));
+  std::filesystem::create_directories(dir + "2x");
+  ASSERT_TRUE(savePng(*picture(80, 40, [](int, int) { return Image::Pixel{0, 0, 255, 255}; }), dir + "2x/mark.png"));
+  // The design size first, as the game's start-up sets it: W x H units on 2W x 2H pixels.
+  auto view = std::make_unique<View>("window", host->frameSize());
+  view->setDesignResolutionSize(W, H, ResolutionPolicy::FIXED_HEIGHT);
+  host->engine().director().setOpenGLView(std::move(view));
+  auto scene = Scene::create();
+  scene->addChild(Sprite::create("mark.png"))->setPosition(100, 50);
+  show(scene);
+  host->present();
+  EXPECT_DOUBLE_EQ(host->pixelsPerUnit(), 2);
+  const Image& shown = host->lastFrame();
+  ASSERT_EQ(shown.width, 2 * W);
+  ASSERT_EQ(shown.height, 2 * H);
+  // The sprite covers units 80..120 across and 40..60 up: pixels 160..240 and 240..280 from the top.
+  EXPECT_EQ(shown.at(200, 2 * H - 100), (Image::Pixel{0, 0, 255, 255}));
+  EXPECT_EQ(shown.at(20, 20), (Image::Pixel{0, 0, 0, 255}));
+}
+
 // A GPU that cannot serve: a program that does not link (at start), or a picture larger than it
 // takes (in the first frame). Either way one message and the software renderer draws.
 struct FailingGpuWindowTest : WindowTest, ::testing::WithParamInterface<std::tuple<GlOptions, const char*>> {
@@ -391,6 +432,7 @@ struct FailingGpuWindowTest : WindowTest, ::testing::WithParamInterface<std::tup
     wo.width = W;
     wo.height = H;
     wo.gl = std::get<0>(GetParam());
+    wo.renderer = WindowOptions::Renderer::gl;
     return wo;
   }
   void SetUp() override {
@@ -433,6 +475,9 @@ TEST(WindowArgs, SizeAndFullScreenComeFromTheCommandLine) {
   EXPECT_EQ(plain.options.windowWidth, 1280);
   EXPECT_EQ(plain.options.windowHeight, 720);
   EXPECT_FALSE(plain.options.fullscreen);
+  EXPECT_EQ(plain.options.renderer, "") << "the best renderer unless one is named";
+  for (const char* r : {"gl", "software"}) EXPECT_EQ(game::parseCommandLine({"--renderer", r}).options.renderer, r);
+  EXPECT_NE(game::parseCommandLine({"--renderer", "best"}).error, "");
 
   for (const char* bad : {"big", "0x0", "100", "100x", "-5x100", "100x100x"}) {
     auto r = game::parseCommandLine({"--window", bad});
