@@ -30,6 +30,7 @@ cmake --build "$top/build" -j"$jobs" --target assets
 # Library sources from Debian.
 "$top/scripts/debian-sources.sh" "$deps" zlib libspng pugixml
 
+mkdir -p "$work"
 emcmake cmake -S "$top" -B "$work" -DCMAKE_BUILD_TYPE=Release -DGP_BUILD_TESTS=OFF -DGP_BUILD_BENCH=OFF \
   -DGP_BUILD_ASSETS=OFF -DGP_LIBRARY_SOURCES="$deps/src" > "$work/configure.log" \
   || { cat "$work/configure.log"; exit 1; }
