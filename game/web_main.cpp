@@ -2,6 +2,7 @@
 // dialogs the game draws, with the start-up every host shares (app/game_session.h).
 
 #include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
 
 #include <fstream>
 #include <sstream>
@@ -12,8 +13,10 @@
 #include "app/live_script.h"
 #include "app/run_options.h"
 #include "app/scene_dump.h"
+#include "app/screen_registry.h"
 #include "engine/core/log.h"
 #include "engine/hosts/web_host.h"
+#include "engine/media/texture_cache.h"
 #include "engine/media/web_audio.h"
 #include "engine/platform/web_file_service.h"
 #include "screens/game_dialogs.h"
@@ -66,6 +69,38 @@ void playLive(eng::WebHost& host, game::GameSession& session) {
   player->atStep(0);
 }
 
+// The game's start, once the first screen's pictures are decoded.
+struct Start {
+  eng::WebHost* host;
+  std::string screen;
+  int car;
+  int frames = 0;
+};
+
+void startGame(const Start& s) {
+  eng::WebHost* host = s.host;
+  auto* session = new game::GameSession(host->engine(), {s.screen, s.car},
+                                        {.quit = [host] { host->quit(); }, .isConnected = [] { return gp_web_is_online() != 0; }});
+  host->onBackground = [session] { session->background(); };
+  host->onForeground = [session] { session->foreground(); };
+  if (gp_web_live_script()) playLive(*host, *session);
+  host->run();
+}
+
+// Before the game starts, the first screen's pictures are decoded over a few animation frames,
+// behind the page's loading picture: no task before the first frame decodes them all at once.
+constexpr double kWarmUpFrameMs = 10;
+constexpr int kWarmUpFramesAtMost = 120;  // a picture that will not decode does not hold the game
+
+EM_BOOL warmUp(double, void* data) {
+  auto* s = static_cast<Start*>(data);
+  auto& textures = s->host->engine().textures();
+  textures.pump(kWarmUpFrameMs);
+  if (textures.waitingAhead() > 0 && ++s->frames < kWarmUpFramesAtMost) return EM_TRUE;
+  startGame(*s);
+  return EM_FALSE;
+}
+
 }  // namespace
 
 int runWeb(const game::CommandLine& o, const std::string& assetDir) {
@@ -93,11 +128,8 @@ int runWeb(const game::CommandLine& o, const std::string& assetDir) {
   auto* host = new eng::WebHost(std::move(eo));
   host->open("#game", o.renderer == "software" ? eng::WebHost::Renderer::software : eng::WebHost::Renderer::gl);
   host->engine().urlOpener = [](const std::string& url) { return gp_web_open_link(url.c_str()) != 0; };
-  auto* session = new game::GameSession(host->engine(), {o.start.empty() ? "SplashScreen" : o.start, o.car},
-                                        {.quit = [host] { host->quit(); }, .isConnected = [] { return gp_web_is_online() != 0; }});
-  host->onBackground = [session] { session->background(); };
-  host->onForeground = [session] { session->foreground(); };
-  if (gp_web_live_script()) playLive(*host, *session);
-  host->run();
+  auto* start = new Start{host, o.start.empty() ? "SplashScreen" : o.start, o.car};
+  host->engine().textures().preload(game::picturesOf(start->screen));
+  emscripten_request_animation_frame_loop(warmUp, start);
   return 0;
 }

@@ -295,12 +295,16 @@ void TextureCache::removeAllTextures() {
 
 std::vector<std::string> pictureFilesIn(const std::string& dir) {
   std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(pathFromUtf8(dir), ec)) {
-    const std::string n = utf8FromPath(e.path().filename());
-    if (e.path().extension() == ".png" && n.front() != '_') names.push_back(n);
+  // The 2x folder too: a browser on a sharp screen unpacks only the 2x pictures.
+  for (const std::string& folder : {dir, dir + (dir.empty() || dir.back() == '/' ? "" : "/") + "2x"}) {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(pathFromUtf8(folder), ec)) {
+      const std::string n = utf8FromPath(e.path().filename());
+      if (e.path().extension() == ".png" && n.front() != '_') names.push_back(n);
+    }
   }
   std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
   return names;
 }
 

@@ -187,7 +187,8 @@ class TextureCache {
   std::unordered_set<std::string> named_;  // files whose failure was told
 };
 
-// The picture files (*.png, not the generator's "_" review files) of an asset folder, sorted.
+// The picture files (*.png, not the generator's "_" review files) of an asset folder and of its
+// 2x folder, by name, sorted, each once.
 std::vector<std::string> pictureFilesIn(const std::string& dir);
 
 }  // namespace eng

@@ -127,3 +127,14 @@ TEST_F(Density, PicturesDecodedAheadAreThoseTheScreensGetAndNoneBeyondTheTime) {
 }
 
 }  // namespace
+
+// A browser on a sharp screen unpacks only the 2x pictures: the asset folder's picture names come
+// from both folders, each once, so the screens' lists of what to decode ahead are whole.
+TEST_F(Density, ThePictureNamesOfAFolderIncludeThoseOnlyIn2x) {
+  asset("2x/only2x.png", solid(4, 4, {0, 0, 255, 255}));
+  asset("_review.png", solid(2, 2, {0, 0, 0, 255}));
+  EXPECT_EQ(pictureFilesIn(assets), (std::vector<std::string>{"a.png", "only1x.png", "only2x.png"}));
+  std::filesystem::remove(assets + "a.png");
+  std::filesystem::remove(assets + "only1x.png");
+  EXPECT_EQ(pictureFilesIn(assets), (std::vector<std::string>{"a.png", "only2x.png"}));
+}
