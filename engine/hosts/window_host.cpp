@@ -165,8 +165,13 @@ void WindowHost::toggleFullscreen() {
 void WindowHost::outputPixels(int& width, int& height) const {
   width = height = 0;
   if (!window_) return;
-  if (glContext_) SDL_GL_GetDrawableSize(window_, &width, &height);
-  else SDL_GetWindowSizeInPixels(window_, &width, &height);
+  if (glContext_) {
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+  } else if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
+    // The software picture fills the window's surface, whatever its size in points.
+    width = surface->w;
+    height = surface->h;
+  }
 }
 
 SDL_Rect WindowHost::pictureRect() const {

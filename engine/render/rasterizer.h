@@ -24,7 +24,9 @@
 //
 // Less drawn, same pixels: a quad is visited only where it can show its texture's non-clear
 // texels (Texture::content, quad_geometry.h's shownPart), and clipped content only inside the box
-// of each enclosing stencil that is not inverted; a texture that holds nothing is not drawn.
+// of each enclosing stencil that is not inverted; a texture that holds nothing is not drawn; a
+// level whose stencil is one upright quad at threshold 1 is that rectangle of pixels, and writes
+// no stencil at all.
 
 #include <cstdint>
 #include <memory>
