@@ -63,7 +63,8 @@ inline constexpr int kToolCount = gamedata::kStation2ToolCount;
 
 // The tool panel along the top edge: the discs' resting places, slot i - 1 for tool i.
 inline constexpr std::array<Vec2, kToolCount> kPanelSlots = {{{265, 581}, {411, 581}, {557, 581}, {703, 581}, {849, 581}}};
-static_assert(std::ranges::none_of(kPanelSlots, [](Vec2 v) { return v == Vec2{}; }), "every tool has its panel slot");
+static_assert(std::none_of(kPanelSlots.begin(), kPanelSlots.end(), [](Vec2 v) { return v == Vec2{}; }),
+              "every tool has its panel slot");
 // Discs start this far above their slots and drop in one after another.
 inline constexpr float kDiscDropHeight = 500;
 inline constexpr float kDiscFirstDelay = 0.5f;

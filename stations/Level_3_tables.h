@@ -35,7 +35,8 @@ inline constexpr int kToolCount = gamedata::kStation3ToolCount;
 
 // The discs' resting places, slot i - 1 for tool i.
 constexpr std::array<Vec2, kToolCount> kPanelSlots{{{332, 567}, {496, 567}, {660, 567}, {824, 567}}};
-static_assert(std::ranges::none_of(kPanelSlots, [](Vec2 v) { return v == Vec2{}; }), "every tool has its panel slot");
+static_assert(std::none_of(kPanelSlots.begin(), kPanelSlots.end(), [](Vec2 v) { return v == Vec2{}; }),
+              "every tool has its panel slot");
 // Discs start this far above their slots and slide in one after another.
 constexpr float kDiscDropHeight = 500;
 constexpr float kDiscFirstDelay = 0.5f;
