@@ -1,5 +1,6 @@
 #include "app/system_defaults.h"
 
+#include <algorithm>
 #include <map>
 #include <ostream>
 #include <set>
@@ -107,6 +108,23 @@ class LineJudge {
     out_.args.push_back(value);
   }
 
+  // A line that is refused as a whole (too long, not text) still holds a restricting switch it
+  // names on, unless it plainly says false: a stray byte after "kiosk = true" must not let a
+  // child out.
+  void holdIfItNamesASwitch(DefaultsLine& line, std::string_view raw) {
+    std::size_t eq = raw.find('=');
+    const std::string key = lowered(trim(raw.substr(0, std::min(eq, kMaxDefaultsLine))));
+    const OptionInfo* info = findOptionInfo(key);
+    if (!info || info->inDefaults != InDefaults::restricting) return;
+    const int on = eq == std::string_view::npos ? -1 : parseSwitchWord(trim(raw.substr(eq + 1)));
+    if (on == 0) return;
+    if (switchedOn_.insert(key).second) {
+      out_.args.push_back("--" + key);
+      line.holds = key;
+      firstLine_.emplace(key, line.number);
+    }
+  }
+
  private:
   SystemDefaults& out_;
   std::map<std::string, int> firstLine_;  // key -> the line that set it
@@ -159,8 +177,10 @@ SystemDefaults parseSystemDefaults(std::string_view text, const std::string& fil
     line.number = number;
     if (raw.size() > kMaxDefaultsLine) {
       line.why = "the line is longer than " + std::to_string(kMaxDefaultsLine) + " bytes";
+      judge.holdIfItNamesASwitch(line, trimmed);
     } else if (!isText(trimmed)) {
       line.why = "the line holds control characters or bytes that are not UTF-8 text";
+      judge.holdIfItNamesASwitch(line, trimmed);
     } else {
       line.text = trimmed;
       judge.judge(line, trimmed);

@@ -2,6 +2,7 @@
 // paths_posix.cpp and paths_windows.cpp.
 #include "engine/platform/paths.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/core/log.h"
@@ -30,6 +31,49 @@ std::string absoluteDir(std::string dir) {
 Paths::Paths(std::string assetDir, std::string writableDir)
     : assetDir_(withSlash(absoluteDir(std::move(assetDir)))),
       writableDir_(withSlash(absoluteDir(std::move(writableDir)))) {}
+
+std::string Paths::picturesDirFromUserDirs(std::string_view text, const std::string& home) {
+  std::string found;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    constexpr std::string_view key = "XDG_PICTURES_DIR=\"";
+    if (line.substr(0, key.size()) != key) continue;
+    // The quoted value, as the shell reads it: a backslash keeps the next " \ $ or ` as it is.
+    std::string value;
+    bool closed = false, bad = false;
+    for (std::size_t i = key.size(); i < line.size() && !closed && !bad; ++i) {
+      const char c = line[i];
+      if (c == '"') {
+        closed = true;
+        // After the closing quote only blanks and a comment may follow.
+        std::string_view after = line.substr(i + 1);
+        std::size_t k = after.find_first_not_of(" \t\r");
+        bad = k != std::string_view::npos && after[k] != '#';
+      } else if (c == '\\' && i + 1 < line.size() && std::string_view("\"\\$`").find(line[i + 1]) != std::string_view::npos) {
+        value += line[++i];
+      } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+        bad = true;
+      } else {
+        value += c;
+      }
+    }
+    if (!closed || bad) continue;
+    // "$HOME/..." or an absolute path; anything else is not for us to expand.
+    if (value.compare(0, 5, "$HOME") == 0 && (value.size() == 5 || value[5] == '/')) {
+      const bool homeUsable = !home.empty() && home[0] == '/' &&
+                              std::none_of(home.begin(), home.end(), [](char h) {
+                                return static_cast<unsigned char>(h) < 0x20 || h == 0x7F;
+                              });
+      if (homeUsable) found = home + value.substr(5);
+    } else if (!value.empty() && value[0] == '/') {
+      found = value;
+    }
+  }
+  return found.empty() ? std::string() : withSlash(found);
+}
 
 std::string Paths::findAssetDir(const std::string& exePath, const std::string& installedFromExe) {
   std::string exe = exePath;

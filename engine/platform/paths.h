@@ -44,6 +44,11 @@ class Paths {
   // environment, else the home folder (read here rather than by running a program). On Windows
   // the Pictures known folder, else the profile folder. Always ends with a slash.
   static std::string userPicturesDir();
+  // The Pictures folder a user-dirs.dirs file names (its last XDG_PICTURES_DIR line that is one
+  // of the file's forms: "$HOME/..." with home put in, or an absolute path, in double quotes with
+  // the shell's backslash escapes), or "" when it names none. A value with a control character
+  // (a NUL that would cut the path short) is not a folder.
+  static std::string picturesDirFromUserDirs(std::string_view text, const std::string& home);
 
   // The running executable (from /proc/self/exe, or GetModuleFileNameW on Windows), or argv0 when
   // that cannot be read.

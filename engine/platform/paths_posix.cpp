@@ -57,26 +57,12 @@ std::string Paths::findSystemConfigFile(const std::string& relative) {
 
 std::string Paths::userPicturesDir() {
   std::string home = homeDir();
-  std::string fromFile;
   auto text = files().read(xdgDir("XDG_CONFIG_HOME", ".config/") + "user-dirs.dirs", 64 * 1024);
-  std::string_view rest = text ? std::string_view(reinterpret_cast<const char*>(text->data()), text->size())
-                               : std::string_view();
-  while (!rest.empty()) {
-    size_t end = rest.find('\n');
-    std::string_view l = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-    constexpr std::string_view key = "XDG_PICTURES_DIR=\"";
-    if (l.substr(0, key.size()) != key || l.size() < key.size() + 1 || l.back() != '"') continue;
-    std::string_view value = l.substr(key.size(), l.size() - key.size() - 1);
-    // The file holds "$HOME/..." or an absolute path; anything else is not for us to expand.
-    if (value.substr(0, 5) == "$HOME" && (value.size() == 5 || value[5] == '/')) {
-      fromFile = home + std::string(value.substr(5));
-    } else if (!value.empty() && value[0] == '/') {
-      fromFile = std::string(value);
-    }
+  if (text) {
+    std::string fromFile = picturesDirFromUserDirs(
+        std::string_view(reinterpret_cast<const char*>(text->data()), text->size()), home);
+    if (!fromFile.empty()) return fromFile;
   }
-  if (!fromFile.empty()) return withSlash(fromFile);
   if (const char* env = std::getenv("XDG_PICTURES_DIR"); env && env[0] == '/') return withSlash(env);
   return home.empty() ? std::string("./") : withSlash(home);
 }

@@ -293,14 +293,24 @@ void SettingsStore::set(const std::string& key, Value value) {
     return;
   }
   std::string text = valueText(value);
-  values_[key] = std::move(value);
-  write();
+  // A file the store would not read back (over its size limit) would lose every setting at the
+  // next start: the value is refused instead, and the one before stays.
+  Values next = values_;
+  next[key] = std::move(value);
+  std::string file = render(next);
+  if (file.size() > kMaxFileSize) {
+    log::error("settings: refused to store " + std::to_string(text.size()) + " bytes under \"" + key + "\" in " +
+               filePath_ + ": the file would be larger than " + std::to_string(kMaxFileSize) + " bytes");
+    return;
+  }
+  values_ = std::move(next);
+  write(file);
   if (onWrite) onWrite(key, text);
 }
 
-bool SettingsStore::write() {
+bool SettingsStore::write(const std::string& file) {
   std::string reason;
-  lastWriteOk_ = files().writeAtomic(filePath_, render(values_), &reason);
+  lastWriteOk_ = files().writeAtomic(filePath_, file, &reason);
   if (lastWriteOk_) {
     lastFailure_.clear();
   } else if (reason != lastFailure_ && !quietWriteFailures_) {

@@ -44,7 +44,8 @@ class SettingsStore {
 
   // Each set stores the value and writes the file at once. If the file cannot be written the
   // value is still kept in memory, lastWriteOk() turns false and one message is logged (repeats of
-  // the same failure stay quiet until a write succeeds again).
+  // the same failure stay quiet until a write succeeds again). A value that would make the file
+  // larger than it may be read back (1 MB) is refused with one message, and the old one stays.
   void setBool(const std::string& key, bool value);
   void setInt(const std::string& key, int value);
   void setFloat(const std::string& key, float value);
@@ -69,7 +70,7 @@ class SettingsStore {
  private:
   void load();
   void set(const std::string& key, Value value);
-  bool write();
+  bool write(const std::string& file);
 
   std::string filePath_;
   Values values_;

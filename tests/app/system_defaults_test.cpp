@@ -111,6 +111,11 @@ TEST(SystemDefaults, ARestrictingSwitchStaysOnWhateverElseIsWrong) {
       {"kiosk =\n", true, 1},
       {"kiosk = true # the lab\n", true, 1},
       {"volume = 11\n\x01\x02\x03\nkiosk = on\n", true, 2},
+      // A line refused as a whole (a stray byte, far too long) still holds the switch it names.
+      {"kiosk = true\xf9\x92\n", true, 1},
+      {"kiosk = tr\x01ue\n", true, 1},
+      {"Kiosk = false\x1b\n", true, 1},
+      {"\xff = true\n", false, 1},
   };
   for (const auto& c : cases) {
     auto d = parseSystemDefaults(c.text, kFile);
@@ -125,6 +130,10 @@ TEST(SystemDefaults, ARestrictingSwitchStaysOnWhateverElseIsWrong) {
   EXPECT_NE(d.messages()[0].find("line 3: mute = \"ture\" is neither true nor false; mute is on all the same"),
             std::string::npos)
       << d.messages()[0];
+  EXPECT_TRUE(has(parseSystemDefaults("kiosk = true " + std::string(game::kMaxDefaultsLine, ' ') + "x\n", kFile).args,
+                  "--kiosk"));
+  EXPECT_FALSE(has(parseSystemDefaults("kiosk = false" + std::string(game::kMaxDefaultsLine, ' ') + "\n", kFile).args,
+                   "--kiosk"));
   // A switch that only widens what the game does is not guessed on.
   EXPECT_TRUE(parseSystemDefaults("fullscreen = ture\nno-pictures\n", kFile).args.empty());
 }

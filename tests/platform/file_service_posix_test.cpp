@@ -31,6 +31,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/render_texture.h"
 #include "platform/test_support.h"
+#include "tests/support/memory_files.h"
 
 using namespace eng;
 using testing_support::ErrorLog;
@@ -389,45 +390,7 @@ TEST_F(FileServiceTest, AFolderLockIsHeldAgainstEveryOtherClaimUntilItGoes) {
   EXPECT_EQ(failure, Failure::folderUnusable);
 }
 
-// Files kept in memory, as a browser's packed file system and its storage keep them.
-class MemoryFiles : public FileService {
- public:
-  std::map<std::string, std::vector<std::uint8_t>> files;
-  std::vector<std::string> reads, writes;
-
-  std::optional<std::vector<std::uint8_t>> read(const std::string& path, std::size_t maxBytes,
-                                                FileError* error) override {
-    std::lock_guard lock(mutex_);
-    reads.push_back(path);
-    auto it = files.find(path);
-    if (it == files.end() || it->second.size() > maxBytes) {
-      if (error) *error = {it == files.end() ? FileError::Kind::missing : FileError::Kind::tooLarge, "not kept"};
-      return std::nullopt;
-    }
-    return it->second;
-  }
-  bool isRegularFile(const std::string& path) override { return files.count(path) > 0; }
-  bool prepareFolder(const std::string&, std::string*) override { return true; }
-  using FileService::writeAtomic;
-  bool writeAtomic(const std::string& path, std::span<const std::uint8_t> bytes, std::string*) override {
-    writes.push_back(path);
-    files[path].assign(bytes.begin(), bytes.end());
-    return true;
-  }
-  bool rename(const std::string& from, const std::string& to, std::string*) override {
-    files[to] = files[from];
-    files.erase(from);
-    return true;
-  }
-  using FileService::removeLeftoverTemporaries;
-  int removeLeftoverTemporaries(const std::string&, const std::function<bool(std::string_view)>&) override { return 0; }
-  std::unique_ptr<FolderLock> lockFolder(const std::string&, LockFailure*, std::string*) override {
-    return std::make_unique<FolderLock>();
-  }
-
- private:
-  std::mutex mutex_;
-};
+using testing_support::MemoryFiles;
 
 std::vector<std::uint8_t> bytesOf(const std::string& s) { return {s.begin(), s.end()}; }
 

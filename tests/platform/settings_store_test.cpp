@@ -196,6 +196,27 @@ TEST_F(SettingsStoreTest, ANamedPipeAsTheSettingsFileIsNamedOnceAndNeverReplaced
   EXPECT_EQ(errors.count(), 1u) << errors.joined();
 }
 
+// A value that would make the file too large to read back is refused: the settings written
+// before it are all there at the next start, and nothing is called damaged.
+TEST_F(SettingsStoreTest, AValueTooLargeForTheFileIsRefusedAndNothingIsLost) {
+  writeSample();
+  {
+    SettingsStore store(file);
+    store.setString("name", std::string(1 << 20, 'x'));
+    ASSERT_EQ(errors.count(), 1u) << errors.joined();
+    EXPECT_NE(errors.messages[0].find("\"name\""), std::string::npos) << errors.messages[0];
+    EXPECT_EQ(store.getString("name"), "Pat = Sam\\") << "the old value stays";
+    store.setString("name", std::string(1000, 'y'));  // a sensible one still goes in
+    EXPECT_TRUE(store.lastWriteOk());
+  }
+  errors.messages.clear();
+  SettingsStore again(file);
+  EXPECT_EQ(errors.count(), 0u) << errors.joined();
+  EXPECT_EQ(again.getString("name"), std::string(1000, 'y'));
+  EXPECT_EQ(again.getInt("count"), 1234);
+  EXPECT_FALSE(fs::exists(file + ".bad"));
+}
+
 // A second damaged file never takes the place of the first one put aside: each keeps its bytes.
 TEST_F(SettingsStoreTest, EachDamagedFileIsKeptAsideUnderANameOfItsOwn) {
   const std::string damaged[] = {"first damage\n", "second damage\n", "third damage\n"};
