@@ -83,7 +83,9 @@ TEST(AssetFiles, Every2xPictureIsTheSamePictureAtTwiceThePixels) {
       }
     EXPECT_LT(diff / (4.0 * one.width() * one.height()), 0.02) << "the 2x picture does not halve to the 1x one";
   }
-  EXPECT_EQ(pictures, 306);
+  // The listed pictures (all the list names but its 14 sounds and 4 particle files) and the 4
+  // particle textures.
+  EXPECT_EQ(pictures, static_cast<int>(assetList().size()) - 18 + 4);
 }
 
 // The application icons: the desktop's hicolor sizes and SVG, the web app's icons.
@@ -143,7 +145,10 @@ TEST(AssetFiles, GenerationIsRepeatable) {
   for (const char* icon : {"icons/hicolor/48x48/apps/garagepals.png", "icons/hicolor/scalable/apps/garagepals.svg",
                            "icons/web/icon-maskable-512.png"})
     EXPECT_TRUE(slurp(dir / icon) == slurp(fs::path(GP_TEST_ASSET_DIR) / icon)) << icon << " differs between two runs";
-  EXPECT_EQ(compared, 320 + 302);
+  // Every listed file (180 and 14 for each car) and the 2x copy of each listed picture (all but
+  // the 14 sounds and 4 particle files).
+  const int listed = 180 + 14 * kCars;
+  EXPECT_EQ(compared, listed + listed - 18);
   fs::remove_all(dir);
 }
 

@@ -82,25 +82,27 @@ TEST_P(CarSelectionTest, CarsStandOnAStripOneViewApart) {
   EXPECT_EQ(screen->cars[9].body->getColor(), (eng::Color3B{7, 7, 7}));
 }
 
-TEST_P(CarSelectionTest, NineTapsOnNextReachCarTenAndDimNext) {
-  for (int i = 1; i <= 9; ++i) {
+// With ten cars: nine taps on next reach car 10 and dim it.
+TEST_P(CarSelectionTest, TapsOnNextReachTheLastCarAndDimNext) {
+  constexpr int kLast = gamedata::kCarCount;
+  for (int i = 1; i <= kLast - 1; ++i) {
     page(screen->nextButton);
     EXPECT_EQ(screen->currentCar, i + 1);
     EXPECT_EQ(screen->previousButton->getOpacity(), Level_Screen::kEnabled);
     EXPECT_NEAR(stripOffset(), i * ViewResolutionSize.width, 0.05f);
   }
   EXPECT_EQ(screen->nextButton->getOpacity(), Level_Screen::kDisabled);
-  EXPECT_EQ(h.countEffect("tap button.mp3"), 9);
+  EXPECT_EQ(h.countEffect("tap button.mp3"), kLast - 1);
 
   // A dimmed button does nothing.
   page(screen->nextButton);
-  EXPECT_EQ(screen->currentCar, 10);
-  EXPECT_NEAR(stripOffset(), 9 * ViewResolutionSize.width, 0.05f);
-  EXPECT_EQ(h.countEffect("tap button.mp3"), 9);
+  EXPECT_EQ(screen->currentCar, kLast);
+  EXPECT_NEAR(stripOffset(), (kLast - 1) * ViewResolutionSize.width, 0.05f);
+  EXPECT_EQ(h.countEffect("tap button.mp3"), kLast - 1);
   EXPECT_TRUE(requests->list.empty());
 
   // And back to car 1: previous dims, next is bright again.
-  for (int i = 9; i >= 1; --i) {
+  for (int i = kLast - 1; i >= 1; --i) {
     page(screen->previousButton);
     EXPECT_EQ(screen->currentCar, i);
     EXPECT_EQ(screen->nextButton->getOpacity(), Level_Screen::kEnabled);

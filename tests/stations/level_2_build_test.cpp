@@ -130,15 +130,15 @@ TEST(Level2Build, ParkingRepeatsWithTheSeed) {
   for (Vec2 p : a) EXPECT_TRUE(p.x >= 9000 && p.x < 10000 && p.y >= 9000 && p.y < 10000);
 }
 
-// A car number outside 1-10 is reported and the station shows car 1 instead of reading past its
-// tables.
+// A car number past the last car is reported and the station shows car 1 instead of reading past
+// its tables.
 TEST(Level2Build, CarNumberOutOfRangeIsReportedAndShowsCarOne) {
   testing_support::GameHarness h;
   h.launch("Level_Screen", 1);
-  Which_Car = 11;
+  Which_Car = gamedata::kCarCount + 1;
   std::vector<std::string> messages;
   int sink = eng::log::addSink([&](eng::log::Level level, const std::string& m) {
-    if (level == eng::log::Level::error && m.find("11") != std::string::npos) messages.push_back(m);
+    if (level == eng::log::Level::error && m.find(std::to_string(Which_Car)) != std::string::npos) messages.push_back(m);
   });
   auto scene = Level_2::createScene();
   eng::log::removeSink(sink);

@@ -89,10 +89,10 @@ Picture contactSheet(const Output& out) {
 }
 
 Picture carsSheet(const Output& out) {
-  const int cw = 800, chh = 470;
-  Canvas cv(2 * cw, 5 * chh);
+  const int cw = 800, chh = 470, rows = (kCars + 1) / 2;  // two cars a row
+  Canvas cv(2 * cw, rows * chh);
   cairo_t* cr = cv.cr();
-  setPattern(cr, linear(0, 0, 0, 5 * chh, {{0, hex(0xEAF6FF)}, {1, hex(0xCFE8FA)}}));
+  setPattern(cr, linear(0, 0, 0, rows * chh, {{0, hex(0xEAF6FF)}, {1, hex(0xCFE8FA)}}));
   cairo_paint(cr);
   Picture wheel = out.get("Car_Wheel_2.png"), rim = out.get("Car_Wheel_2_Round.png");
   for (int n = 1; n <= kCars; ++n) {
