@@ -677,13 +677,16 @@ void garageJobs(Jobs& jobs) {
                     out.picture("View_2_Move_obj_5_Meter.png", fuelMeter());
                     out.picture("View_2_Move_obj_5_Meter_Ani_1.png", fuelFace());
                     out.picture("View_2_Move_obj_5_Meter_Fork.png", needle(26, 100, 0.55, 0.1, 78));
-                    for (int k = 1; k <= 5; ++k) out.picture("View_2_Panel_Obj_" + std::to_string(k) + ".png", panelIcon(k));
+                    for (int k = 1; k <= gamedata::kStation2ToolCount; ++k)
+                      out.picture("View_2_Panel_Obj_" + std::to_string(k) + ".png", panelIcon(k));
                   }});
   jobs.push_back({"garage.marks", [](Output& out) {
-                    out.picture("View_2_Hummer_Obj_1.png", dent(1));
-                    out.picture("View_2_Hummer_Obj_2.png", dent(2));
-                    for (int k = 1; k <= 4; ++k) out.picture("View_2_Sponge_Dart_" + std::to_string(k) + ".png", dirt(k));
-                    for (int k = 1; k <= 5; ++k) out.picture("View_2_Welding_Obj_" + std::to_string(k) + ".png", weldSpot(k));
+                    for (int k = 1; k <= gamedata::kDentCount; ++k)
+                      out.picture("View_2_Hummer_Obj_" + std::to_string(k) + ".png", dent(k));
+                    for (int k = 1; k <= gamedata::kDirtCount; ++k)
+                      out.picture("View_2_Sponge_Dart_" + std::to_string(k) + ".png", dirt(k));
+                    for (int k = 1; k <= gamedata::kWeldCount; ++k)
+                      out.picture("View_2_Welding_Obj_" + std::to_string(k) + ".png", weldSpot(k));
                     out.picture("View_2_Fuel_obj.png", fuelCap());
                   }});
 }

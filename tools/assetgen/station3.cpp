@@ -701,8 +701,10 @@ void station3Jobs(Jobs& jobs) {
                     out.picture("View_3_Car_Engage_2.png", hiddenPart());
                     out.picture("View_3_Screw_Main.png", screw());
                     for (int f = 1; f <= 6; ++f) out.picture("View_3_Screw_Ani_" + std::to_string(f) + ".png", screwFrame(f - 1));
-                    for (int k = 1; k <= 4; ++k) out.picture("View_3_Spray_Dart_" + std::to_string(k) + ".png", sprayMark(k));
-                    for (int k = 1; k <= 3; ++k) out.picture("View_3_Zadu_Dart_" + std::to_string(k) + ".png", wipeMark(k));
+                    for (int k = 1; k <= gamedata::kSprayMarkCount; ++k)
+                      out.picture("View_3_Spray_Dart_" + std::to_string(k) + ".png", sprayMark(k));
+                    for (int k = 1; k <= gamedata::kWipeMarkCount; ++k)
+                      out.picture("View_3_Zadu_Dart_" + std::to_string(k) + ".png", wipeMark(k));
                   }});
   jobs.push_back({"station3.tools", [](Output& out) {
                     out.picture("View_3_Move_Obj_1.png", screwdriver());
@@ -712,7 +714,8 @@ void station3Jobs(Jobs& jobs) {
                     out.picture("View_3_Move_Obj_2_1.png", sprayCloud(0));
                     out.picture("View_3_Move_Obj_2_2.png", sprayCloud(1));
                     out.picture("View_3_Move_Obj_4_1.png", xrayTarget());
-                    for (int k = 1; k <= 4; ++k) out.picture("View_3_Panel_Obj_" + std::to_string(k) + ".png", panelIcon(k));
+                    for (int k = 1; k <= gamedata::kStation3ToolCount; ++k)
+                      out.picture("View_3_Panel_Obj_" + std::to_string(k) + ".png", panelIcon(k));
                   }});
   jobs.push_back({"station3.wires", [](Output& out) {
                     out.picture("View_3_Wire_Box_Back.png", wireBox(false));
