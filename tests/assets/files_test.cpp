@@ -14,6 +14,11 @@
 namespace ag::test {
 namespace {
 
+// The asset list names this many files and 14 for each car (three layers and eleven stickers): a
+// file added to the list, or taken out, is counted here too.
+constexpr int kListedBesidesCars = 180;
+constexpr int kListedSounds = 14, kListedParticleFiles = 4;
+
 bool endsWith(const std::string& s, const char* suffix) {
   std::string x = suffix;
   return s.size() >= x.size() && s.compare(s.size() - x.size(), x.size(), x) == 0;
@@ -21,7 +26,8 @@ bool endsWith(const std::string& s, const char* suffix) {
 
 TEST(AssetFiles, EveryListedFileIsThereAndDecodes) {
   std::vector<std::string> names = assetList();
-  ASSERT_EQ(names.size(), 180u + 14u * kCars) << "the asset list should name 180 files and 14 for each car";
+  ASSERT_EQ(names.size(), std::size_t(kListedBesidesCars + 14 * kCars))
+      << "the asset list should name " << kListedBesidesCars << " files and 14 for each car";
   for (const std::string& n : names) {
     std::string path = assetPath(n), err;
     ASSERT_TRUE(std::filesystem::exists(path)) << "missing " << n;
@@ -83,9 +89,8 @@ TEST(AssetFiles, Every2xPictureIsTheSamePictureAtTwiceThePixels) {
       }
     EXPECT_LT(diff / (4.0 * one.width() * one.height()), 0.02) << "the 2x picture does not halve to the 1x one";
   }
-  // The listed pictures (all the list names but its 14 sounds and 4 particle files) and the 4
-  // particle textures.
-  EXPECT_EQ(pictures, static_cast<int>(assetList().size()) - 18 + 4);
+  // The listed pictures, and a texture for each listed particle file.
+  EXPECT_EQ(pictures, kListedBesidesCars + 14 * kCars - kListedSounds);
 }
 
 // The application icons: the desktop's hicolor sizes and SVG, the web app's icons.
@@ -145,10 +150,9 @@ TEST(AssetFiles, GenerationIsRepeatable) {
   for (const char* icon : {"icons/hicolor/48x48/apps/garagepals.png", "icons/hicolor/scalable/apps/garagepals.svg",
                            "icons/web/icon-maskable-512.png"})
     EXPECT_TRUE(slurp(dir / icon) == slurp(fs::path(GP_TEST_ASSET_DIR) / icon)) << icon << " differs between two runs";
-  // Every listed file (180 and 14 for each car) and the 2x copy of each listed picture (all but
-  // the 14 sounds and 4 particle files).
-  const int listed = 180 + 14 * kCars;
-  EXPECT_EQ(compared, listed + listed - 18);
+  // Every listed file and the 2x copy of each listed picture.
+  const int listed = kListedBesidesCars + 14 * kCars;
+  EXPECT_EQ(compared, listed + listed - kListedSounds - kListedParticleFiles);
   fs::remove_all(dir);
 }
 

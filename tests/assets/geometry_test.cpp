@@ -3,6 +3,7 @@
 
 #include "asset_source.hpp"
 #include "tables.hpp"
+#include "gamedata/tool_tables.h"
 
 namespace ag::test {
 namespace {
@@ -124,7 +125,8 @@ TEST(Geometry, EveryToolWorksWhereItsWorkingEndIsDrawn) {
   std::vector<std::string> f;
   auto measured = measureToolEnds(disk(), f);
   EXPECT_TRUE(f.empty()) << joined(f);
-  EXPECT_EQ(measured.size(), 9u) << "five tools of station 2, four of station 3";
+  EXPECT_EQ(measured.size(), std::size_t(gamedata::kStation2ToolCount + gamedata::kStation3ToolCount))
+      << "every tool of stations 2 and 3 is measured";
 }
 
 // A tool whose picture moved away from its working point is caught.
