@@ -23,9 +23,12 @@
 //   5. Present, in the draw hook: a drawing host keeps a Presenter and gives it a
 //      Presenter::Output (the output's pixel size; its GL context made current, swapped and let
 //      go; a software picture shown in a box). At open it tries the GPU (Presenter::tryGpu) and
-//      says which renderer draws (Presenter::announce); each frame it calls Presenter::present(),
-//      then gives what is left of the frame's first milliseconds to decoding pictures ahead:
-//      engine().textures().decodeSome(TextureCache::decodeAheadMsLeft(msSoFar)).
+//      says which renderer draws (Presenter::announce). Each frame it first takes in the pictures
+//      decoded ahead for the screens to come, giving what is left of the frame's first
+//      milliseconds to decoding where there are no worker threads,
+//      engine().textures().pump(TextureCache::decodeAheadMsLeft(msSoFar)), then calls
+//      Presenter::present() (the swap, which may wait for the display, comes last). A host that
+//      does not draw still calls pump(0) once a frame, which lets go of the pictures left behind.
 //   6. Background and foreground: background() when the platform hides the game (minimised, the
 //      tab hidden, the app sent away), foreground() when it shows it again, once each per change;
 //      the game session sets onBackground and onForeground.
