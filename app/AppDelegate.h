@@ -10,12 +10,6 @@ class AppDelegate {
   AppDelegate();
   ~AppDelegate();  // shuts the audio engine down
 
-  // 8-bit colour and alpha, 24-bit depth, 8-bit stencil, no multisampling.
-  struct ContextAttributes {
-    int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8, multisamples = 0;
-  };
-  static ContextAttributes initGLContextAttrs() { return {}; }
-
   // Fixes the design resolution and the metrics, applies the stored switches, fills the shared
   // tables and runs the splash screen. Always true.
   bool applicationDidFinishLaunching();

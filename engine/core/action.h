@@ -29,7 +29,6 @@ class Action {
   // Stops the action where it is; it will not be stepped again.
   void stop() { stopped_ = true; done_ = true; }
   bool isDone() const { return done_; }
-  bool isStopped() const { return stopped_; }
   Node* target() const { return target_; }
   virtual const char* name() const = 0;
 

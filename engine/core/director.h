@@ -38,8 +38,9 @@ class Director {
   // value is refused with a message (the game's per-frame steps assume 60 frames a second).
   void setAnimationInterval(double seconds);
   double getAnimationInterval() const { return kFrameSeconds; }
-  void setContentScaleFactor(float f) { contentScale_ = f; }
-  float getContentScaleFactor() const { return contentScale_; }
+  // Pictures carry their own density (Texture::density): a content scale is accepted for callers
+  // that state it.
+  void setContentScaleFactor(float) {}
 
   void runWithScene(std::shared_ptr<Scene> scene);
   void replaceScene(std::shared_ptr<Scene> scene);
@@ -64,7 +65,6 @@ class Director {
   // Stopping the frame loop (the app in the background) freezes the game's time.
   void stopAnimation() { animating_ = false; }
   void startAnimation() { animating_ = true; }
-  bool isAnimating() const { return animating_; }
 
   // Told of every scene replacement that is asked for: the screen's name and the fade.
   std::function<void(const std::string& name, float fade)> onSceneRequested;
@@ -79,7 +79,6 @@ class Director {
 
   std::unique_ptr<View> view_;
   Size hostFrame_{1136, 640};
-  float contentScale_ = 1;
   std::shared_ptr<Scene> running_, outgoing_, pending_;
   float pendingFade_ = 0;
   bool hasPending_ = false;

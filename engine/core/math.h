@@ -82,7 +82,6 @@ struct Affine {
     }
     return {x0, y0, x1 - x0, y1 - y0};
   }
-  constexpr bool isAxisAligned() const { return b == 0 && c == 0; }
 };
 
 struct Color3B {

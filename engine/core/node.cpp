@@ -138,14 +138,6 @@ void Node::stopAllActions() {
   actions_.clear();
 }
 
-void Node::stopAction(Action* action) {
-  auto it = std::find_if(actions_.begin(), actions_.end(),
-                         [&](const std::shared_ptr<Action>& a) { return a.get() == action; });
-  if (it == actions_.end()) return;
-  (*it)->stop();
-  actions_.erase(it);
-}
-
 int Node::getNumberOfRunningActions() const {
   int n = 0;
   for (auto& a : actions_)

@@ -56,7 +56,6 @@ class Node : public std::enable_shared_from_this<Node> {
   int getLocalZOrder() const { return z_; }
   void setLocalZOrder(int z);
   int getTag() const { return tag_; }
-  void setTag(int tag) { tag_ = tag; }
   std::uint64_t orderOfArrival() const { return arrival_; }
 
   // --- transform ---
@@ -66,7 +65,6 @@ class Node : public std::enable_shared_from_this<Node> {
   float getPositionX() const { return position_.x; }
   float getPositionY() const { return position_.y; }
   void setPositionX(float x) { position_.x = x; }
-  void setPositionY(float y) { position_.y = y; }
   void setAnchorPoint(Vec2 a) { anchor_ = a; }
   Vec2 getAnchorPoint() const { return anchor_; }
   Vec2 getAnchorPointInPoints() const { return {anchor_.x * size_.width, anchor_.y * size_.height}; }
@@ -75,7 +73,6 @@ class Node : public std::enable_shared_from_this<Node> {
   void setScale(float s) { scaleX_ = scaleY_ = s; }
   void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
   void setScaleX(float s) { scaleX_ = s; }
-  void setScaleY(float s) { scaleY_ = s; }
   float getScale() const { return scaleX_; }
   float getScaleX() const { return scaleX_; }
   float getScaleY() const { return scaleY_; }
@@ -84,7 +81,6 @@ class Node : public std::enable_shared_from_this<Node> {
   float getRotation() const { return rotation_; }
   // Layers and scenes are placed by their bottom-left corner but scale and turn about their anchor.
   void setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; }
-  bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
 
   Affine getNodeToParentTransform() const;
   Affine getNodeToWorldTransform() const;
@@ -106,7 +102,6 @@ class Node : public std::enable_shared_from_this<Node> {
   // Runs an action on this node; a null action (one that was refused) is ignored.
   Action* runAction(std::shared_ptr<Action> action);
   void stopAllActions();
-  void stopAction(Action* action);
   // Actions that have not finished, the running-action count that idle-timers rely on.
   int getNumberOfRunningActions() const;
 

@@ -164,15 +164,6 @@ void Scheduler::addActionNode(Node* node) {
   actionNodes_.push_back(node);
 }
 
-void Scheduler::removeActionNode(const Node* node) {
-  auto it = entries_.find(node);
-  if (it == entries_.end() || !it->second.actions) return;
-  it->second.actions = false;
-  for (auto& a : actionNodes_)
-    if (a == node) a = nullptr;
-  dropIfEmpty(node);
-}
-
 void Scheduler::forget(const Node* node) {
   auto it = entries_.find(node);
   if (it == entries_.end()) return;

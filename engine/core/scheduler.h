@@ -75,7 +75,6 @@ class Scheduler {
   void dropIfEmpty(const Node* node);
   void cancel(Timer& t);
   void removeUpdate(const Node* node);
-  void removeActionNode(const Node* node);
 
   void runUpdates(double dt);
   void runTimers(double dt);

@@ -71,7 +71,6 @@ class WindowHost : public Host, private Presenter::Output {
   void run(std::function<void()> perFrame = {});
   void quit() { loop_.requestStop(); }
   bool quitRequested() const { return loop_.stopRequested(); }
-  bool isOpen() const { return window_ != nullptr; }
 
   // Focus lost and gained (background and foreground: Host).
   std::function<void()> onFocusLost, onFocusGained;

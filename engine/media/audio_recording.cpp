@@ -119,7 +119,6 @@ void RecordingAudio::setEffectsVolume(float volume) {
 void RecordingAudio::playBackgroundMusic(const std::string& path, bool loop) {
   bool ok = fileIsPlayable(path);
   musicPlaying_ = ok;
-  musicFile_ = ok ? path : std::string();
   AudioCall call = callOf(AudioCall::Kind::playBackgroundMusic);
   call.file = path;
   call.name = fileNameOf(path);
@@ -130,7 +129,6 @@ void RecordingAudio::playBackgroundMusic(const std::string& path, bool loop) {
 
 void RecordingAudio::stopBackgroundMusic() {
   musicPlaying_ = false;
-  musicFile_.clear();
   record(callOf(AudioCall::Kind::stopBackgroundMusic));
 }
 
@@ -144,7 +142,6 @@ void RecordingAudio::setBackgroundMusicVolume(float volume) {
 void RecordingAudio::end() {
   active_.clear();
   musicPlaying_ = false;
-  musicFile_.clear();
   record(callOf(AudioCall::Kind::end));
 }
 

@@ -61,7 +61,6 @@ class RecordingAudio : public AudioEngine {
   void clearCalls() { calls_.clear(); }
   // Effects started and neither stopped nor ended (a one-shot effect counts until then too).
   bool isEffectActive(unsigned id) const { return active_.count(id) != 0; }
-  const std::string& musicFile() const { return musicFile_; }
 
   // Told of every call as it is recorded (the headless runner writes these into its event log).
   std::function<void(const AudioCall&)> onCall;
@@ -77,7 +76,6 @@ class RecordingAudio : public AudioEngine {
   float effectsVolume_ = 1;
   float musicVolume_ = 1;
   bool musicPlaying_ = false;
-  std::string musicFile_;
 };
 
 }  // namespace eng

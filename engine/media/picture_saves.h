@@ -37,7 +37,6 @@ class PictureSaves {
   ~PictureSaves();
 
   void setRunAhead(bool on) { runAhead_ = on; }
-  bool runsAhead() const { return runAhead_; }
 
   // Told of every picture file the game saves (a canvas's, the finished car's): the bare file
   // name, its size and whether it worked (the headless runner logs it). tellSaved() tells it.

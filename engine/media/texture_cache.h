@@ -87,7 +87,6 @@ class TextureCache {
   // The budget, and the bytes of the decoded pictures made here that are still alive (in the cache
   // or anywhere else), and the most they ever were.
   std::size_t budgetBytes() const { return budget_; }
-  void setBudgetBytes(std::size_t bytes) { budget_ = bytes; }
   std::size_t liveBytes();
   std::size_t peakBytes() const { return peak_; }
 

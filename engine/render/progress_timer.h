@@ -19,8 +19,8 @@ class ProgressTimer : public Node {
   explicit ProgressTimer(std::shared_ptr<Sprite> sprite);
   const char* className() const override { return "ProgressBar"; }
 
-  void setType(Type t) { type_ = t; }
-  Type getType() const { return type_; }
+  // Only the bar is drawn: the type is accepted for callers that state it.
+  void setType(Type) {}
   void setMidpoint(Vec2 m) { midpoint_ = {std::clamp(m.x, 0.0f, 1.0f), std::clamp(m.y, 0.0f, 1.0f)}; }
   Vec2 getMidpoint() const { return midpoint_; }
   void setBarChangeRate(Vec2 r) { rate_ = {std::clamp(r.x, 0.0f, 1.0f), std::clamp(r.y, 0.0f, 1.0f)}; }
@@ -39,7 +39,6 @@ class ProgressTimer : public Node {
 
  private:
   std::shared_ptr<Sprite> sprite_;
-  Type type_ = Type::bar;
   Vec2 midpoint_{0.5f, 0.5f};
   Vec2 rate_{1, 1};
   float percentage_ = 0;

@@ -28,7 +28,7 @@ std::shared_ptr<RenderTexture> RenderTexture::create(int w, int h, bool withSten
   return std::make_shared<RenderTexture>(w, h, withStencil);
 }
 
-RenderTexture::RenderTexture(int w, int h, bool withStencil) : withStencil_(withStencil) {
+RenderTexture::RenderTexture(int w, int h, bool) {
   auto tex = std::make_shared<Texture>(Image(w, h), "");
   tex->changing = true;
   setTexture(tex);
@@ -50,7 +50,6 @@ const Image& RenderTexture::image() const {
 }
 
 void RenderTexture::begin() {
-  drawing_ = true;
   raster_.reset();
 }
 
@@ -92,7 +91,7 @@ void RenderTexture::drawNode(Node* node) {
   changed();
 }
 
-void RenderTexture::end() { drawing_ = false; }
+void RenderTexture::end() {}
 
 std::string RenderTexture::savePathFor(const std::string& name) {
   if (name.find('/') != std::string::npos) return name;

@@ -64,8 +64,6 @@ class RenderTexture : public Sprite {
   const Image& image() const;
   int pixelWidth() const { return texture_->width; }
   int pixelHeight() const { return texture_->height; }
-  bool hasStencil() const { return withStencil_; }
-  bool isDrawing() const { return drawing_; }
 
  private:
   bool onGpu() const { return surface_ && surface_->attached(); }
@@ -78,8 +76,6 @@ class RenderTexture : public Sprite {
   std::shared_ptr<CanvasSurface> surface_;
   mutable bool stale_ = false;  // the texture's pixels lag behind the GPU's
   bool reportedRefusal_ = false;  // refused geometry is reported once per canvas
-  bool withStencil_ = false;
-  bool drawing_ = false;
 };
 
 }  // namespace eng

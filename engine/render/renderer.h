@@ -34,7 +34,6 @@ class Renderer {
   void endClip();
   // True between beginClip and beginClipContent: draws shape the stencil instead of the picture.
   bool isDrawingStencil() const { return drawingStencil_; }
-  int clipDepth() const { return depth_; }
 
   DrawList& list() { return list_; }
   // Commands left out for their geometry since this renderer was made.
