@@ -8,7 +8,8 @@
 // and the looping effects asked for are remembered and start then, and so do one-shot effects
 // asked for within the last half second (the tap's own sound); older one-shots are let go. The
 // music loops through AudioBufferSourceNode.loop between its first and last sounding sample (an
-// MP3 carries a few milliseconds of silence at each end), so the loop has no gap. A browser that
+// MP3 carries a few milliseconds of silence at each end), so the loop has no gap: the browser's
+// half of the loop point, beside the desktop's (engine/media/audio.h names both). A browser that
 // gives no audio context gets one message and the game plays on silent.
 var GaragePalsAudio = (function () {
   'use strict';

@@ -23,7 +23,12 @@ class AudioEngine {
   virtual void setEffectsVolume(float volume) = 0;
   virtual float getEffectsVolume() const = 0;
 
-  // Replaces the music track.
+  // Replaces the music track. A looping track loops without a gap, by one of two means, for the
+  // same point: the generator's MP3 files carry a LAME tag with the encoder's delay and padding
+  // (tools/assetgen/audio.cpp), which the desktop's decoder (SDL_mixer, SdlMixerAudio) honours, so
+  // the loop runs from the music's first sample to its last; a browser's decoder keeps that
+  // padding as silence, so the page loops between the first and the last sample above a silence
+  // threshold, within 80 ms of either end (web/audio.js, WebAudio).
   virtual void playBackgroundMusic(const std::string& path, bool loop = false) = 0;
   virtual void stopBackgroundMusic() = 0;
   virtual void setBackgroundMusicVolume(float volume) = 0;
