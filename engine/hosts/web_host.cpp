@@ -8,6 +8,7 @@
 
 #include "engine/core/events.h"
 #include "engine/core/log.h"
+#include "engine/media/picture_saves.h"
 #include "engine/media/texture_cache.h"
 #include "engine/platform/paths.h"
 
@@ -61,6 +62,8 @@ void WebHost::open(const std::string& canvasSelector, Renderer renderer) {
   if (renderer == Renderer::gl) openGpu(why);
   presenter_.announce(why);
   listen();
+  // No threads in the page: a photo is encoded and written just after its frame is shown.
+  engine_->pictureSaves().setAfterFrame(true);
   engine_->textures().setDecoder(std::make_unique<PictureDecoder>(0));  // no threads in the page
 }
 
@@ -189,6 +192,16 @@ void WebHost::frame(double timeMs) {
   // screen built) runs here, in the frame, never inside the browser's event.
   deliverInput();
   if (loop_.frame(elapsed) > 0) gp_web_frame_time(emscripten_get_now() - frameStart_);
+  if (!savesAsked_ && engine_->pictureSaves().waiting() > 0) {
+    savesAsked_ = true;
+    emscripten_async_call(runSaves, this, 0);  // once this frame is on the screen
+  }
+}
+
+void WebHost::runSaves(void* self) {
+  auto* host = static_cast<WebHost*>(self);
+  host->savesAsked_ = false;
+  host->engine_->pictureSaves().runWaiting();
 }
 
 void WebHost::takeCanvasSize() {

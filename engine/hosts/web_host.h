@@ -26,6 +26,9 @@
 // kept as it comes and handed to the game at the start of the next frame, so what a touch sets
 // off (a photo, a new screen) runs in the frame and never holds up the browser's event.
 //
+// Saves (a photo, the painted body) wait until their frame is on the screen and are then encoded
+// and written in a task of their own (PictureSaves::setAfterFrame): the page has no threads.
+//
 // Pictures: the page fetches one density of them for the device (the 2x set where WebGL shows
 // them at 1.5 device pixels a unit or more, web/page.js) and the texture cache keeps to it.
 //
@@ -76,6 +79,7 @@ class WebHost : public Host, private Presenter::Output {
   static EM_BOOL animationFrame(double time, void* self);
   static EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* self);
   static EM_BOOL onContextLost(int type, const void* reserved, void* self);
+  static void runSaves(void* self);
   void listen();  // the window's keys
   void deliverInput();
   void takeCanvasSize();
@@ -111,6 +115,7 @@ class WebHost : public Host, private Presenter::Output {
   bool away_ = false;
   bool running_ = false;
   bool contextLost_ = false;
+  bool savesAsked_ = false;
   double lastTime_ = -1;
   double frameStart_ = 0;  // emscripten_get_now() when this frame began
 };

@@ -37,6 +37,12 @@ PictureSaves::~PictureSaves() {
 
 std::shared_ptr<const PictureSaves::Ticket> PictureSaves::save(Image picture, const std::string& path, Done done) {
   auto ticket = std::make_shared<Ticket>();
+  if (afterFrame_ && !runAhead_) {
+    return keepForAfterFrame({path, {}, ticket, [done = std::move(done)](const std::string& reason) {
+                                if (done) done(reason.empty());
+                              }},
+                             [picture = std::move(picture), path] { return writePngFile(picture, path); });
+  }
   if (!runAhead_) {
     ticket->ok = savePng(picture, path);
     ticket->finished = true;
@@ -56,6 +62,7 @@ std::shared_ptr<const PictureSaves::Ticket> PictureSaves::save(Image picture, co
 std::shared_ptr<const PictureSaves::Ticket> PictureSaves::run(std::function<std::string()> work,
                                                               std::function<void(const std::string&)> done) {
   auto ticket = std::make_shared<Ticket>();
+  if (afterFrame_ && !runAhead_) return keepForAfterFrame({"", {}, ticket, std::move(done)}, std::move(work));
   if (!runAhead_) {
     std::string reason = work();
     ticket->ok = reason.empty();
@@ -69,12 +76,44 @@ std::shared_ptr<const PictureSaves::Ticket> PictureSaves::run(std::function<std:
   return ticket;
 }
 
+std::shared_ptr<const PictureSaves::Ticket> PictureSaves::keepForAfterFrame(Job job, std::function<std::string()> work) {
+  // Done on this thread when its result is asked for: by runWaiting() or finish().
+  job.reason = std::async(std::launch::deferred, [work = std::move(work)] { return guarded(work); });
+  auto ticket = job.ticket;
+  jobs_.push_back(std::move(job));
+  return ticket;
+}
+
 void PictureSaves::deliver(Job& job) {
   std::string reason = job.reason.get();
   if (!reason.empty() && !job.path.empty()) reportPngSaveFailure(job.path, reason);
   job.ticket->ok = reason.empty();
   job.ticket->finished = true;
   if (job.done) job.done(reason);
+}
+
+static bool deferred(const std::future<std::string>& reason) {
+  return reason.wait_for(std::chrono::seconds(0)) == std::future_status::deferred;
+}
+
+std::size_t PictureSaves::waiting() const {
+  std::size_t n = 0;
+  for (const Job& job : jobs_) n += deferred(job.reason);
+  return n;
+}
+
+void PictureSaves::runWaiting() {
+  // Taken out first: a done may start another save, which waits for the next frame.
+  std::vector<Job> now;
+  for (auto it = jobs_.begin(); it != jobs_.end();) {
+    if (deferred(it->reason)) {
+      now.push_back(std::move(*it));
+      it = jobs_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (Job& job : now) deliver(job);
 }
 
 void PictureSaves::deliverFinished() {

@@ -5,7 +5,10 @@
 // picture handed over is the worker's own copy, which it encodes and writes atomically; the result
 // comes back on the main thread, from deliverFinished() in a later frame or from finish(). Without
 // it (headless runs, tests, the browser) a save is done before save() returns, so runs stay the
-// same frame for frame.
+// same frame for frame. A host without threads (the browser) lets saves wait until its frame is
+// on screen instead (setAfterFrame(true)): save() keeps the picture and returns, and the host's
+// runWaiting(), called once the frame is shown, encodes and writes them, so the touch or frame that
+// took the photo is not held up by it.
 //
 // Whoever reads a saved file calls finish() first: it waits for every save still running and
 // delivers them. A failed save is logged once, on the main thread, naming the file; an old file of
@@ -37,6 +40,11 @@ class PictureSaves {
   ~PictureSaves();
 
   void setRunAhead(bool on) { runAhead_ = on; }
+  void setAfterFrame(bool on) { afterFrame_ = on; }
+
+  // The saves kept for after the frame: encoded, written and delivered now.
+  void runWaiting();
+  std::size_t waiting() const;
 
   // Told of every picture file the game saves (a canvas's, the finished car's): the bare file
   // name, its size and whether it worked (the headless runner logs it). tellSaved() tells it.
@@ -46,8 +54,8 @@ class PictureSaves {
   // Saves picture as a PNG file at path; done (may be empty) hears of the result on the main thread
   // when the ticket is finished.
   std::shared_ptr<const Ticket> save(Image picture, const std::string& path, Done done = {});
-  // Other work on files that leaves the frame the same way: work runs on the worker (at once
-  // without run-ahead) and returns "" or why it failed, logging nothing; done (may be empty) hears
+  // Other work on files that leaves the frame the same way: work runs on the worker (after the
+  // frame with setAfterFrame, at once without either) and returns "" or why it failed, logging nothing; done (may be empty) hears
   // of that on the main thread when the ticket is finished. Work still running when the saves go
   // is waited for, and its done is not called.
   std::shared_ptr<const Ticket> run(std::function<std::string()> work,
@@ -66,8 +74,10 @@ class PictureSaves {
     std::function<void(const std::string& reason)> done;
   };
   void deliver(Job& job);
+  std::shared_ptr<const Ticket> keepForAfterFrame(Job job, std::function<std::string()> work);
 
   bool runAhead_ = false;
+  bool afterFrame_ = false;
   std::vector<Job> jobs_;
 };
 

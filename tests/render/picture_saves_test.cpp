@@ -94,4 +94,49 @@ TEST(PictureSaves, RunAheadASaveIsDeliveredInALaterFrameAndAnEndWaitsForTheFile)
   std::filesystem::remove_all(dir);
 }
 
+// After the frame (the browser): nothing is encoded or written while the frame runs, however many
+// frames pass; runWaiting(), once the frame is shown, writes every save and tells each once, a
+// failure named once; a save left waiting when the saves go is written all the same.
+TEST(PictureSaves, AfterTheFrameASaveWaitsForTheFrameToBeShown) {
+  const std::string dir = freshDir("picture-saves-after");
+  ErrorLog errors;
+  const Image big = picture(300, 200, 5);
+  {
+    PictureSaves saves;
+    saves.setAfterFrame(true);
+    int told = 0;
+    bool okTold = false;
+    auto ticket = saves.save(big, dir + "photo.png", [&](bool ok) {
+      ++told;
+      okTold = ok;
+    });
+    auto failing = saves.save(big, dir + "no-such-folder/b.png");
+    for (int frame = 0; frame < 3; ++frame) saves.deliverFinished();
+    EXPECT_FALSE(ticket->finished);
+    EXPECT_FALSE(std::filesystem::exists(dir + "photo.png")) << "not written inside the frame";
+    EXPECT_EQ(saves.waiting(), 2u);
+    EXPECT_EQ(errors.count(), 0u);
+
+    saves.runWaiting();
+    EXPECT_TRUE(ticket->finished && ticket->ok);
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(okTold);
+    EXPECT_TRUE(failing->finished);
+    EXPECT_FALSE(failing->ok);
+    EXPECT_EQ(errors.count(), 1u);
+    EXPECT_EQ(saves.waiting(), 0u);
+    auto back = loadPng(dir + "photo.png");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->rgba, big.rgba);
+    saves.runWaiting();
+    EXPECT_EQ(told, 1) << "told once only";
+
+    saves.save(big, dir + "last.png");  // still waiting when the saves go
+  }
+  auto last = loadPng(dir + "last.png");
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->rgba, big.rgba);
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
