@@ -204,6 +204,7 @@ class PhoneTest(unittest.TestCase):
         b.tap(40, 320)
         b.wait_for("GaragePalsAudio.state().musicPlaying", timeout=5)
         first_page = b.evaluate("performance.timeOrigin")
+        kept_awake = b.evaluate("GaragePalsPage.state().wakeLock")
         b.key("Escape", "Escape")  # the back key: the menu asks whether to leave
         time.sleep(0.6)
         self.tap_picture(b, "Dialog_Yes.png")
@@ -213,6 +214,7 @@ class PhoneTest(unittest.TestCase):
         self.assertFalse(state["musicPlaying"], state)
         self.assertEqual(state["effects"], 0)
         self.assertNotEqual(state["context"], "running")
+        self.assertTrue(kept_awake, "the screen was kept awake while the child played")
         self.assertFalse(b.evaluate("GaragePalsPage.state().wakeLock"))
         # A tap on the goodbye picture: the game again, from its start.
         b.tap(568, 320)
@@ -385,3 +387,55 @@ class PhoneTest(unittest.TestCase):
                     self.assertEqual(self.bands(b, *then), [], "the next screen fills the page")
                 finally:
                     b.close()
+
+    def test_a_refused_whole_screen_or_wake_lock_is_told_once_and_the_game_goes_on(self):
+        cases = [
+            # (what, JavaScript run before the page's own, the message expected)
+            ("no full screen in a tab", "Element.prototype.requestFullscreen = undefined;"
+             " Element.prototype.webkitRequestFullscreen = undefined;", "fill the screen"),
+            ("full screen refused", "Element.prototype.requestFullscreen = function () {"
+             " return Promise.reject(new TypeError('refused')); };", "fill the screen"),
+            ("wake lock refused", "navigator.wakeLock.request = () => Promise.reject(new DOMException('no', 'NotAllowedError'));",
+             "keep the screen on"),
+        ]
+        for what, hook, expected in cases:
+            with self.subTest(what):
+                b = Browser(1136, 640)
+                try:
+                    b.open("about:blank", before_load=hook)
+                    self.start(b, width=780, height=360, ratio=2)
+                    for _ in range(3):  # asked on every tap, told once
+                        b.tap(40, 180)
+                        time.sleep(0.2)
+                    messages = b.evaluate("window.garagePalsMessages")
+                    self.assertEqual(len(messages), 1, messages)
+                    self.assertIn(expected, messages[0])
+                    # The game goes on: the sound runs and its switch answers.
+                    b.wait_for("GaragePalsAudio.state().musicPlaying", timeout=5)
+                    b.tap(678 * 780 / 1136, 360 - 80 * 360 / 640)
+                    b.wait_for("GaragePalsAudio.state().musicVolume === 0", timeout=5)
+                finally:
+                    b.close()
+
+    def test_while_loading_a_bar_shows_the_share_downloaded(self):
+        b = self.browser()
+        b.device(780, 360, 1)
+        b.send("Network.enable")
+        # About 8 MB/s: the download takes about a second, the bar is seen filling.
+        b.send("Network.emulateNetworkConditions", {"offline": False, "latency": 20,
+                                                    "downloadThroughput": 8 * MB, "uploadThroughput": MB})
+        b.open(self.site.page("?seed=7"))
+        seen = []
+        deadline = time.time() + 60
+        while time.time() < deadline:
+            state = b.evaluate("""(() => { const bar = document.getElementById('progress');
+                return [Number(bar.getAttribute('aria-valuenow')), document.getElementById('loading').hidden]; })()""")
+            if state is None:
+                continue
+            if state[1]:
+                break
+            seen.append(state[0])
+            time.sleep(0.05)
+        self.assertEqual(seen, sorted(seen), "the bar only grows")
+        self.assertTrue(any(10 <= s <= 90 for s in seen), seen)
+        self.assertEqual(seen[-1], 100, seen)
