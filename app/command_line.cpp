@@ -215,9 +215,9 @@ std::string frameShapeError(int w, int h) {
 }
 
 const char* usageSummary() {
-  return "usage: garagepals [--window WxH] [--fullscreen] [--kiosk] [--mute] [--no-links] [--pictures DIR]\n"
-         "                  [--no-pictures] [--easy-touch] [--data DIR] [--save-dir DIR] [--seed N]\n"
-         "                  [--start NAME [--car N]]\n"
+  return "usage: garagepals [--window WxH] [--fullscreen] [--renderer gl|software] [--kiosk] [--mute]\n"
+         "                  [--no-links] [--pictures DIR] [--no-pictures] [--easy-touch] [--data DIR]\n"
+         "                  [--save-dir DIR] [--seed N] [--start NAME [--car N]]\n"
          "       garagepals --headless [--frame WxH] [--script FILE] [--until SECONDS] [--events FILE]\n"
          "                  [--record DIR --every N] [--frame-times FILE] [the options above]\n"
          "       garagepals --check-config [FILE] | --help | --version\n";

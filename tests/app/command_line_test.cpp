@@ -61,6 +61,19 @@ TEST(CommandLine, TheManualPageDescribesEveryOption) {
     EXPECT_NE(man.find(it->str()), std::string::npos) << it->str() << " is in --help but not in the manual page";
 }
 
+// The short usage is what a mistyped argument prints: it is hand-written, so an option added to
+// the table can be forgotten there.
+TEST(CommandLine, TheShortUsageNamesEveryOptionOfTheHelp) {
+  const std::string summary = game::usageSummary();
+  const std::string help = game::usageText();
+  const std::regex option("--[a-z][a-z-]*");
+  for (auto it = std::sregex_iterator(help.begin(), help.end(), option); it != std::sregex_iterator(); ++it) {
+    const std::string name = it->str();
+    EXPECT_TRUE(std::regex_search(summary, std::regex(name + "([^a-z-]|$)")))
+        << name << " is in --help but not in the usage a bad argument prints";
+  }
+}
+
 TEST(CommandLine, OnlyShapesTheGameCanDrawAreTaken) {
   const char* drawable[] = {"1136x640", "2340x1080", "2048x1536", "1080x1920", "64x64", "2560x640", "1024x3600"};
   const char* refused[] = {"1x16384", "16384x9", "63x640", "640x63", "2561x640", "1080x4000", "16385x16385",
