@@ -19,7 +19,7 @@
 //
 //   cache.setDecoder(std::make_unique<PictureDecoder>(PictureDecoder::workersForThisMachine()));
 //   cache.preload(names);       // each screen's build: its pictures and those of the screens that
-//                               // can come next (screens/picture_preload.h)
+//                               // can come next (app/screen_registry.h)
 //   cache.pump(ms);             // the host, once a frame, before it draws
 //
 // The decoder decodes the list in order, on its worker threads (or, without them, on the main
