@@ -11,7 +11,7 @@
 # pictures, sounds and particles are the native build's (build/, made here if needed), copied as
 # they are. The installer is made with NSIS (makensis).
 #
-#   scripts/windows.sh [--tests]     --tests also builds the test programs (scripts/windows-test.sh)
+#   scripts/windows.sh [--tests]     --tests also builds the test programs (tests/windows/windows_test.py runs them)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${GP_JOBS:-$(nproc)}
