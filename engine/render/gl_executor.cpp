@@ -344,6 +344,7 @@ bool GlExecutor::drawsOnTheProcessor(const std::string& rendererName) {
 }
 
 void GlExecutor::release() {
+  unchecked_.clear();
   offscreenSurface_.reset();
   offscreen_.reset();
   for (auto& w : surfaces_)
@@ -436,12 +437,9 @@ GLuint GlExecutor::textureFor(const std::shared_ptr<const Texture>& texture) {
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
-  if (gl.GetError() == GL_OUT_OF_MEMORY) {
-    gl.DeleteTextures(1, &id);
-    forgetBindings(0, id);
-    fail("the GPU has no room for the picture " + t.name);
-    return 0;
-  }
+  // Whether the GPU had room is asked once the list is drawn (checkRoom): asking after every
+  // picture makes the browser wait for its GPU each time, about 2 ms a picture.
+  unchecked_.push_back(t.name.empty() ? std::string("of a canvas") : t.name);
   textures_[&t] = {texture, id, t.version, false};
   t.changedTop = t.changedBottom = 0;  // sent whole
   return id;
@@ -710,7 +708,18 @@ bool GlExecutor::execute(const DrawList& list, const GlTarget& target) {
   }
   setStencilWriteMask(0xff);
   setStencilTest(false);
+  checkRoom();
   return failure_.empty();
+}
+
+void GlExecutor::checkRoom() {
+  if (unchecked_.empty()) return;
+  std::vector<std::string> names;
+  names.swap(unchecked_);
+  if (gl_.GetError() != GL_OUT_OF_MEMORY) return;
+  std::string list;
+  for (const auto& n : names) list += (list.empty() ? "" : ", ") + n;
+  fail(std::string("the GPU has no room for the picture") + (names.size() > 1 ? "s " : " ") + list);
 }
 
 bool GlExecutor::drawFrame(const DrawList& list, const GlTarget& target) {

@@ -141,6 +141,8 @@ class GlExecutor : public Executor, public CanvasDevice {
   };
 
   bool fail(const std::string& why);
+  // Fails when the pictures sent since the last check found the GPU out of room.
+  void checkRoom();
   bool buildProgram(Program& p, bool alphaTest);
   GLuint textureFor(const std::shared_ptr<const Texture>& t);
   // Deletes the copies of textures that are gone.
@@ -179,6 +181,7 @@ class GlExecutor : public Executor, public CanvasDevice {
   Options options_;
   bool ready_ = false;
   std::string failure_;
+  std::vector<std::string> unchecked_;  // pictures sent and not yet known to fit
   Program plain_, alphaTest_;
   State state_;
   GLuint vbo_ = 0, ibo_ = 0, white_ = 0;

@@ -389,6 +389,54 @@ TEST(GlExecutorState, AFrameSendsOnlyTheStateThatChanges) {
     EXPECT_EQ(count(c), 0) << names[c] << " sent again";
 }
 
+// Whether the GPU had room for the pictures a frame sends is asked once, after the frame's list:
+// each question makes a browser wait for its GPU (about 2 ms). A frame whose pictures found no room
+// fails, naming them, and the host then turns to software.
+bool gpuFull = false;
+PFNGLGETERRORPROC realGetError = nullptr;
+GLenum GL_APIENTRY getErrorOfAFullGpu() {
+  GLenum e = realGetError();
+  return gpuFull ? GLenum(GL_OUT_OF_MEMORY) : e;
+}
+
+TEST(GlExecutorState, TheGpusRoomIsAskedOnceAFrameAndPicturesWithoutRoomFailIt) {
+  GlTestContext gl;
+  if (!gl.start({}, [](GlApi& api) {
+        realGetError = api.GetError;
+        api.GetError = &getErrorOfAFullGpu;
+        gl_calls::wrap(api);
+      }))
+    GTEST_SKIP() << "no GPU to test: " << gl.why;
+  auto list = [](const std::vector<std::string>& names) {
+    DrawList out;
+    float x = 0;
+    for (const auto& n : names) {
+      DrawCommand d;
+      d.texture = std::make_shared<const Texture>(solid(8, 8, {255, 0, 0, 255}), n);
+      d.local = {x, 4, 8, 8};
+      d.source = {0, 0, 8, 8};
+      out.push_back(d);
+      x += 10;
+    }
+    return out;
+  };
+  const DrawList five = list({"a.png", "b.png", "c.png", "d.png", "e.png"});
+  ASSERT_TRUE(gl.executor.drawOffscreen(five, 64, 32, nullptr));  // the target made
+  const DrawList other = list({"f.png", "g.png", "h.png"});
+  gl_calls::reset();
+  ASSERT_TRUE(gl.executor.drawOffscreen(other, 64, 32, nullptr));
+  EXPECT_EQ(gl_calls::count(gl_calls::kGetError), 1) << "three pictures sent, asked once";
+  gl_calls::reset();
+  ASSERT_TRUE(gl.executor.drawOffscreen(other, 64, 32, nullptr));
+  EXPECT_EQ(gl_calls::count(gl_calls::kGetError), 0) << "nothing sent, nothing asked";
+
+  gpuFull = true;
+  EXPECT_FALSE(gl.executor.drawOffscreen(list({"big.png", "bigger.png"}), 64, 32, nullptr));
+  gpuFull = false;
+  EXPECT_NE(gl.executor.failure().find("no room for the pictures big.png, bigger.png"), std::string::npos)
+      << gl.executor.failure();
+}
+
 // A clip level whose stencil is one upright quad is kept by the scissor alone; one that turns out
 // to be more (a second quad, a turned one) is drawn into the stencil after all. Either way the
 // GPU lets through exactly the pixels the rasterizer does.
