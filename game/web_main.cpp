@@ -27,6 +27,7 @@ int gp_web_is_online();
 int gp_web_open_link(const char* url);
 void gp_web_script_finished(int status);
 int gp_web_live_script();
+double gp_web_live_speed();
 void gp_web_live_done(int status);
 }
 
@@ -60,6 +61,7 @@ void playLive(eng::WebHost& host, game::GameSession& session) {
   }
   auto* player = new game::LiveScript(std::move(parsed.commands), host.engine().input(),
                                       [&session] { session.background(); }, [&session] { session.foreground(); });
+  host.timeScale = gp_web_live_speed();
   eng::FrameLoop& loop = host.frameLoop();
   loop.afterStep = [player, &loop] {
     if (player->done()) return;

@@ -37,6 +37,9 @@ mergeInto(LibraryManager.library, {
   gp_web_live_script: function () {
     return GaragePalsPage.liveScript() ? 1 : 0;
   },
+  gp_web_live_speed: function () {
+    return GaragePalsPage.liveSpeed();
+  },
   gp_web_live_done: function (status) {
     GaragePalsPage.liveDone(status);
   },

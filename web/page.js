@@ -20,7 +20,8 @@
 //   ?script=URL&live=1  the script's input played on the game as it really runs (WebGL, the
 //                 device's pixels, decoding ahead), each command at the game step it falls on;
 //                 window.garagePalsDone = { status, heapBytes } when it ends, and
-//                 window.garagePalsFrameTimes the frames' times: the benchmark's visits
+//                 window.garagePalsFrameTimes the frames' times: the benchmark's visits;
+//                 &speed=N runs the game N times as fast as real time (1 to 4: the tests' visits)
 //   ?start=NAME &car=N &seed=N                       for the game as well
 //   ?renderer=software                               never WebGL (the default: WebGL where it works)
 //   ?nosw=1                                          no service worker (no offline play)
@@ -595,6 +596,10 @@ var GaragePalsPage = (function () {
     openLink: openLink,
     scriptFinished: scriptFinished,
     liveScript: function () { return liveMode; },
+    liveSpeed: function () {
+      var n = Number(params.get('speed') || 1);
+      return n >= 1 && n <= 4 ? n : 1;
+    },
     // The live script has ended: the heap's size then is the most it ever was (it only grows).
     liveDone: function (status) {
       window.garagePalsDone = { status: status, heapBytes: Module.HEAP8.buffer.byteLength };

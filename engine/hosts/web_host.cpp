@@ -176,7 +176,7 @@ void WebHost::frame(double timeMs) {
     contextLost_ = false;
     presenter_.leaveGpu("the browser took WebGL away");
   }
-  double elapsed = lastTime_ < 0 ? kFrameSeconds : (timeMs - lastTime_) / 1000.0;
+  double elapsed = (lastTime_ < 0 ? kFrameSeconds : (timeMs - lastTime_) / 1000.0) * timeScale;
   lastTime_ = timeMs;
   if (away_) return;
   if (!loop_.draw) {

@@ -75,6 +75,10 @@ class WebHost : public Host, private Presenter::Output {
   // Page (CSS) pixels on the canvas to view coordinates.
   Vec2 canvasToView(double x, double y) const;
 
+  // Game time per real time: 1 for play; more for the page's live visits in tests, which then
+  // run several game steps a frame (at most FrameLoop::kMaxCatchUp of game time each).
+  double timeScale = 1;
+
  private:
   static EM_BOOL animationFrame(double time, void* self);
   static EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* self);
