@@ -1,6 +1,6 @@
 #pragma once
 // What the command line (and a school's defaults file) decide for the whole run, beyond the
-// window: sound off, kiosk, no links, where finished cars are kept, and where files go.
+// window: sound off, kiosk, no links, easy touch, where finished cars are kept, and where files go.
 
 #include <string>
 
@@ -17,7 +17,7 @@ struct RunOptions {
   bool kiosk = false;       // leaving the game needs the parental gate
   bool noLinks = false;     // the more-apps button shows nothing and opens nothing
   std::string picturesDir;  // where finished cars are kept, with a trailing slash; empty: nowhere
-  bool easyTouch = false;   // stations 2 and 3 work with taps alone (stations/tap_to_place.h)
+  bool easyTouch = false;   // every task works with taps alone (stations/tap_to_place.h)
 };
 
 // The options of this run (defaults until a host sets them).
