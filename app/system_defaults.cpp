@@ -216,8 +216,8 @@ SystemDefaults readSystemDefaults() {
 int checkSystemDefaults(const std::string& given, std::ostream& out) {
   std::string file = given.empty() ? eng::Paths::findSystemConfigFile(kSystemDefaultsFile) : given;
   if (file.empty()) {
-    out << "No defaults file: no folder of $XDG_CONFIG_DIRS (/etc/xdg when it is unset) holds "
-        << kSystemDefaultsFile << ".\nThe game starts with its built-in defaults.\n";
+    out << "No defaults file: " << eng::printableText(eng::Paths::systemConfigNotFound(kSystemDefaultsFile))
+        << ".\nThe game starts with its built-in defaults.\n";
     return 0;
   }
   SystemDefaults d = loadSystemDefaults(file);

@@ -38,6 +38,10 @@ class Paths {
   // "%PROGRAMDATA%" (its first folder, "garagepals/", spelt "GaragePals/" there). Empty when there
   // is none.
   static std::string findSystemConfigFile(const std::string& relative);
+  // When findSystemConfigFile(relative) finds none, where it looked, for a person: "no folder of
+  // $XDG_CONFIG_DIRS (/etc/xdg when it is unset) holds garagepals/garagepals.conf"; on Windows
+  // "there is no C:/ProgramData/GaragePals/garagepals.conf".
+  static std::string systemConfigNotFound(const std::string& relative);
 
   // The user's Pictures folder. On Linux as `xdg-user-dir PICTURES` names it: XDG_PICTURES_DIR
   // from "$XDG_CONFIG_HOME/user-dirs.dirs" ("$HOME/..." or an absolute path), else from the

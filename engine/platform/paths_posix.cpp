@@ -55,6 +55,10 @@ std::string Paths::findSystemConfigFile(const std::string& relative) {
   return {};
 }
 
+std::string Paths::systemConfigNotFound(const std::string& relative) {
+  return "no folder of $XDG_CONFIG_DIRS (/etc/xdg when it is unset) holds " + relative;
+}
+
 std::string Paths::userPicturesDir() {
   std::string home = homeDir();
   auto text = files().read(xdgDir("XDG_CONFIG_HOME", ".config/") + "user-dirs.dirs", 64 * 1024);

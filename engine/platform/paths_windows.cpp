@@ -36,6 +36,17 @@ std::string folderFrom(const wchar_t* variable, REFKNOWNFOLDERID id) {
 // The game's folder inside base ("GaragePals/"), or the current folder when base is unknown.
 std::string gameFolderIn(const std::string& base) { return base.empty() ? "./" : base + "GaragePals/"; }
 
+// Where a system-wide file is on this machine: in %PROGRAMDATA%, the game's folder spelt as
+// Windows programs spell theirs ("garagepals/" as "GaragePals/"); "" when there is no such folder.
+std::string systemConfigPath(const std::string& relative) {
+  std::string base = folderFrom(L"PROGRAMDATA", FOLDERID_ProgramData);
+  if (base.empty()) return {};
+  std::string name = relative;
+  constexpr std::string_view ours = "garagepals/";
+  if (name.compare(0, ours.size(), ours) == 0) name = "GaragePals/" + name.substr(ours.size());
+  return base + name;
+}
+
 }  // namespace
 
 std::string Paths::defaultWritableDir() { return gameFolderIn(folderFrom(L"LOCALAPPDATA", FOLDERID_LocalAppData)); }
@@ -43,16 +54,17 @@ std::string Paths::defaultWritableDir() { return gameFolderIn(folderFrom(L"LOCAL
 std::string Paths::defaultConfigDir() { return gameFolderIn(folderFrom(L"APPDATA", FOLDERID_RoamingAppData)); }
 
 std::string Paths::findSystemConfigFile(const std::string& relative) {
-  std::string base = folderFrom(L"PROGRAMDATA", FOLDERID_ProgramData);
-  if (base.empty()) return {};
-  // The game's folder is spelt as Windows programs spell theirs.
-  std::string name = relative;
-  constexpr std::string_view ours = "garagepals/";
-  if (name.compare(0, ours.size(), ours) == 0) name = "GaragePals/" + name.substr(ours.size());
-  std::string path = base + name;
+  std::string path = systemConfigPath(relative);
+  if (path.empty()) return {};
   // Anything there counts (also a file that cannot be read): the reader reports what is wrong.
   if (::GetFileAttributesW(windows::systemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES) return path;
   return {};
+}
+
+std::string Paths::systemConfigNotFound(const std::string& relative) {
+  std::string path = systemConfigPath(relative);
+  if (path.empty()) return "neither %PROGRAMDATA% nor the system names the ProgramData folder";
+  return "there is no " + path;
 }
 
 std::string Paths::userPicturesDir() {

@@ -56,7 +56,9 @@ TEST_F(SystemDefaultsFileTest, IsFoundInTheFirstConfigFolderThatHasIt) {
   EXPECT_TRUE(game::readSystemDefaults().file.empty());
   EXPECT_EQ(errors.count(), 0u) << "no file is not a fault";
   int status = -1;
-  EXPECT_NE(check("", &status).find("No defaults file"), std::string::npos);
+  EXPECT_EQ(check("", &status),
+            "No defaults file: no folder of $XDG_CONFIG_DIRS (/etc/xdg when it is unset) holds "
+            "garagepals/garagepals.conf.\nThe game starts with its built-in defaults.\n");
   EXPECT_EQ(status, 0);
 }
 

@@ -58,6 +58,9 @@ TEST(WindowsPathsTest, TheDefaultsFileIsLookedForInProgramDataUnderTheGamesOwnFo
   ScratchDir dir;
   ScopedEnv env("PROGRAMDATA", dir.path());
   EXPECT_EQ(Paths::findSystemConfigFile("garagepals/garagepals.conf"), "");
+  // What --check-config says then names the Windows place, not the XDG folders.
+  EXPECT_EQ(Paths::systemConfigNotFound("garagepals/garagepals.conf"),
+            "there is no " + (dir / "GaragePals/garagepals.conf"));
   fs::create_directories(dir / "GaragePals");
   writeText(dir / "GaragePals/garagepals.conf", "kiosk = true\n");
   EXPECT_EQ(Paths::findSystemConfigFile("garagepals/garagepals.conf"), dir / "GaragePals/garagepals.conf");
