@@ -10,7 +10,8 @@
 //                         the loop next waits or starts again), labelled with the screen it
 //                         happened on; first_pass_ms the first, which builds and shows the splash;
 //     over_16_7ms         iterations longer than a 60 Hz frame;
-//     peak_rss_mb         the process's peak resident memory;
+//     peak_rss_mb         the process's peak resident memory, labelled with the screen it was
+//                         reached on (GP_BENCH_SLOW=1 prints each screen's);
 //     first_present_ms    from the process's start to the end of its first present.
 // - BM_HeadlessVisit_rss: the same visit through `garagepals --headless`, with a screenshot at
 //   every screen, its peak resident memory.
@@ -77,6 +78,7 @@ struct LoopWatch {
   std::vector<double> passes;
   std::vector<std::string> where;
   std::string screen;        // the running screen, as the last game step left it
+  std::map<std::string, double> rssMb;  // the most resident memory seen on each screen
   void endPass(double now) {
     if (!inPass) return;
     inPass = false;
@@ -84,6 +86,15 @@ struct LoopWatch {
     worked = false;
     passes.push_back(now - passStart);
     where.push_back(screen);
+    if (passes.size() % 8 == 0) {
+      long pages = 0, resident = 0;
+      if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+      }
+      double mb = resident * (sysconf(_SC_PAGESIZE) / 1048576.0);
+      rssMb[screen] = std::max(rssMb[screen], mb);
+    }
   }
 } watch;
 
@@ -268,6 +279,13 @@ int playInWindow(const std::string& renderer, int w, int h, double startMs, cons
         << "\nlongest_ms " << longest << "\nwhere " << where << "\nover " << over
         << "\npasses " << watch.passes.size() << "\nsteps " << host.framesRun() << "\nfirst_present_ms "
         << (watch.firstPresent > 0 ? watch.firstPresent - startMs : -1) << "\n";
+    std::string peakScreen;
+    double peak = 0;
+    for (auto& [name, mb] : watch.rssMb)
+      if (mb > peak) peak = mb, peakScreen = name;
+    out << "rss_peak_on " << peakScreen << "\n";
+    if (std::getenv("GP_BENCH_SLOW"))
+      for (auto& [name, mb] : watch.rssMb) std::fprintf(stderr, "%s: at most %.0f MB resident on %s\n", renderer.c_str(), mb, name.c_str());
     if (host.framesRun() < static_cast<std::uint64_t>(endSteps)) rc = 4;
   }
   std::filesystem::remove_all(saves);
@@ -335,7 +353,7 @@ void BM_WindowVisit(benchmark::State& state, const char* renderer) {
   state.counters["passes"] = std::stod(r.figures["passes"]);
   state.counters["peak_rss_mb"] = r.peakRssMb;
   state.counters["first_present_ms"] = std::stod(r.figures["first_present_ms"]);
-  state.SetLabel("longest on " + r.figures["where"]);
+  state.SetLabel("longest on " + r.figures["where"] + ", most memory on " + r.figures["rss_peak_on"]);
 }
 
 void BM_HeadlessVisit_rss(benchmark::State& state) {

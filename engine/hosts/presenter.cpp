@@ -1,6 +1,7 @@
 #include "engine/hosts/presenter.h"
 
 #include "engine/core/log.h"
+#include "engine/hosts/gpu_pictures.h"
 #include "engine/media/texture_cache.h"
 
 namespace eng {
@@ -29,6 +30,8 @@ bool Presenter::tryGpu(const GlApi& api, GlExecutor::Dialect dialect, const GlOp
   onGpu_ = true;
   whyNotGpu_.clear();
   engine_.setCanvasDevice(&gpu_);
+  // The pictures decoded ahead go to the GPU a few a frame, and their pixels with them.
+  engine_.textures().limitUnsentPixels(TextureCache::kUnsentPixelsOnGpu);
   // Pictures of the 2x set where a design unit covers 1.5 pixels or more.
   if (setsPictureDensity) engine_.textures().setPixelsPerUnit([this] { return pixelsPerUnit(); });
   shown_.clear();
@@ -60,6 +63,7 @@ void Presenter::closeGpu() {
   if (setsPictureDensity && !atOutputSize_) engine_.textures().setPixelsPerUnit(nullptr);
   gpu_.release();                                // canvases come home into their textures
   onGpu_ = false;
+  engine_.textures().limitUnsentPixels(0);
   shown_.clear();
   redraw_ = true;
 }
@@ -69,6 +73,7 @@ void Presenter::leaveGpu(const std::string& why) {
   log::error("the GPU cannot draw the game (" + why + "); drawing in software from now on");
   output_.beginGpuFrame(target());
   closeGpu();
+  engine_.textures().restorePixels();  // the software rasterizer draws from them
   output_.leaveGpu();
 }
 
@@ -120,6 +125,12 @@ bool Presenter::present() {
     redraw_ = true;
     return false;
   }
+  if (onGpu_ && !engine_.textures().decodedAhead().empty()) {
+    // Pictures decoded ahead for the screens to come go to the GPU before the frame is drawn, a
+    // few milliseconds' worth (the swap, which may wait for the display, comes last).
+    output_.beginGpuFrame(t);
+    if (sendPicturesAhead(engine_.textures(), gpu_, kSendAheadFrameMs) > 0) letGoOfSentPixels(engine_.textures(), gpu_);
+  }
   renderer_.buildFrame(engine_.director(), list_);
   if (!redraw_ && t == shownTarget_ && list_ == shown_) {
     ++framesUnchanged_;
@@ -128,6 +139,7 @@ bool Presenter::present() {
   if (onGpu_) {
     output_.beginGpuFrame(t);
     if (gpu_.drawFrame(list_, t)) {
+      letGoOfSentPixels(engine_.textures(), gpu_);
       ++framesDrawn_;
       output_.endGpuFrame();
       ++framesPresented_;

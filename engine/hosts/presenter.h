@@ -25,9 +25,12 @@
 // is rasterized at one pixel a unit (each side rounded up) and the host scales that picture into
 // the box. Either way the picture keeps its aspect, with black bands around it.
 //
-// Software at the output's size reads every picture's pixels on each frame: while it draws, the
-// texture cache must keep them (a host that let the cache drop what the GPU held asks for them
-// again, TextureCache::restorePixels, when it turns to software).
+// Pictures on the GPU: before each frame the pictures decoded ahead for the screens to come are
+// sent to the GPU, a band of rows at a time for a few milliseconds (engine/hosts/gpu_pictures.h),
+// and once the GPU holds a picture the texture cache lets its decoded pixels go (canvases keep
+// theirs). Software at the output's size reads every picture's pixels on each frame: while it
+// draws, the cache keeps them, and the turn to software reads those that went back from their
+// files (TextureCache::restorePixels).
 //
 // The cheaper renderer: where the software rasterizer draws at the output's size, a GL that
 // draws on the processor (Mesa's llvmpipe or softpipe, SwiftShader: GlExecutor::drawsOnTheProcessor)

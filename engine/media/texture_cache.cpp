@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <mutex>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/core/log.h"
 #include "engine/platform/file_service.h"
@@ -16,6 +21,13 @@ std::string megabytes(std::size_t bytes) { return std::to_string((bytes + (1 << 
 TextureCache::TextureCache(std::function<std::string(const std::string&)> resolve, std::size_t budgetBytes)
     : resolve_(std::move(resolve)), budget_(budgetBytes) {
   if (!resolve_) resolve_ = [](const std::string& s) { return s; };
+#if defined(__GLIBC__)
+  // Pictures of several megabytes come and go with every screen. glibc gives a block that large
+  // back to the system when it is freed, but then raises its threshold to that size, so the
+  // next ones stay in its heap, resident after they are freed: the threshold is kept at 1 MB.
+  static std::once_flag once;
+  std::call_once(once, [] { mallopt(M_MMAP_THRESHOLD, 1 << 20); });
+#endif
 }
 
 TextureCache::~TextureCache() = default;
@@ -209,12 +221,19 @@ std::shared_ptr<Texture> TextureCache::takeAhead(const std::string& key, bool* f
 // --------------------------------------------------------------------------- pixels on a GPU
 
 void TextureCache::releasePixels(const std::function<bool(const Texture&)>& held) {
+  if (keepPixels_) return;
   for (const auto& m : made_) {
     if (m.key.empty()) continue;  // from memory: nowhere to read it again
     auto t = m.texture.lock();
     if (!t || t->changing || t->rgba.empty() || !held(*t)) continue;
     std::vector<std::uint8_t>().swap(t->rgba);
   }
+}
+
+void TextureCache::keepPixels() {
+  if (keepPixels_) return;
+  keepPixels_ = true;
+  restorePixels();
 }
 
 void TextureCache::restorePixels() {

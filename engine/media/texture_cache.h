@@ -113,6 +113,9 @@ class TextureCache {
   // Reads the pixels of every live texture that let them go back from its file (a host that turns
   // to software drawing); a file that cannot be read is named once and its texture stays blank.
   void restorePixels();
+  // Something draws the pictures in software beside the GPU (a canvas the GPU could not make):
+  // the pixels gone are read back and none are let go from now on.
+  void keepPixels();
 
   // How many output pixels a design unit covers now; asked at each first load.
   void setPixelsPerUnit(std::function<double()> pixelsPerUnit) { pixelsPerUnit_ = std::move(pixelsPerUnit); }
@@ -175,6 +178,7 @@ class TextureCache {
 
   std::unique_ptr<PictureDecoder> decoder_;
   bool listGiven_ = false;
+  bool keepPixels_ = false;
   std::vector<std::string> aheadNames_;
   std::unordered_set<std::string> wanted_;  // the keys of the list
   std::size_t aheadNext_ = 0;

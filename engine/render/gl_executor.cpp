@@ -421,6 +421,9 @@ GLuint GlExecutor::textureFor(const std::shared_ptr<const Texture>& texture) {
     }
     textures_.erase(it);
   }
+  // A picture whose pixels were let go once the GPU had them, and that the GPU no longer holds,
+  // has nothing to send (the host reads them back before it draws in software).
+  if (!t.changing && t.rgba.size() < static_cast<std::size_t>(t.width) * t.height * 4) return 0;
   if (t.width > maxTextureSide_ || t.height > maxTextureSide_) {
     fail("the picture " + (t.name.empty() ? std::string("of a canvas") : t.name) + " is " + std::to_string(t.width) +
          " x " + std::to_string(t.height) + " pixels, larger than the GPU's " + std::to_string(maxTextureSide_) +
@@ -442,7 +445,13 @@ GLuint GlExecutor::textureFor(const std::shared_ptr<const Texture>& texture) {
   unchecked_.push_back(t.name.empty() ? std::string("of a canvas") : t.name);
   textures_[&t] = {texture, id, t.version, false};
   t.changedTop = t.changedBottom = 0;  // sent whole
+  ++uploads_;
   return id;
+}
+
+bool GlExecutor::upload(const std::shared_ptr<const Texture>& texture) {
+  if (!ready_ || !failure_.empty() || !texture || texture->empty()) return false;
+  return textureFor(texture) != 0;
 }
 
 void GlExecutor::bindTarget(const GlTarget& target) {

@@ -112,6 +112,12 @@ class GlExecutor : public Executor, public CanvasDevice {
   GLuint textureOf(const Texture& texture) const;
   // Textures the GPU holds a copy of (those gone are deleted at the start of the next frame).
   std::size_t texturesHeld() const { return textures_.size(); }
+  // Sends a texture's picture to the GPU ahead of the frame that first draws it (the context
+  // current, between frames). True when the GPU holds it; false for a texture whose pixels are
+  // gone (nothing to send) or when the GPU fails (failure() says why).
+  bool upload(const std::shared_ptr<const Texture>& texture);
+  // Pictures sent to the GPU so far, ahead or while drawing.
+  std::uint64_t uploads() const { return uploads_; }
 
  private:
   class Surface;
@@ -200,6 +206,7 @@ class GlExecutor : public Executor, public CanvasDevice {
     bool canvas = false;  // the framebuffer picture of a canvas drawn here (its surface owns it)
   };
   std::unordered_map<const Texture*, TextureState> textures_;
+  std::uint64_t uploads_ = 0;
 
   // The target being drawn and the batch being gathered.
   GlTarget target_;

@@ -5,6 +5,7 @@
 
 #include "engine/core/context.h"
 #include "engine/core/log.h"
+#include "engine/media/texture_cache.h"
 #include "engine/platform/paths.h"
 #include "engine/render/quad_geometry.h"
 #include "engine/render/renderer.h"
@@ -35,7 +36,11 @@ RenderTexture::RenderTexture(int w, int h, bool) {
   // What is drawn into a canvas keeps its exact place (the brush's dabs move by quarter pixels).
   raster_.setWholePixelPlacement(false);
   if (CoreContext::exists())
-    if (CanvasDevice* device = core().find<CanvasDevice>()) surface_ = device->makeSurface(tex);
+    if (CanvasDevice* device = core().find<CanvasDevice>()) {
+      surface_ = device->makeSurface(tex);
+      // Drawn in software beside the GPU, it needs the pictures' own pixels.
+      if (!surface_) core().service<TextureCache>().keepPixels();
+    }
 }
 
 void RenderTexture::changed() {

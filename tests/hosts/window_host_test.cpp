@@ -16,6 +16,8 @@
 #include "engine/hosts/window_host.h"
 #include "engine/media/audio.h"
 #include "engine/platform/dialogs.h"
+#include "engine/media/texture_cache.h"
+#include "engine/render/render_texture.h"
 #include "engine/render/clipping_node.h"
 #include "engine/render/sprite.h"
 #include "support/gl_test_context.h"
@@ -422,6 +424,71 @@ TEST_F(CheaperRendererTest, AGlOnTheProcessorLeavesTheWindowToSoftwareAtItsOwnPi
   // The sprite covers units 80..120 across and 40..60 up: pixels 160..240 and 240..280 from the top.
   EXPECT_EQ(shown.at(200, 2 * H - 100), (Image::Pixel{0, 0, 255, 255}));
   EXPECT_EQ(shown.at(20, 20), (Image::Pixel{0, 0, 0, 255}));
+}
+
+// Pictures decoded ahead for the screens to come reach the GPU between frames and let their
+// decoded pixels go; the screen built later draws them from the GPU's copies. A canvas keeps its
+// own pixels. When the GPU then fails, the pixels are read back and the software picture is whole.
+struct GpuPicturesTest : GpuWindowTest {
+  WindowOptions options() override {
+    WindowOptions wo = GpuWindowTest::options();
+    wo.gl.maxTextureSide = 256;  // the wide picture below is more than this GPU takes
+    return wo;
+  }
+};
+
+TEST_F(GpuPicturesTest, PicturesAheadReachTheGpuLetTheirPixelsGoAndComeBackForSoftware) {
+  const Image::Pixel red{200, 0, 0, 255}, blue{0, 0, 200, 255};
+  ASSERT_TRUE(savePng(*picture(40, 30, [&](int, int) { return red; }), dir + "a.png"));
+  ASSERT_TRUE(savePng(*picture(40, 30, [&](int, int) { return blue; }), dir + "b.png"));
+  ASSERT_TRUE(savePng(*picture(300, 20, [&](int, int) { return blue; }), dir + "wide.png"));
+  auto& cache = host->engine().textures();
+  ASSERT_NE(cache.decoder(), nullptr);
+  show(Scene::create());
+  cache.preload({"a.png", "b.png"});
+  // A canvas, drawn on the GPU, keeps its picture.
+  auto canvas = RenderTexture::create(16, 16);
+  ASSERT_TRUE(canvas);
+  canvas->beginWithClear(0, 1, 0, 1);
+  canvas->end();
+
+  std::vector<std::shared_ptr<Texture>> ahead;
+  host->run([&] {
+    ahead = cache.decodedAhead();
+    bool sent = ahead.size() == 2;
+    for (auto& t : ahead) sent = sent && t->rgba.empty();
+    if (sent || host->framesRun() > 600) host->quit();
+  });
+  ASSERT_EQ(ahead.size(), 2u) << "both decoded ahead";
+  for (auto& t : ahead) {
+    EXPECT_TRUE(t->rgba.empty()) << t->name << ": its pixels are the GPU's now";
+    EXPECT_EQ(t->width, 40) << "and it keeps its size";
+  }
+  EXPECT_EQ(canvas->image().at(8, 8), (Image::Pixel{0, 255, 0, 255})) << "a canvas keeps its own picture";
+
+  auto scene = Scene::create();
+  auto* a = scene->addChild(Sprite::create("a.png"));
+  a->setPosition(60, 60);
+  EXPECT_EQ(a->getTexture()->rgba.size(), 0u) << "the screen takes the picture decoded ahead";
+  host->engine().director().replaceScene(scene);
+  host->engine().director().mainLoop();
+  host->present();
+  ASSERT_TRUE(host->drawsWithGpu());
+  Image gpu;
+  ASSERT_TRUE(host->readWindowPixels(gpu));
+  auto at = gpu.at(60, H - 60);
+  EXPECT_NEAR(at.r, red.r, 3) << "drawn from the GPU's copy";
+
+  // A picture too large for this GPU: the software renderer takes over with every picture whole.
+  scene->addChild(Sprite::create("wide.png"))->setPosition(160, 150);
+  host->engine().director().mainLoop();
+  log::setEchoToStderr(false);
+  host->present();
+  log::setEchoToStderr(true);
+  EXPECT_FALSE(host->drawsWithGpu());
+  EXPECT_EQ(countMessages(log::Level::error, "larger than the GPU"), 1);
+  ASSERT_EQ(a->getTexture()->rgba.size(), 40u * 30 * 4) << "read back for the software renderer";
+  EXPECT_EQ(host->lastFrame().at(60, H - 60), red);
 }
 
 // A GPU that cannot serve: a program that does not link (at start), or a picture larger than it
