@@ -8,20 +8,23 @@
 
 namespace game {
 namespace {
-struct Entry {
-  SceneFactory factory;
-  PictureList pictures;
-  std::vector<std::string> leadsTo;
-};
-std::map<std::string, Entry>& registry() {
-  static std::map<std::string, Entry> r;
+std::map<std::string, ScreenEntry>& registry() {
+  static std::map<std::string, ScreenEntry> r;
   return r;
+}
+
+std::vector<std::string> listed(const PictureList& list) {
+  if (!list) return {};
+  auto names = list();
+  std::erase_if(names, [](const std::string& n) { return n.empty(); });
+  return names;
 }
 }  // namespace
 
-void registerScreen(const std::string& name, SceneFactory factory, PictureList pictures,
-                    std::vector<std::string> leadsTo) {
-  registry()[name] = {std::move(factory), std::move(pictures), std::move(leadsTo)};
+void registerScreen(const std::string& name, ScreenEntry entry) { registry()[name] = std::move(entry); }
+
+void registerScreen(const std::string& name, SceneFactory factory) {
+  registerScreen(name, ScreenEntry{std::move(factory), {}, {}, {}});
 }
 
 bool hasScreen(const std::string& name) { return registry().count(name) != 0; }
@@ -50,16 +53,21 @@ std::vector<std::string> screensAfter(const std::string& name) {
 
 std::vector<std::string> picturesOf(const std::string& name) {
   auto it = registry().find(name);
-  if (it == registry().end() || !it->second.pictures) return {};
-  auto names = it->second.pictures();
-  std::erase_if(names, [](const std::string& n) { return n.empty(); });
+  if (it == registry().end()) return {};
+  auto names = listed(it->second.pictures);
+  for (auto& n : listed(it->second.popupPictures)) names.push_back(std::move(n));
   return names;
+}
+
+std::vector<std::string> picturesOnceBuilt(const std::string& name) {
+  auto it = registry().find(name);
+  return it == registry().end() ? std::vector<std::string>{} : listed(it->second.pictures);
 }
 
 std::vector<std::string> picturesAround(const std::string& name) {
   auto names = picturesOf(name);
   for (const auto& next : screensAfter(name))
-    for (auto& n : picturesOf(next)) names.push_back(std::move(n));
+    for (auto& n : picturesOnceBuilt(next)) names.push_back(std::move(n));
   return names;
 }
 

@@ -86,12 +86,10 @@ struct LoopWatch {
     worked = false;
     passes.push_back(now - passStart);
     where.push_back(screen);
-    if (passes.size() % 8 == 0) {
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
       long pages = 0, resident = 0;
-      if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-      }
+      if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+      std::fclose(f);
       double mb = resident * (sysconf(_SC_PAGESIZE) / 1048576.0);
       rssMb[screen] = std::max(rssMb[screen], mb);
     }

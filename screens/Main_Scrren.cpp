@@ -15,7 +15,6 @@
 #include "engine/core/log.h"
 #include "engine/render/sprite.h"
 #include "gamedata/menu_tables.h"
-#include "screens/game_dialogs.h"
 #include "screens/loading_picture.h"
 
 using namespace eng;
@@ -104,8 +103,7 @@ std::vector<std::string> Main_Scrren::pictures() {
                                  kRaysImage,       kPlayImage,  kSoundOnImage, kSoundOffImage};
   for (const CarPart& part : kCarParts) names.emplace_back(part.image);
   for (int k = 0; k <= kAppCount; ++k) names.push_back(iconImage(k));
-  // The exit question and the parental gate open over the menu.
-  return game::joined({names, helper_class::pictures(), game::GameDialogs::pictures()});
+  return game::joined({names, helper_class::pictures()});
 }
 
 bool Main_Scrren::init() {

@@ -62,7 +62,7 @@ class Main_Scrren : public ScreenLayer {
 
   // The picture of app number k (0 is the frame).
   static std::string iconImage(int k);
-  // Every picture the menu shows (its dialogs too), for decoding ahead.
+  // Every picture the menu shows (its dialogs' are GameDialogs::pictures()), for decoding ahead.
   static std::vector<std::string> pictures();
 
  private:

@@ -44,10 +44,15 @@ std::shared_ptr<Scene> Level_3::createScene() { return makeScene<Level_3>(); }
 Level_3::~Level_3() = default;
 
 std::vector<std::string> Level_3::pictures() {
-  return game::joined({game::picturesStartingWith("View_3_"),
-                       {"Black_Bg.png", "Panel_Round_Common.png", "View_2_Hummer_Obj_2.png",
-                        eng::particlePictureOf(kWireSparkFile)},
-                       helper_class::pictures(), game::StationButtons::pictures()});
+  auto names = game::picturesStartingWith("View_3_");
+  std::erase_if(names, [](const std::string& n) { return n.starts_with("View_3_Zoom_") || n.starts_with("View_3_Wire_"); });
+  return game::joined({names, {"Panel_Round_Common.png", "View_2_Hummer_Obj_2.png"}, helper_class::pictures(),
+                       game::StationButtons::pictures()});
+}
+
+std::vector<std::string> Level_3::zoomPictures() {
+  return game::joined({game::picturesStartingWith("View_3_Zoom_"), game::picturesStartingWith("View_3_Wire_"),
+                       {"Black_Bg.png", "View_2_Hummer_Obj_2.png", eng::particlePictureOf(kWireSparkFile)}});
 }
 
 bool Level_3::init() {

@@ -26,8 +26,10 @@ class TapToPlace;
 class Level_3 : public ScreenLayer {
  public:
   static std::shared_ptr<eng::Scene> createScene();
-  // The pictures it shows, for the car being played (decoded ahead while the screen before runs).
+  // The pictures it shows once built (decoded ahead while the screen before runs), and those of
+  // the wire puzzle behind the lens (decoded while it runs).
   static std::vector<std::string> pictures();
+  static std::vector<std::string> zoomPictures();
   ~Level_3() override;
 
   const char* className() const override { return "Level_3"; }

@@ -31,13 +31,17 @@ Level_4::Level_4() = default;
 Level_4::~Level_4() = default;
 
 std::vector<std::string> Level_4::pictures() {
-  const int n = Which_Car;
+  return game::joined({{"View_4_Bg.png", "DOT.png"}, game::picturesStartingWith("View_4_Main_Panel_"),
+                       game::finishedCarPictures(Which_Car, Car_Texture), helper_class::pictures(),
+                       game::StationButtons::pictures()});
+}
+
+std::vector<std::string> Level_4::popupPictures() {
   std::vector<std::string> stickers;  // every one the child can choose, and none
-  for (int k = 0; k <= kChoiceCount; ++k) stickers.push_back(game::stickerImage(n, k));
-  return game::joined({{"View_4_Bg.png", "View_4_Popup.png", "Black_Bg.png", "Shop_Close.png", "DOT.png"},
-                       game::picturesStartingWith("View_4_Main_Panel_"), game::picturesStartingWith("View_4_Panel_2_"),
-                       game::picturesStartingWith("view_4_Panel_"), game::finishedCarPictures(n, Car_Texture), stickers,
-                       helper_class::pictures(), game::StationButtons::pictures()});
+  for (int k = 0; k <= kChoiceCount; ++k) stickers.push_back(game::stickerImage(Which_Car, k));
+  return game::joined({{"View_4_Popup.png", "Black_Bg.png", "Shop_Close.png"},
+                       game::picturesStartingWith("View_4_Panel_2_"), game::picturesStartingWith("view_4_Panel_"),
+                       stickers});
 }
 
 Level_4::Popup& Level_4::popup(PopupKind kind) {

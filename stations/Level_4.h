@@ -34,8 +34,10 @@ class BrushDabs;
 class Level_4 : public ScreenLayer {
  public:
   static std::shared_ptr<eng::Scene> createScene();
-  // The pictures it shows, for the car being played (decoded ahead while the screen before runs).
+  // The pictures it shows once built, for the car being played (decoded ahead while the screen
+  // before runs), and those of its three popups (decoded while it runs).
   static std::vector<std::string> pictures();
+  static std::vector<std::string> popupPictures();
   Level_4();
   ~Level_4() override;
 

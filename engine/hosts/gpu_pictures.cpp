@@ -5,15 +5,17 @@
 namespace eng {
 
 int sendPicturesAhead(TextureCache& cache, GlExecutor& gl, double milliseconds) {
-  if (milliseconds <= 0) return 0;
+  if (!(milliseconds > 0)) return 0;
   using clock = std::chrono::steady_clock;
-  const auto start = clock::now();
+  const auto deadline = clock::now() + std::chrono::duration_cast<clock::duration>(
+                                           std::chrono::duration<double, std::milli>(milliseconds));
+  auto more = [&] { return clock::now() < deadline; };
   int sent = 0;
   for (const auto& texture : cache.decodedAhead()) {
-    if (std::chrono::duration<double, std::milli>(clock::now() - start).count() >= milliseconds) break;
     if (gl.textureOf(*texture)) continue;
-    if (!gl.upload(texture)) break;
+    if (!gl.upload(texture, more)) break;  // the time is up (it goes on next frame), or the GPU failed
     ++sent;
+    if (!more()) break;
   }
   return sent;
 }

@@ -123,59 +123,164 @@ void unpremultiplyAlpha(const uint8_t* in, uint8_t* out, std::size_t pixels) {
   }
 }
 
+// ------------------------------------------------------------------------------ reading
+
+// One PNG on its way from bytes to premultiplied pixels: the header checked before anything is
+// allocated, then the rows decoded in order, as many at a time as the caller wants.
+struct PngReader::Decode {
+  SpngPtr ctx;
+  spng_ihdr ihdr{};
+  Image img;
+  int nextRow = 0;
+  bool progressive = false;  // row by row (an interlaced picture is decoded in one go)
+
+  // Checks the header and sets the pixels aside; a refusal is nullopt with the reason in *reason
+  // (empty when admit said no).
+  static std::unique_ptr<Decode> open(const void* data, std::size_t size, const PictureAdmission& admit,
+                                      bool byRows, std::string& reason) {
+    auto no = [&](const std::string& why) -> std::unique_ptr<Decode> {
+      reason = why;
+      return nullptr;
+    };
+    if (size == 0) return no("the file is empty");
+    auto d = std::make_unique<Decode>();
+    // The chunk checksums still catch damaged data; the second checksum inside the compressed
+    // stream costs a millisecond on a large picture and adds nothing.
+    d->ctx.reset(spng_ctx_new(SPNG_CTX_IGNORE_ADLER32));
+    spng_ctx* ctx = d->ctx.get();
+    if (!ctx) return no("out of memory");
+    spng_set_image_limits(ctx, kMaxImageSide, kMaxImageSide);
+    spng_set_chunk_limits(ctx, 1u << 24, 1u << 26);
+    if (int e = spng_set_png_buffer(ctx, data, size)) return no(spng_strerror(e));
+
+    // The header alone decides whether the picture is acceptable; nothing is allocated before.
+    spng_ihdr& ihdr = d->ihdr;
+    if (int e = spng_get_ihdr(ctx, &ihdr)) {
+      if (e == SPNG_EWIDTH || e == SPNG_EHEIGHT || e == SPNG_EUSER_WIDTH || e == SPNG_EUSER_HEIGHT)
+        return no("the picture is larger than " + std::to_string(kMaxImageSide) +
+                  " pixels a side or its header is damaged");
+      if (e == SPNG_ECHUNK_CRC) return no("the header is damaged (its checksum does not match)");
+      if (e == SPNG_EOF) return no("the file is cut short (damaged or incomplete)");
+      return no(std::string("not a readable PNG (") + spng_strerror(e) + ")");
+    }
+    const std::string shape = std::to_string(ihdr.width) + " x " + std::to_string(ihdr.height) + " pixels";
+    if (ihdr.width == 0 || ihdr.height == 0 || ihdr.width > kMaxImageSide || ihdr.height > kMaxImageSide)
+      return no("a picture of " + shape + " is refused (at most " + std::to_string(kMaxImageSide) + " a side)");
+    long long pixels = static_cast<long long>(ihdr.width) * ihdr.height;
+    if (pixels > kMaxImagePixels)
+      return no("a picture of " + shape + " is refused (at most " + std::to_string(kMaxImagePixels / 1000000) +
+                " megapixels)");
+    if (fileRowBytes(ihdr) * ihdr.height > static_cast<unsigned long long>(size) * kMaxInflateRatio)
+      return no("the picture data is damaged (too few rows: " + std::to_string(size) + " bytes cannot hold " + shape +
+                ")");
+
+    if (admit && !admit(PictureSize{ihdr.width, ihdr.height})) return no("");
+    std::size_t len = 0;
+    if (int e = spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &len)) return no(spng_strerror(e));
+    if (len != static_cast<std::size_t>(pixels) * 4) return no("unexpected decoded size");
+    try {
+      d->img.rgba.resize(len);
+    } catch (const std::bad_alloc&) {
+      return no("out of memory for a picture of " + shape);
+    }
+    d->img.width = static_cast<int>(ihdr.width);
+    d->img.height = static_cast<int>(ihdr.height);
+    d->progressive = byRows && ihdr.interlace_method == SPNG_INTERLACE_NONE;
+    if (d->progressive) {
+      if (int e = spng_decode_image(ctx, nullptr, 0, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE))
+        return no(decodeFailure(e));
+    }
+    return d;
+  }
+
+  // Decodes rows until more() says stop (it is asked after each row); true once every row is in.
+  // A failure is true with the reason in `reason`.
+  bool rows(const std::function<bool()>& more, std::string& reason) {
+    const std::size_t rowBytes = static_cast<std::size_t>(img.width) * 4;
+    if (!progressive) {
+      if (int e = spng_decode_image(ctx.get(), img.rgba.data(), img.rgba.size(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS)) {
+        reason = decodeFailure(e);
+        return true;
+      }
+      premultiplyAlpha(img.rgba.data(), img.rgba.size() / 4);
+      nextRow = img.height;
+      return true;
+    }
+    while (nextRow < img.height) {
+      int e = spng_decode_row(ctx.get(), img.row(nextRow), rowBytes);
+      if (e != 0 && e != SPNG_EOI) {
+        reason = decodeFailure(e);
+        return true;
+      }
+      premultiplyAlpha(img.row(nextRow), static_cast<std::size_t>(img.width));
+      ++nextRow;
+      if (e == SPNG_EOI && nextRow < img.height) {
+        reason = decodeFailure(SPNG_EIDAT_TOO_SHORT);
+        return true;
+      }
+      if (nextRow < img.height && !more()) return false;
+    }
+    return true;
+  }
+};
+
 namespace {
 
 std::optional<Image> decodePng(const void* data, std::size_t size, const std::string& name,
                                const PictureAdmission& admit, std::string* quiet) {
-  if (size == 0) return fail(quiet, name, "the file is empty");
-  // The chunk checksums still catch damaged data; the second checksum inside the compressed
-  // stream costs a millisecond on a large picture and adds nothing.
-  SpngPtr ctx(spng_ctx_new(SPNG_CTX_IGNORE_ADLER32));
-  if (!ctx) return fail(quiet, name, "out of memory");
-  spng_set_image_limits(ctx.get(), kMaxImageSide, kMaxImageSide);
-  spng_set_chunk_limits(ctx.get(), 1u << 24, 1u << 26);
-  if (int e = spng_set_png_buffer(ctx.get(), data, size)) return fail(quiet, name, spng_strerror(e));
-
-  // The header alone decides whether the picture is acceptable; nothing is allocated before.
-  spng_ihdr ihdr{};
-  if (int e = spng_get_ihdr(ctx.get(), &ihdr)) {
-    if (e == SPNG_EWIDTH || e == SPNG_EHEIGHT || e == SPNG_EUSER_WIDTH || e == SPNG_EUSER_HEIGHT)
-      return fail(quiet, name, "the picture is larger than " + std::to_string(kMaxImageSide) +
-                            " pixels a side or its header is damaged");
-    if (e == SPNG_ECHUNK_CRC) return fail(quiet, name, "the header is damaged (its checksum does not match)");
-    if (e == SPNG_EOF) return fail(quiet, name, "the file is cut short (damaged or incomplete)");
-    return fail(quiet, name, std::string("not a readable PNG (") + spng_strerror(e) + ")");
+  std::string reason;
+  auto d = PngReader::Decode::open(data, size, admit, false, reason);
+  if (!d) {
+    if (reason.empty()) return std::nullopt;  // admit said no, and why
+    return fail(quiet, name, reason);
   }
-  const std::string shape = std::to_string(ihdr.width) + " x " + std::to_string(ihdr.height) + " pixels";
-  if (ihdr.width == 0 || ihdr.height == 0 || ihdr.width > kMaxImageSide || ihdr.height > kMaxImageSide)
-    return fail(quiet, name, "a picture of " + shape + " is refused (at most " + std::to_string(kMaxImageSide) + " a side)");
-  long long pixels = static_cast<long long>(ihdr.width) * ihdr.height;
-  if (pixels > kMaxImagePixels)
-    return fail(quiet, name, "a picture of " + shape + " is refused (at most " +
-                          std::to_string(kMaxImagePixels / 1000000) + " megapixels)");
-  if (fileRowBytes(ihdr) * ihdr.height > static_cast<unsigned long long>(size) * kMaxInflateRatio)
-    return fail(quiet, name, "the picture data is damaged (too few rows: " + std::to_string(size) +
-                          " bytes cannot hold " + shape + ")");
-
-  if (admit && !admit(PictureSize{ihdr.width, ihdr.height})) return std::nullopt;
-  std::size_t len = 0;
-  if (int e = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &len)) return fail(quiet, name, spng_strerror(e));
-  if (len != static_cast<std::size_t>(pixels) * 4) return fail(quiet, name, "unexpected decoded size");
-  Image img;
-  try {
-    img.rgba.resize(len);
-  } catch (const std::bad_alloc&) {
-    return fail(quiet, name, "out of memory for a picture of " + shape);
-  }
-  img.width = static_cast<int>(ihdr.width);
-  img.height = static_cast<int>(ihdr.height);
-  if (int e = spng_decode_image(ctx.get(), img.rgba.data(), len, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS))
-    return fail(quiet, name, decodeFailure(e));
-  premultiplyAlpha(img.rgba.data(), static_cast<std::size_t>(pixels));
-  return img;
+  d->rows([] { return true; }, reason);
+  if (!reason.empty()) return fail(quiet, name, reason);
+  return std::move(d->img);
 }
 
 }  // namespace
+
+PngReader::PngReader(std::string path) : path_(std::move(path)) {}
+PngReader::~PngReader() = default;
+PngReader::PngReader(PngReader&&) noexcept = default;
+PngReader& PngReader::operator=(PngReader&&) noexcept = default;
+
+bool PngReader::step(const std::function<bool()>& more) {
+  if (done_) return true;
+  auto finish = [&](const std::string& why) {
+    reason_ = why;
+    decode_.reset();
+    bytes_.clear();
+    done_ = true;
+    return true;
+  };
+  try {
+    if (!decode_) {
+      FileError error;
+      auto bytes = files().read(path_, kMaxFileBytes, &error);
+      if (!bytes) return finish(error.reason);
+      bytes_ = std::move(*bytes);
+      std::string why;
+      decode_ = Decode::open(bytes_.data(), bytes_.size(), {}, true, why);
+      if (!decode_) return finish(why);
+      if (!more()) return false;
+    }
+    std::string why;
+    if (!decode_->rows(more, why)) return false;
+    if (!why.empty()) {
+      // Damaged data: the message is the one a decode in one go gives (libspng may name the same
+      // fault otherwise row by row).
+      std::string whole;
+      decodePng(bytes_.data(), bytes_.size(), path_, {}, &whole);
+      return finish(whole.empty() ? why : whole);
+    }
+    picture_ = std::move(decode_->img);
+  } catch (const std::bad_alloc&) {
+    return finish("out of memory");
+  }
+  return finish("");
+}
 
 std::optional<Image> loadPngFromMemory(const void* data, std::size_t size, const std::string& name,
                                        const PictureAdmission& admit) {

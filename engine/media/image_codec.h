@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,6 +57,38 @@ std::optional<Image> loadPngFromMemory(const void* data, std::size_t size, const
 // loadPng without the message, safe on any thread: on failure nullopt and *reason says why (left
 // empty when admit said no).
 std::optional<Image> readPng(const std::string& path, std::string* reason, const PictureAdmission& admit = {});
+
+// readPng a few rows at a time, for a thread that must keep its frames short (the browser's,
+// which has no other): step() reads the file, then decodes rows while more() says yes (asked
+// after each row); it returns true once the picture is whole or refused, as readPng would.
+//
+//   PngReader r(path);
+//   while (!r.step([&] { return clock::now() < deadline; })) ... next frame ...
+//   if (r.picture()) use(*r.picture()); else report(r.reason());
+class PngReader {
+ public:
+  explicit PngReader(std::string path);
+  ~PngReader();
+  PngReader(PngReader&&) noexcept;
+  PngReader& operator=(PngReader&&) noexcept;
+
+  bool step(const std::function<bool()>& more);
+  const std::string& path() const { return path_; }
+  bool done() const { return done_; }
+  // Once done: the picture, or nullopt with the reason (as readPng gives it).
+  std::optional<Image>& picture() { return picture_; }
+  const std::string& reason() const { return reason_; }
+
+  struct Decode;
+
+ private:
+  std::string path_;
+  std::vector<uint8_t> bytes_;
+  std::unique_ptr<Decode> decode_;
+  std::optional<Image> picture_;
+  std::string reason_;
+  bool done_ = false;
+};
 
 // Encodes straight-alpha PNG bytes (no file); empty on failure, with the reason in *reason. Without
 // alpha the file has no alpha channel at all (RGB): each pixel's colour as it stands, that is over

@@ -43,17 +43,20 @@ PictureDecoder::~PictureDecoder() {
   for (auto& t : threads_) t.join();
 }
 
+PictureDecoder::Finished PictureDecoder::finished(PngReader& reader) {
+  Finished f;
+  f.path = reader.path();
+  f.image = std::move(reader.picture());
+  if (!f.image) f.failure = "cannot load picture " + f.path + ": " + reader.reason();  // as loadPng says it
+  return f;
+}
+
 PictureDecoder::Finished PictureDecoder::decode(const std::string& path) {
   Finished f;
   f.path = path;
-  try {
-    std::string reason;
-    f.image = readPng(path, &reason);
-    if (!f.image) f.failure = "cannot load picture " + path + ": " + reason;  // as loadPng says it
-  } catch (const std::bad_alloc&) {
-    f.image.reset();
-    f.failure = "cannot load picture " + path + ": out of memory";
-  }
+  std::string reason;
+  f.image = readPng(path, &reason);
+  if (!f.image) f.failure = "cannot load picture " + path + ": " + reason;  // as loadPng says it
   return f;
 }
 
@@ -85,6 +88,7 @@ void PictureDecoder::submit(std::string path) {
 void PictureDecoder::dropQueued(const std::function<bool(const std::string&)>& keep) {
   std::lock_guard lock(mutex_);
   std::erase_if(queue_, [&](const std::string& p) { return !keep(p); });
+  if (current_ && !keep(current_->path())) current_.reset();
 }
 
 std::vector<PictureDecoder::Finished> PictureDecoder::takeFinished() {
@@ -95,22 +99,33 @@ std::vector<PictureDecoder::Finished> PictureDecoder::takeFinished() {
 }
 
 int PictureDecoder::decodeHere(double milliseconds) {
-  if (!threads_.empty()) return 0;
+  if (!threads_.empty() || !(milliseconds > 0)) return 0;
   using clock = std::chrono::steady_clock;
-  const auto start = clock::now();
+  const auto deadline = clock::now() + std::chrono::duration_cast<clock::duration>(
+                                           std::chrono::duration<double, std::milli>(milliseconds));
+  auto more = [&] { return clock::now() < deadline; };
   int decoded = 0;
-  while (!queue_.empty()) {
-    if (std::chrono::duration<double, std::milli>(clock::now() - start).count() >= milliseconds) break;
-    std::string path = std::move(queue_.front());
-    queue_.pop_front();
-    finished_.push_back(decode(path));
+  while (current_ || !queue_.empty()) {
+    if (!current_) {
+      current_.emplace(std::move(queue_.front()));
+      queue_.pop_front();
+    }
+    if (!current_->step(more)) break;  // out of time inside the picture: it goes on next time
+    finished_.push_back(finished(*current_));
+    current_.reset();
     ++decoded;
+    if (!more()) break;
   }
   return decoded;
 }
 
 std::optional<PictureDecoder::Finished> PictureDecoder::claim(const std::string& path) {
   std::unique_lock lock(mutex_);
+  if (current_ && current_->path() == path) {  // half decoded here: finished now
+    current_->step([] { return true; });
+    finished_.push_back(finished(*current_));
+    current_.reset();
+  }
   if (auto q = std::find(queue_.begin(), queue_.end(), path); q != queue_.end()) {
     queue_.erase(q);
     return std::nullopt;
@@ -125,12 +140,13 @@ std::optional<PictureDecoder::Finished> PictureDecoder::claim(const std::string&
 
 std::size_t PictureDecoder::outstanding() const {
   std::lock_guard lock(mutex_);
-  return queue_.size() + running_.size() + finished_.size();
+  return queue_.size() + running_.size() + finished_.size() + (current_ ? 1 : 0);
 }
 
 bool PictureDecoder::isOutstanding(const std::string& path) const {
   std::lock_guard lock(mutex_);
   auto same = [&](const std::string& p) { return p == path; };
+  if (current_ && current_->path() == path) return true;
   return std::any_of(queue_.begin(), queue_.end(), same) || std::any_of(running_.begin(), running_.end(), same) ||
          std::any_of(finished_.begin(), finished_.end(), [&](const Finished& f) { return f.path == path; });
 }

@@ -15,7 +15,8 @@
 //
 // Without workers (none asked for; a build without threads, as the browser's; or a thread that
 // could not start, which is said once) the same queue is decoded on the owner's thread, a few
-// milliseconds at a time, by decodeHere().
+// milliseconds at a time, by decodeHere(): a large picture a few rows at a time over several
+// frames.
 //
 // Lifetimes: the owner and the workers share the queue; the destructor drops what was not
 // started, waits for the pictures being decoded and joins the workers.
@@ -60,9 +61,10 @@ class PictureDecoder {
   void dropQueued(const std::function<bool(const std::string& path)>& keep);
   // What has been decoded (or has failed) since the last call, as it finished.
   std::vector<Finished> takeFinished();
-  // Without workers: decodes queued paths on this thread until `milliseconds` have passed,
-  // starting none after that (none at all for 0 or less); with workers it does nothing. Returns
-  // how many it decoded; they are then taken as any others.
+  // Without workers: decodes queued paths on this thread until `milliseconds` have passed (none
+  // at all for 0 or less), stopping inside a picture if need be and going on with it at the next
+  // call; with workers it does nothing. Returns how many it finished; they are then taken as any
+  // others.
   int decodeHere(double milliseconds);
 
   // Takes one path out of the decoder's hands, for an owner that needs its picture now: one still
@@ -77,12 +79,14 @@ class PictureDecoder {
  private:
   void work();
   static Finished decode(const std::string& path);
+  static Finished finished(PngReader& reader);
 
   mutable std::mutex mutex_;
   std::condition_variable wake_, finishedOne_;
   std::deque<std::string> queue_;
   std::vector<std::string> running_;
   std::vector<Finished> finished_;
+  std::optional<PngReader> current_;  // being decoded by decodeHere, a few rows at a time
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };

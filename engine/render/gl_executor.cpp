@@ -380,7 +380,8 @@ std::shared_ptr<CanvasSurface> GlExecutor::makeSurface(const std::shared_ptr<Tex
 
 GLuint GlExecutor::textureOf(const Texture& t) const {
   auto it = textures_.find(&t);
-  return it != textures_.end() && !it->second.texture.expired() ? it->second.id : 0;
+  if (it == textures_.end() || it->second.texture.expired()) return 0;
+  return it->second.canvas || it->second.rowsSent >= t.height ? it->second.id : 0;
 }
 
 void GlExecutor::sweepTextures() {
@@ -401,6 +402,7 @@ GLuint GlExecutor::textureFor(const std::shared_ptr<const Texture>& texture) {
   if (it != textures_.end()) {
     TextureState& g = it->second;
     if (!g.texture.expired()) {
+      if (!g.canvas && g.rowsSent < t.height && !sendRows(t, g, {})) return 0;  // sent ahead in part
       if (g.canvas || !t.changing || g.version == t.version) return g.id;
       // A canvas drawn in software changed: send the rows that changed.
       const int top = std::max(0, t.changedTop), bottom = std::min(t.height, t.changedBottom);
@@ -443,15 +445,57 @@ GLuint GlExecutor::textureFor(const std::shared_ptr<const Texture>& texture) {
   // Whether the GPU had room is asked once the list is drawn (checkRoom): asking after every
   // picture makes the browser wait for its GPU each time, about 2 ms a picture.
   unchecked_.push_back(t.name.empty() ? std::string("of a canvas") : t.name);
-  textures_[&t] = {texture, id, t.version, false};
+  textures_[&t] = {texture, id, t.version, false, t.height};
   t.changedTop = t.changedBottom = 0;  // sent whole
   ++uploads_;
   return id;
 }
 
-bool GlExecutor::upload(const std::shared_ptr<const Texture>& texture) {
-  if (!ready_ || !failure_.empty() || !texture || texture->empty()) return false;
-  return textureFor(texture) != 0;
+bool GlExecutor::sendRows(const Texture& t, TextureState& state, const std::function<bool()>& more) {
+  if (t.rgba.size() < static_cast<std::size_t>(t.width) * t.height * 4) return false;  // its pixels went
+  const GlApi& gl = gl_;
+  flush();
+  batchOpen_ = false;
+  bindTexture(state.id);
+  while (state.rowsSent < t.height) {
+    const int rows = std::min(kUploadBandRows, t.height - state.rowsSent);
+    gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, state.rowsSent, t.width, rows, GL_RGBA, GL_UNSIGNED_BYTE, t.row(state.rowsSent));
+    state.rowsSent += rows;
+    if (state.rowsSent < t.height && more && !more()) return false;
+  }
+  ++uploads_;
+  return true;
+}
+
+bool GlExecutor::upload(const std::shared_ptr<const Texture>& texture, const std::function<bool()>& more) {
+  if (!ready_ || !failure_.empty() || !texture || texture->empty() || texture->changing) return false;
+  const Texture& t = *texture;
+  auto it = textures_.find(&t);
+  if (it != textures_.end() && it->second.texture.expired()) {
+    gl_.DeleteTextures(1, &it->second.id);  // made for a texture that is gone
+    forgetBindings(0, it->second.id);
+    textures_.erase(it);
+    it = textures_.end();
+  }
+  if (it == textures_.end()) {
+    if (t.rgba.size() < static_cast<std::size_t>(t.width) * t.height * 4) return false;
+    if (t.width > maxTextureSide_ || t.height > maxTextureSide_) return textureFor(texture) != 0;  // says why
+    flush();
+    batchOpen_ = false;
+    const GlApi& gl = gl_;
+    GLuint id = 0;
+    gl.GenTextures(1, &id);
+    bindTexture(id);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    unchecked_.push_back(t.name);  // whether it had room is asked after the next frame's list
+    it = textures_.emplace(&t, TextureState{texture, id, t.version, false, 0}).first;
+  }
+  if (it->second.canvas || it->second.rowsSent >= t.height) return true;
+  return sendRows(t, it->second, more);
 }
 
 void GlExecutor::bindTarget(const GlTarget& target) {

@@ -27,6 +27,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -108,14 +109,17 @@ class GlExecutor : public Executor, public CanvasDevice {
   void release();
 
   // The GPU's copy of a texture (a canvas's framebuffer picture for a canvas drawn here); 0 when
-  // it has none yet.
+  // it has none yet, or only part of it.
   GLuint textureOf(const Texture& texture) const;
   // Textures the GPU holds a copy of (those gone are deleted at the start of the next frame).
   std::size_t texturesHeld() const { return textures_.size(); }
   // Sends a texture's picture to the GPU ahead of the frame that first draws it (the context
-  // current, between frames). True when the GPU holds it; false for a texture whose pixels are
-  // gone (nothing to send) or when the GPU fails (failure() says why).
-  bool upload(const std::shared_ptr<const Texture>& texture);
+  // current, between frames), a band of rows at a time while more() says yes (asked after each
+  // band); a picture cut short goes on at the next call, or is sent whole by the first frame that
+  // draws it. True when the GPU holds all of it; false when the time ran out, for a texture whose
+  // pixels are gone (nothing to send), or when the GPU fails (failure() says why).
+  bool upload(const std::shared_ptr<const Texture>& texture, const std::function<bool()>& more = {});
+  static constexpr int kUploadBandRows = 64;
   // Pictures sent to the GPU so far, ahead or while drawing.
   std::uint64_t uploads() const { return uploads_; }
 
@@ -204,7 +208,10 @@ class GlExecutor : public Executor, public CanvasDevice {
     GLuint id = 0;
     std::uint64_t version = 0;
     bool canvas = false;  // the framebuffer picture of a canvas drawn here (its surface owns it)
+    int rowsSent = 0;     // of a picture sent ahead in bands; its height once whole
   };
+  // Sends rows of a picture sent ahead in bands until it is whole or more() says stop.
+  bool sendRows(const Texture& t, TextureState& state, const std::function<bool()>& more);
   std::unordered_map<const Texture*, TextureState> textures_;
   std::uint64_t uploads_ = 0;
 

@@ -290,6 +290,32 @@ TEST_F(GlExecutorTest, TexturesAreUploadedOnceAndAChangedSoftwareCanvasAgain) {
   EXPECT_EQ(canvas->getTexture()->changedBottom, 0) << "sent";
 }
 
+// A picture sent ahead goes a band of rows at a time while there is time, and is not held (its
+// pixels must stay) until the last band is in; the next call goes on where the last stopped, and
+// a frame that draws it first sends the rest. Either way the GPU draws the whole picture.
+TEST_F(GlExecutorTest, APictureSentAheadInBandsIsHeldOnlyWhenWholeAndDrawsWhole) {
+  const int rows = 3 * GlExecutor::kUploadBandRows + 5;
+  auto tall = sprite("tall.png", gradient(W, rows));
+  auto tex = tall->getTexture();
+  int bands = 0;
+  EXPECT_FALSE(gl.executor.upload(tex, [&] { return ++bands < 2; })) << "out of time";
+  EXPECT_EQ(gl.executor.textureOf(*tex), 0u) << "not held while part of it is missing";
+  EXPECT_FALSE(gl.executor.upload(tex, [] { return false; }));
+  EXPECT_TRUE(gl.executor.upload(tex, [] { return true; })) << "the rest";
+  EXPECT_NE(gl.executor.textureOf(*tex), 0u);
+  EXPECT_TRUE(gl.executor.upload(tex)) << "held already";
+
+  auto other = sprite("other.png", gradient(W, rows));
+  EXPECT_FALSE(gl.executor.upload(other->getTexture(), [] { return false; }));
+  for (auto* s : {tall.get(), other.get()}) s->setAnchorPoint({0, 0});
+  other->setPositionX(W / 2.0f);
+  auto root = Node::create();
+  root->addChild(tall);
+  root->addChild(other);
+  expectAgree(*root, "a picture sent whole ahead and one a band of which was sent");
+  EXPECT_NE(gl.executor.textureOf(*other->getTexture()), 0u) << "the frame sent the rest";
+}
+
 TEST_F(GlExecutorTest, ATextureThatIsGoneLeavesTheGpuAndOneAtItsAddressIsSentAnew) {
   auto quadOf = [](const std::shared_ptr<const Texture>& t) {
     DrawCommand d;

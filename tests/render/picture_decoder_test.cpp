@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/platform/file_service.h"
 #include "render_support.h"
 
 using namespace eng;
@@ -115,6 +116,52 @@ TEST(PictureDecoder, LetsGoOfQueuedPathsAndEndsWithWorkLeft) {
     PictureDecoder busy(1);
     for (int i = 0; i < 200; ++i) busy.submit(dir + "a.png");
   }  // returns without decoding the other hundreds
+  std::filesystem::remove_all(dir);
+}
+
+// Without workers a large picture is decoded a few rows a frame: each call stops when its time is
+// up, inside the picture, and the next goes on from there; the picture comes out as the main
+// thread decodes it, and a file cut short with the message a decode in one go gives.
+TEST(PictureDecoder, WithoutWorkersALargePictureIsDecodedOverSeveralFrames) {
+  const std::string dir = freshDir("decoder-rows");
+  const Image big = makeImage(1200, 900, [](int x, int y) {
+    return Px{static_cast<uint8_t>(x * 7 + y), static_cast<uint8_t>(y * 3), static_cast<uint8_t>(x ^ y),
+              static_cast<uint8_t>((x + y) % 7 ? 255 : 90)};
+  });
+  ASSERT_TRUE(savePng(big, dir + "big.png"));
+  auto bytes = *files().read(dir + "big.png", 1 << 26);
+  std::ofstream(dir + "cut.png", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                         static_cast<std::streamsize>(bytes.size() / 2));
+  ErrorLog errors;
+  PictureDecoder decoder(0);
+  decoder.submit(dir + "big.png");
+  int calls = 0, finished = 0;
+  while (finished == 0 && calls < 100000) {
+    finished = decoder.decodeHere(0.05);
+    ++calls;
+  }
+  EXPECT_GT(calls, 3) << "spread over several frames";
+  auto done = decoder.takeFinished();
+  ASSERT_EQ(done.size(), 1u);
+  ASSERT_TRUE(done[0].image) << done[0].failure;
+  EXPECT_EQ(done[0].image->rgba, loadPng(dir + "big.png")->rgba);
+
+  // Row by row or in one go, the same pixels, and a damaged file the same message.
+  PngReader rows(dir + "big.png");
+  int steps = 0, rowsLeft = 0;
+  while (!rows.step([&] { return ++rowsLeft % 50 != 0; })) ++steps;
+  EXPECT_GT(steps, 10);
+  ASSERT_TRUE(rows.picture());
+  EXPECT_EQ(rows.picture()->rgba, done[0].image->rgba);
+  PngReader cut(dir + "cut.png");
+  while (!cut.step([] { return true; })) {
+  }
+  std::string reason;
+  EXPECT_FALSE(readPng(dir + "cut.png", &reason));
+  EXPECT_FALSE(cut.picture());
+  EXPECT_EQ(cut.reason(), reason);
+  EXPECT_FALSE(reason.empty());
+  EXPECT_EQ(errors.count(), 0u);
   std::filesystem::remove_all(dir);
 }
 

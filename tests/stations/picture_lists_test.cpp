@@ -1,7 +1,8 @@
 // The screens' picture lists: what the texture cache keeps and decodes ahead. Whole visits are
-// played and every frame's tree is looked at: each picture a screen shows must be in its list
-// (or it is decoded while the screen runs, and let go between uses), and each screen it leads to
-// must be registered after it (or that screen's pictures are not decoded ahead).
+// played and every frame's tree is looked at: each picture a screen shows in its first frame must
+// be in the list of what it shows once built (or the screen before has not decoded it ahead),
+// each picture it shows later in its own list or its popups' (or it is decoded while the screen
+// runs, and let go between uses), and each screen it leads to must be registered after it.
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,9 @@ void picturesShown(const eng::Node* node, std::set<std::string>& out) {
 
 struct Seen {
   std::map<std::string, std::set<std::string>> pictures;   // by screen
+  std::map<std::string, std::set<std::string>> first;      // in each screen's first frame
+  // Each screen's lists, as its build asks for them (for the car and choices of the visit).
+  std::map<std::string, std::set<std::string>> onceBuilt, all;
   std::set<std::pair<std::string, std::string>> changes;   // from, to
 };
 
@@ -49,6 +53,11 @@ Seen playVisit(int car, const e2e::Choices& choices) {
     if (!scene) return;
     const std::string name = scene->screenName();
     if (!last.empty() && name != last) seen.changes.insert({last, name});
+    if (name != last) {
+      picturesShown(scene, seen.first[name]);
+      for (auto& n : game::picturesOnceBuilt(name)) seen.onceBuilt[name].insert(n);
+      for (auto& n : game::picturesOf(name)) seen.all[name].insert(n);
+    }
     last = name;
     picturesShown(scene, seen.pictures[name]);
   };
@@ -65,19 +74,20 @@ TEST(PictureLists, HoldEveryPictureAScreenShowsAndEveryScreenItLeadsTo) {
   for (const auto& v : visits) {
     SCOPED_TRACE("car " + std::to_string(v.car));
     Seen seen = playVisit(v.car, v.choices);
-    // The lists are asked for as the screens' builds ask: for the car of this visit.
-    GameHarness lists({1136, 640});
-    Which_Car = v.car;
-    Car_Texture = v.choices.sticker;
     EXPECT_GE(seen.pictures.size(), 9u) << "every screen of a visit";
-    for (const auto& [screen, shown] : seen.pictures) {
-      auto own = game::picturesOf(screen);
-      std::set<std::string> listed(own.begin(), own.end());
-      for (const auto& picture : shown) {
-        if (!std::filesystem::is_regular_file(assets + picture)) continue;  // canvases, the game's own photos
-        EXPECT_TRUE(listed.count(picture)) << screen << " shows " << picture << ", which its list leaves out";
+    auto check = [&](const std::map<std::string, std::set<std::string>>& seenOn,
+                     std::map<std::string, std::set<std::string>>& lists, const char* what) {
+      for (const auto& [screen, shown] : seenOn) {
+        const auto& listed = lists[screen];
+        for (const auto& picture : shown) {
+          if (!std::filesystem::is_regular_file(assets + picture)) continue;  // canvases, the game's own photos
+          EXPECT_TRUE(listed.count(picture)) << screen << " shows " << picture << " " << what
+                                             << ", which its list leaves out";
+        }
       }
-    }
+    };
+    check(seen.first, seen.onceBuilt, "once built");
+    check(seen.pictures, seen.all, "while it runs");
     for (const auto& [from, to] : seen.changes) {
       auto after = game::screensAfter(from);
       EXPECT_NE(std::find(after.begin(), after.end(), to), after.end())
