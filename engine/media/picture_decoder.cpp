@@ -4,6 +4,10 @@
 #include <chrono>
 #include <system_error>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/core/log.h"
 
 namespace eng {
@@ -47,6 +51,7 @@ PictureDecoder::Finished PictureDecoder::finished(PngReader& reader) {
   Finished f;
   f.path = reader.path();
   f.image = std::move(reader.picture());
+  if (f.image) f.content = nonClearBox(*f.image);
   if (!f.image) f.failure = "cannot load picture " + f.path + ": " + reader.reason();  // as loadPng says it
   return f;
 }
@@ -56,6 +61,7 @@ PictureDecoder::Finished PictureDecoder::decode(const std::string& path) {
   f.path = path;
   std::string reason;
   f.image = readPng(path, &reason);
+  if (f.image) f.content = nonClearBox(*f.image);
   if (!f.image) f.failure = "cannot load picture " + path + ": " + reason;  // as loadPng says it
   return f;
 }
@@ -74,6 +80,15 @@ void PictureDecoder::work() {
     running_.erase(std::find(running_.begin(), running_.end(), path));
     finished_.push_back(std::move(f));
     finishedOne_.notify_all();
+#if defined(__GLIBC__)
+    if (queue_.empty() && running_.empty()) {
+      // A screen's pictures are in: what decoding them left free in the C library's heaps goes
+      // back to the system (glibc keeps it resident otherwise), here, off the main thread.
+      lock.unlock();
+      malloc_trim(0);
+      lock.lock();
+    }
+#endif
   }
 }
 

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "engine/media/image_codec.h"
+#include "engine/render/texture.h"
 
 namespace eng {
 
@@ -39,6 +40,7 @@ class PictureDecoder {
   struct Finished {
     std::string path;
     std::optional<Image> image;
+    TexelBox content;     // where the picture is not clear, measured here
     std::string failure;  // the message loading would log; empty when decoded
   };
   // Starts a worker: a test gives one that fails, as a system out of threads would.

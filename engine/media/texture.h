@@ -51,6 +51,8 @@ struct Texture : Image {
 
   Texture() = default;
   Texture(Image img, std::string n) : Image(std::move(img)), name(std::move(n)), content(nonClearBox(*this)) {}
+  // With the box measured already (on the thread that decoded the picture).
+  Texture(Image img, std::string n, TexelBox box) : Image(std::move(img)), name(std::move(n)), content(box) {}
   // The whole picture as a box.
   TexelBox whole() const { return {0, 0, width, height}; }
 };

@@ -55,10 +55,11 @@ bool TextureCache::admit(const std::string& messageName, const PictureSize& size
   return false;
 }
 
-std::shared_ptr<Texture> TextureCache::adopt(const std::string& key, Image img, const std::string& name, float density) {
+std::shared_ptr<Texture> TextureCache::adopt(const std::string& key, Image img, const std::string& name, float density,
+                                             const TexelBox* content) {
   std::shared_ptr<Texture> tex;
   try {
-    tex = std::make_shared<Texture>(std::move(img), name);
+    tex = content ? std::make_shared<Texture>(std::move(img), name, *content) : std::make_shared<Texture>(std::move(img), name);
   } catch (const std::bad_alloc&) {
     log::error("cannot load picture " + key + ": out of memory; it is not shown");
     return nullptr;
@@ -101,6 +102,7 @@ void TextureCache::setDecoder(std::unique_ptr<PictureDecoder> decoder) {
 
 void TextureCache::preload(std::vector<std::string> names) {
   listGiven_ = true;
+  pumpsSinceList_ = 0;
   aheadNames_ = std::move(names);
   aheadNext_ = 0;
   wanted_.clear();
@@ -123,7 +125,14 @@ bool TextureCache::alive(const std::string& key) const {
 }
 
 void TextureCache::submitAhead() {
-  while (aheadNext_ < aheadNames_.size() && decoder_->outstanding() < kAheadInFlight) {
+  std::size_t unsent = 0;
+  if (unsentLimit_ > 0 && !keepPixels_)
+    for (const auto& [key, tex] : aheadDecoded_) unsent += tex->rgba.size();
+  if (unsent > unsentLimit_) return;  // the GPU takes them in first
+  // On their way to a GPU, pictures are decoded one a worker at a time, so that few are held twice.
+  const std::size_t inFlight =
+      unsentLimit_ > 0 ? static_cast<std::size_t>(std::max(1, decoder_->workers())) : kAheadInFlight;
+  while (aheadNext_ < aheadNames_.size() && decoder_->outstanding() < inFlight) {
     if (liveBytes() > budget_ / 2) break;  // leave room for what the screens ask for
     const std::string& name = aheadNames_[aheadNext_++];
     auto [key, density] = keyFor(name);
@@ -144,13 +153,25 @@ void TextureCache::takeIn(PictureDecoder::Finished done) {
   }
   // Over the budget it waits for a screen's own request, which weighs it again and says so.
   if (liveBytes() + done.image->rgba.size() > budget_ || alive(done.path)) return;
-  if (auto tex = adopt(done.path, std::move(*done.image), ahead.name, ahead.density))
+  if (auto tex = adopt(done.path, std::move(*done.image), ahead.name, ahead.density, &done.content))
     aheadDecoded_.emplace(done.path, std::move(tex));
+}
+
+bool TextureCache::pastScreenShowing() {
+  for (const auto& m : made_) {
+    if (m.key.empty() || wanted_.count(m.key)) continue;
+    if (!changingFolder_.empty() && m.key.compare(0, changingFolder_.size(), changingFolder_) == 0) continue;
+    if (!m.texture.expired()) return true;
+  }
+  return false;
 }
 
 int TextureCache::pump(double milliseconds) {
   int came = 0;
-  if (decoder_) {
+  if (listGiven_) trim();
+  const bool hold = decoder_ && pumpsSinceList_ < kHoldAfterNewList && pastScreenShowing();
+  if (pumpsSinceList_ < kHoldAfterNewList) ++pumpsSinceList_;
+  if (decoder_ && !hold) {
     submitAhead();
     decoder_->decodeHere(milliseconds);
     for (auto& done : decoder_->takeFinished()) {
@@ -158,8 +179,12 @@ int TextureCache::pump(double milliseconds) {
       ++came;
     }
     submitAhead();
+  } else if (decoder_) {
+    for (auto& done : decoder_->takeFinished()) {
+      takeIn(std::move(done));
+      ++came;
+    }
   }
-  if (listGiven_) trim();
   return came;
 }
 

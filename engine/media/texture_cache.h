@@ -32,7 +32,10 @@
 //
 // Once a list has been given, pump also lets go of the pictures that only the cache holds and the
 // list does not name (those of the screens left behind), so memory holds what is shown and what
-// can come next. Pictures from memory (inside particle files) are small and stay.
+// can come next. Pictures from memory (inside particle files) are small and stay. While the screen
+// left behind still shows pictures of its own (during the fade to the new one), nothing more is
+// decoded ahead, for at most kHoldAfterNewList pumps: the two screens and the next ones are then
+// never all in memory at once.
 //
 // Pixels a GPU holds: a host that draws with one hands each texture to its executor, then lets
 // the cache drop its decoded pixels (releasePixels; canvases, whose pixels change, keep theirs). A
@@ -105,6 +108,11 @@ class TextureCache {
   std::size_t waitingAhead();
   // Pictures decoded ahead that no screen has asked for yet (a GPU host sends them ahead).
   std::vector<std::shared_ptr<Texture>> decodedAhead() const;
+  // A host that sends the pictures decoded ahead to the GPU, and lets their pixels go there: the
+  // decoder waits while those not sent yet hold more than this many bytes of pixels (0: no limit,
+  // as for software drawing, which keeps them).
+  void limitUnsentPixels(std::size_t bytes) { unsentLimit_ = bytes; }
+  static constexpr std::size_t kUnsentPixelsOnGpu = std::size_t(8) << 20;
 
   // Drops the decoded pixels of every live texture made here for which held says the GPU has a
   // copy (not a canvas's). Their textures keep their size and density; the software rasterizer
@@ -125,6 +133,9 @@ class TextureCache {
 
   // Pictures being decoded ahead at once, at most (what is finished waits for pump).
   static constexpr std::size_t kAheadInFlight = 4;
+  // Pumps (frames) that decoding ahead waits at most after a new list for the pictures of the
+  // screen left behind to go.
+  static constexpr int kHoldAfterNewList = 90;
   // What a host without worker threads gives pump before drawing a frame that has taken
   // frameSoFarMs so far: what is left of the frame's first kDecodeAheadFrameMs. A large background
   // takes about ten milliseconds to decode by itself, so only a quick frame starts one, and a
@@ -147,7 +158,8 @@ class TextureCache {
   std::shared_ptr<Texture> decode(const std::string& key, const std::string& messageName,
                                   const std::function<std::optional<Image>(const PictureAdmission&)>& load,
                                   const std::string& name);
-  std::shared_ptr<Texture> adopt(const std::string& key, Image img, const std::string& name, float density);
+  std::shared_ptr<Texture> adopt(const std::string& key, Image img, const std::string& name, float density,
+                                 const TexelBox* content = nullptr);
   bool admit(const std::string& messageName, const PictureSize& size);
   // Reads and decodes a picture file; a failure is named once (tell).
   std::optional<Image> load(const std::string& path, const PictureAdmission& admit);
@@ -158,6 +170,8 @@ class TextureCache {
   void takeIn(PictureDecoder::Finished done);
   void submitAhead();
   void trim();
+  // Whether a screen left behind still holds asset pictures the list does not name.
+  bool pastScreenShowing();
 
   // The 2x picture's path for a bare name, when the output wants it and the file is there.
   std::string doubleDensityPath(const std::string& name) const;
@@ -178,7 +192,9 @@ class TextureCache {
 
   std::unique_ptr<PictureDecoder> decoder_;
   bool listGiven_ = false;
+  int pumpsSinceList_ = 0;
   bool keepPixels_ = false;
+  std::size_t unsentLimit_ = 0;
   std::vector<std::string> aheadNames_;
   std::unordered_set<std::string> wanted_;  // the keys of the list
   std::size_t aheadNext_ = 0;

@@ -47,10 +47,16 @@ struct Ahead : EngineFixture {
 };
 
 TEST_F(Ahead, AWorkerDecodesTheListAndAScreenTakesWhatItDecoded) {
+  asset("framed.png", makeImage(20, 10, [](int x, int y) {
+    return x >= 3 && x < 15 && y >= 2 && y < 9 ? Px{1, 2, 3, 255} : Px{0, 0, 0, 0};
+  }));
   cache().setDecoder(std::make_unique<PictureDecoder>(1));
-  cache().preload({"a.png", "b.png", "damaged.png", "missing.png"});
+  cache().preload({"a.png", "b.png", "damaged.png", "missing.png", "framed.png"});
   settle();
   EXPECT_TRUE(aheadHas("a.png") && aheadHas("b.png"));
+  auto framed = Sprite::create("framed.png")->getTexture();
+  ASSERT_TRUE(framed);
+  EXPECT_EQ(framed->content, (TexelBox{3, 2, 15, 9})) << "its non-clear box, measured where it was decoded";
   EXPECT_EQ(errors.count(), 0u) << "nothing is named before a screen asks: " << errors.last();
 
   auto a = Sprite::create("a.png");
@@ -115,6 +121,23 @@ TEST_F(Ahead, PicturesNeitherListedNorInUseAreLetGo) {
   cache().pump(0);
   EXPECT_FALSE(cache().getTextureForKey("a.png"));
   EXPECT_EQ(cache().liveBytes(), 8u * 6 * 4 + 2 * 2 * 4);
+}
+
+// While the screen left behind still shows pictures the new list does not name (its fade out),
+// nothing more is decoded ahead; once they are gone, or after a while in any case, it goes on.
+TEST_F(Ahead, DecodingAheadWaitsForTheScreenLeftBehind) {
+  cache().setDecoder(std::make_unique<PictureDecoder>(0));
+  auto leaving = Sprite::create("a.png");  // the screen before
+  cache().preload({"b.png", "c.png"});
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(cache().pump(1000), 0) << "frame " << i;
+  leaving.reset();
+  EXPECT_EQ(cache().pump(1000), 2);
+
+  auto stays = Sprite::create("d.png");  // shown for good by something no list names
+  cache().preload({"a.png"});
+  int frames = 0;
+  while (cache().pump(1000) == 0 && frames < 1000) ++frames;
+  EXPECT_EQ(frames, TextureCache::kHoldAfterNewList) << "it waits a while, not for ever";
 }
 
 // Clearing the cache is for the game's own photos: an asset picture still in use is handed out
