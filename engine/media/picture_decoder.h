@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "engine/media/image_codec.h"
-#include "engine/render/texture.h"
+#include "engine/media/texture.h"
 
 namespace eng {
 
