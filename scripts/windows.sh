@@ -74,7 +74,9 @@ mkdir -p "$out/assets"
    | xargs -0 cp --parents -t "$out/assets")
 icon="$out/garagepals.ico"
 hicolor="$top/build/assets/icons/hicolor"
-if [ ! -f "$icon" ] || [ "$hicolor/256x256/apps/garagepals.png" -nt "$icon" ]; then
+icon_stale=$([ -f "$icon" ] || echo yes)
+for png in "$hicolor"/*/apps/garagepals.png; do [ "$png" -nt "$icon" ] && icon_stale=yes; done
+if [ -n "$icon_stale" ]; then  # made anew when any size the generator draws is newer
   # Every size Windows asks for, each a PNG inside the .ico (as Windows takes them since Vista).
   mkdir -p "$out/icon"
   for size in 16 24 32 48 64 128 256; do
