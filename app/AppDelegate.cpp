@@ -72,7 +72,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::applicationDidEnterBackground() {
   eng::core().director().stopAnimation();
   audio().setBackgroundMusicVolume(0);
-  audio().setEffectsVolume(0.001f);
+  audio().setEffectsVolume(game::runOptions().mute ? 0.0f : 0.001f);  // a muted run stays at zero
 }
 
 void AppDelegate::applicationWillEnterForeground() {

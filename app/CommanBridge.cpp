@@ -54,7 +54,7 @@ void CommanBridge::openLink(const std::string& url) {
 void CommanBridge::volumeOff() {
   auto& audio = eng::Engine::get().audio();
   audio.setBackgroundMusicVolume(0);
-  audio.setEffectsVolume(0.001f);
+  audio.setEffectsVolume(game::runOptions().mute ? 0.0f : 0.001f);  // a muted run stays at zero
 }
 
 void CommanBridge::volumeOn() {

@@ -73,7 +73,8 @@ class FamilyOptionsTest : public ::testing::Test {
 TEST_F(FamilyOptionsTest, MuteSilencesTheRunAndLeavesTheStoredSwitchAlone) {
   ASSERT_EQ(headless("--until 0.1").status, 0);  // the first launch stores the switches (on)
   const std::string stored = read(dir / "save/settings.ini");
-  auto script = write("menu.txt", "at 7\nvtap 678 80\nwait 1\n");  // the menu's sound button, too
+  // The menu's sound button, and the game sent to the background and back: each sets volumes.
+  auto script = write("menu.txt", "at 7\nvtap 678 80\nwait 1\nbackground\nwait 1\nforeground\nwait 1\n");
   RunResult r = headless("--mute --until 9 --script " + script.string());
   ASSERT_EQ(r.status, 0) << r.output;
   std::string log = events();
@@ -85,7 +86,9 @@ TEST_F(FamilyOptionsTest, MuteSilencesTheRunAndLeavesTheStoredSwitchAlone) {
       EXPECT_NE(l.find("\"music\":0.0,"), std::string::npos) << l;
       last = l;
     }
-  EXPECT_NE(last.find("\"effects\":0.0"), std::string::npos) << log;
+  EXPECT_NE(last.find("\"effects\":0.0}"), std::string::npos) << log;
+  // Not even the all but silent level the sound switch and the background use (0.001).
+  EXPECT_EQ(count(log, "\"effects\":0.001"), 0) << log;
 }
 
 TEST_F(FamilyOptionsTest, InAKioskLeavingNeedsTheParentalGate) {
