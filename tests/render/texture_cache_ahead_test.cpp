@@ -123,6 +123,23 @@ TEST_F(Ahead, PicturesNeitherListedNorInUseAreLetGo) {
   EXPECT_EQ(cache().liveBytes(), 8u * 6 * 4 + 2 * 2 * 4);
 }
 
+// Memory short: a picture decoded ahead that would pass the budget waits for the screen that asks
+// for it, which refuses it with today's one message; the game goes on without it.
+TEST_F(Ahead, APictureOverTheBudgetIsNotKeptAheadAndIsRefusedOnceWhenAskedFor) {
+  asset("big.png", solid(200, 100, {5, 5, 5, 255}));
+  TextureCache small([this](const std::string& name) { return assets + name; }, 8u * 6 * 4 * 3);  // three small ones
+  small.setDecoder(std::make_unique<PictureDecoder>(0));
+  small.preload({"big.png", "a.png"});
+  EXPECT_EQ(small.pump(1000), 2);
+  ASSERT_EQ(small.decodedAhead().size(), 1u);
+  EXPECT_EQ(small.decodedAhead()[0]->name, "a.png");
+  EXPECT_EQ(errors.count(), 0u) << "nothing said before a screen asks";
+  EXPECT_FALSE(small.addImage("big.png"));
+  ASSERT_EQ(errors.count(), 1u);
+  EXPECT_NE(errors.last().find("budget"), std::string::npos) << errors.last();
+  EXPECT_TRUE(small.addImage("a.png"));
+}
+
 // While the screen left behind still shows pictures the new list does not name (its fade out),
 // nothing more is decoded ahead; once they are gone, or after a while in any case, it goes on.
 TEST_F(Ahead, DecodingAheadWaitsForTheScreenLeftBehind) {
