@@ -439,3 +439,25 @@ class PhoneTest(unittest.TestCase):
         self.assertEqual(seen, sorted(seen), "the bar only grows")
         self.assertTrue(any(10 <= s <= 90 for s in seen), seen)
         self.assertEqual(seen[-1], 100, seen)
+
+    def test_a_whole_visit_at_three_pixels_a_unit_keeps_the_heap_under_256_mib(self):
+        # The visit's script played on the game itself (WebGL, the 2x pictures, decoding ahead),
+        # four times as fast as real time.
+        script = subprocess.run([os.path.join(NATIVE, "tests", "e2e", "print_visit_script"), "3",
+                                 os.path.join(NATIVE, "assets")], check=True, capture_output=True, text=True).stdout
+        with open(os.path.join(self.site.root, "visit.txt"), "w") as f:
+            f.write(script)
+        b = self.browser()
+        b.device(780, 360, 3)
+        b.open(self.site.page("?script=visit.txt&live=1&speed=4&seed=3"))
+        done = b.wait_for("window.garagePalsDone", timeout=300)
+        self.assertEqual(done["status"], 0)
+        self.assertEqual(b.evaluate("GaragePalsPage.density()"), 2)
+        # The whole visit: the photo was taken, and the game is back at car selection.
+        saved = b.evaluate("Module.FS.readdir('/save')")
+        self.assertIn("Photo_Car.png", saved)
+        self.assertEqual(self.dump(b)["children"][0]["class"], "Level_Screen")
+        heap = done["heapBytes"] / 2**20
+        print(f"\n    the wasm heap after a whole visit at 3 device pixels a unit: {heap:.0f} MiB", end=" ")
+        self.assertLess(heap, 256)
+        self.assertEqual(b.evaluate("window.garagePalsMessages"), [])
