@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Frame times of the browser build beside the native game's (a benchmark, not a test).
 
-    bench/web_frame_times.py BUILD_WEB NATIVE_BUILD [CAR]
+    bench/web_frame_times.py BUILD_WEB NATIVE_BUILD [CAR] [--before OLD_BUILD_WEB]
 
 Prints, for a whole scripted visit drawn by the software path: the median, 95th percentile and
 worst frame (game step plus drawing) natively and in headless Chromium (the page's
@@ -13,7 +13,9 @@ and the wasm heap's size at the end (it only grows, so that is its most); then t
 frames of twelve seconds of play in the page (splash and menu, real time) with WebGL and in
 software; the first drawn frame after opening the page; and the download of a phone and of a
 tablet. Headless Chromium here draws WebGL with its software GPU (SwiftShader), so the WebGL
-figures say little about a real device's GPU.
+figures say little about a real device's GPU. With --before, the live visits and the downloads
+are measured for an older web build too (the same visit's script, its own copy of the site), each
+figure printed beside today's.
 """
 
 import json
@@ -72,19 +74,35 @@ def first_visit_bytes(server, sent, width, height, ratio):
         b.close()
 
 
-def main():
-    if len(sys.argv) < 3:
-        sys.exit(__doc__)
-    web, native = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    car = sys.argv[3] if len(sys.argv) > 3 else "3"
-    tmp = tempfile.mkdtemp(prefix="gp-web-bench-")
-    site = os.path.join(tmp, "site")
+def serve_copy(web, tmp, name, script):
+    site = os.path.join(tmp, name)
     shutil.copytree(web, site)
-    script = subprocess.run([os.path.join(native, "tests", "e2e", "print_visit_script"), car,
-                             os.path.join(native, "assets")], check=True, capture_output=True, text=True).stdout
     with open(os.path.join(site, "visit.txt"), "w") as f:
         f.write(script)
-    server = Server(site)
+    return Server(site)
+
+
+def main():
+    args = sys.argv[1:]
+    before = None
+    if "--before" in args:
+        at = args.index("--before")
+        if at + 1 >= len(args):
+            sys.exit(__doc__)
+        before = os.path.abspath(args[at + 1])
+        del args[at:at + 2]
+    if len(args) < 2:
+        sys.exit(__doc__)
+    web, native = os.path.abspath(args[0]), os.path.abspath(args[1])
+    car = args[2] if len(args) > 2 else "3"
+    tmp = tempfile.mkdtemp(prefix="gp-web-bench-")
+    script = subprocess.run([os.path.join(native, "tests", "e2e", "print_visit_script"), car,
+                             os.path.join(native, "assets")], check=True, capture_output=True, text=True).stdout
+    server = serve_copy(web, tmp, "site", script)
+    builds = [("today", server)]
+    if before:
+        builds.append(("before", serve_copy(before, tmp, "before", script)))
+    site = os.path.join(tmp, "site")
     try:
         times = os.path.join(tmp, "native_times.txt")
         subprocess.run([os.path.join(native, "garagepals"), "--headless", "--script", os.path.join(site, "visit.txt"),
@@ -104,10 +122,11 @@ def main():
 
         w, h, ratio = PHONE
         for renderer in ("gl", "software"):
-            frames, heap = live_visit(server, renderer, car)
-            slow = sum(1 for t in frames if t > 17.5) / max(1, len(frames))
-            print(f"whole visit live, {renderer:8s} {w}x{h} at {ratio}x, CPU slowed {CPU_SLOWDOWN}x: " + summary(frames) +
-                  f"  over 17.5 ms {slow:5.1%}  heap {heap / 2**20:.0f} MiB")
+            for label, served in builds:
+                frames, heap = live_visit(served, renderer, car)
+                slow = sum(1 for t in frames if t > 17.5) / max(1, len(frames))
+                print(f"whole visit live, {renderer:8s} {w}x{h} at {ratio}x, CPU slowed {CPU_SLOWDOWN}x, {label:6s}: " +
+                      summary(frames) + f"  over 17.5 ms {slow:5.1%}  heap {heap / 2**20:.0f} MiB", flush=True)
 
         for renderer in ("gl", "software"):
             b = Browser(1280, 720)
@@ -122,11 +141,14 @@ def main():
             finally:
                 b.close()
         for what, device in (("phone 780x360 at 1x", (780, 360, 1)), ("tablet 1024x768 at 2x", (1024, 768, 2))):
-            print(f"first visit, {what}: {first_visit_bytes(server, server.sent, *device) / 1e6:.1f} MB downloaded")
+            for label, served in builds:
+                print(f"first visit, {what}, {label:6s}: "
+                      f"{first_visit_bytes(served, served.sent, *device) / 1e6:.1f} MB downloaded")
         size = sum(os.path.getsize(os.path.join(web, n)) for n in os.listdir(web))
         print(f"the whole build: {size / 1e6:.1f} MB ({', '.join(sorted(os.listdir(web)))})")
     finally:
-        server.stop()
+        for _, served in builds:
+            served.stop()
         shutil.rmtree(tmp, ignore_errors=True)
 
 
