@@ -17,7 +17,8 @@
 //   every screen, its peak resident memory.
 //
 // The iterations are timed from outside the host: the benchmark is linked with SDL_PollEvent,
-// SDL_WaitEventTimeout, SDL_GL_SwapWindow and SDL_RenderPresent wrapped, and an iteration runs
+// SDL_WaitEventTimeout and the presents (SDL_GL_SwapWindow, SDL_RenderPresent,
+// SDL_UpdateWindowSurface) wrapped, and an iteration runs
 // from the first poll of a pass to the next wait (or the next pass). GP_BENCH_SLOW=1 prints every
 // iteration over 16.7 ms with the screen it fell on.
 
@@ -57,6 +58,7 @@ int __real_SDL_PollEvent(SDL_Event* e);
 int __real_SDL_WaitEventTimeout(SDL_Event* e, int timeout);
 void __real_SDL_GL_SwapWindow(SDL_Window* w);
 void __real_SDL_RenderPresent(SDL_Renderer* r);
+int __real_SDL_UpdateWindowSurface(SDL_Window* w);
 }
 
 namespace {
@@ -126,6 +128,14 @@ extern "C" void __wrap_SDL_RenderPresent(SDL_Renderer* r) {
   __real_SDL_RenderPresent(r);
   watch.worked = true;
   if (watch.firstPresent == 0) watch.firstPresent = monotonicMs();
+}
+
+// Software drawing shows the window's own surface.
+extern "C" int __wrap_SDL_UpdateWindowSurface(SDL_Window* w) {
+  int rc = __real_SDL_UpdateWindowSurface(w);
+  watch.worked = true;
+  if (watch.firstPresent == 0) watch.firstPresent = monotonicMs();
+  return rc;
 }
 
 namespace {
