@@ -8,7 +8,8 @@
 //     longest_ms          the longest main-thread iteration of the host's loop after the first
 //                         (events, game steps, drawing, the present and whatever else runs before
 //                         the loop next waits or starts again), labelled with the screen it
-//                         happened on; first_pass_ms the first, which builds and shows the splash;
+//                         happened on, and longest_present_ms the part of it spent in the present;
+//                         first_pass_ms the first, which builds and shows the splash;
 //     over_16_7ms         iterations longer than a 60 Hz frame;
 //     peak_rss_mb         the process's peak resident memory, labelled with the screen it was
 //                         reached on (GP_BENCH_SLOW=1 prints each screen's);
@@ -20,7 +21,8 @@
 // SDL_WaitEventTimeout and the presents (SDL_GL_SwapWindow, SDL_RenderPresent,
 // SDL_UpdateWindowSurface) wrapped, and an iteration runs
 // from the first poll of a pass to the next wait (or the next pass). GP_BENCH_SLOW=1 prints every
-// iteration over 16.7 ms with the screen it fell on.
+// iteration over 16.7 ms with the screen it fell on and the part of it spent in the present (with
+// llvmpipe, the GPU's drawing itself).
 
 #include <benchmark/benchmark.h>
 #include <SDL.h>
@@ -77,16 +79,21 @@ struct LoopWatch {
   bool worked = false;       // the pass ran a game step or presented (the others only looked)
   double passStart = 0;
   double firstPresent = 0;   // monotonic ms; 0 until the first present ends
+  double presentMs = 0;      // of the pass under way, in the present
   std::vector<double> passes;
+  std::vector<double> presents;
   std::vector<std::string> where;
   std::string screen;        // the running screen, as the last game step left it
   std::map<std::string, double> rssMb;  // the most resident memory seen on each screen
   void endPass(double now) {
     if (!inPass) return;
     inPass = false;
+    const double present = presentMs;
+    presentMs = 0;
     if (!worked) return;
     worked = false;
     passes.push_back(now - passStart);
+    presents.push_back(present);
     where.push_back(screen);
     if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
       long pages = 0, resident = 0;
@@ -119,20 +126,26 @@ extern "C" int __wrap_SDL_WaitEventTimeout(SDL_Event* e, int timeout) {
 }
 
 extern "C" void __wrap_SDL_GL_SwapWindow(SDL_Window* w) {
+  const double start = monotonicMs();
   __real_SDL_GL_SwapWindow(w);
+  watch.presentMs += monotonicMs() - start;
   watch.worked = true;
   if (watch.firstPresent == 0) watch.firstPresent = monotonicMs();
 }
 
 extern "C" void __wrap_SDL_RenderPresent(SDL_Renderer* r) {
+  const double start = monotonicMs();
   __real_SDL_RenderPresent(r);
+  watch.presentMs += monotonicMs() - start;
   watch.worked = true;
   if (watch.firstPresent == 0) watch.firstPresent = monotonicMs();
 }
 
 // Software drawing shows the window's own surface.
 extern "C" int __wrap_SDL_UpdateWindowSurface(SDL_Window* w) {
+  const double start = monotonicMs();
   int rc = __real_SDL_UpdateWindowSurface(w);
+  watch.presentMs += monotonicMs() - start;
   watch.worked = true;
   if (watch.firstPresent == 0) watch.firstPresent = monotonicMs();
   return rc;
@@ -272,19 +285,19 @@ int playInWindow(const std::string& renderer, int w, int h, double startMs, cons
     });
     watch.watching = false;
     std::ofstream out(resultPath);
-    double longest = 0, over = 0;
+    double longest = 0, longestPresent = 0, over = 0;
     std::string where;
     for (std::size_t i = 1; i < watch.passes.size(); ++i) {
-      if (watch.passes[i] > longest) longest = watch.passes[i], where = watch.where[i];
+      if (watch.passes[i] > longest) longest = watch.passes[i], longestPresent = watch.presents[i], where = watch.where[i];
       if (watch.passes[i] > 1000.0 / 60) {
         ++over;
         if (std::getenv("GP_BENCH_SLOW"))
-          std::fprintf(stderr, "%s: pass %zu %.1f ms on %s\n", renderer.c_str(), i, watch.passes[i],
-                       watch.where[i].c_str());
+          std::fprintf(stderr, "%s: pass %zu %.1f ms (%.1f in the present) on %s\n", renderer.c_str(), i,
+                       watch.passes[i], watch.presents[i], watch.where[i].c_str());
       }
     }
     out << "gpu " << (gpu ? 1 : 0) << "\nfirst_pass_ms " << (watch.passes.empty() ? 0 : watch.passes[0])
-        << "\nlongest_ms " << longest << "\nwhere " << where << "\nover " << over
+        << "\nlongest_ms " << longest << "\nlongest_present_ms " << longestPresent << "\nwhere " << where << "\nover " << over
         << "\npasses " << watch.passes.size() << "\nsteps " << host.framesRun() << "\nfirst_present_ms "
         << (watch.firstPresent > 0 ? watch.firstPresent - startMs : -1) << "\n";
     std::string peakScreen;
@@ -356,6 +369,7 @@ void BM_WindowVisit(benchmark::State& state, const char* renderer) {
     return;
   }
   state.counters["longest_ms"] = std::stod(r.figures["longest_ms"]);
+  state.counters["longest_present_ms"] = std::stod(r.figures["longest_present_ms"]);
   state.counters["first_pass_ms"] = std::stod(r.figures["first_pass_ms"]);
   state.counters["over_16_7ms"] = std::stod(r.figures["over"]);
   state.counters["passes"] = std::stod(r.figures["passes"]);
