@@ -69,8 +69,19 @@ PictureDecoder::Finished PictureDecoder::decode(const std::string& path) {
 void PictureDecoder::work() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    wake_.wait(lock, [this] { return stopping_ || !queue_.empty() || !toFree_.empty(); });
     if (stopping_) return;
+    if (!toFree_.empty()) {
+      auto pixels = std::move(toFree_);
+      toFree_.clear();
+      lock.unlock();
+      pixels.clear();
+      lock.lock();
+      if (queue_.empty()) {
+        trimHeap(lock);
+        continue;
+      }
+    }
     std::string path = std::move(queue_.front());
     queue_.pop_front();
     running_.push_back(path);
@@ -80,16 +91,30 @@ void PictureDecoder::work() {
     running_.erase(std::find(running_.begin(), running_.end(), path));
     finished_.push_back(std::move(f));
     finishedOne_.notify_all();
-#if defined(__GLIBC__)
-    if (queue_.empty() && running_.empty()) {
-      // A screen's pictures are in: what decoding them left free in the C library's heaps goes
-      // back to the system (glibc keeps it resident otherwise), here, off the main thread.
-      lock.unlock();
-      malloc_trim(0);
-      lock.lock();
-    }
-#endif
+    if (queue_.empty()) trimHeap(lock);
   }
+}
+
+void PictureDecoder::trimHeap(std::unique_lock<std::mutex>& lock) {
+#if defined(__GLIBC__)
+  if (!running_.empty()) return;
+  // A screen's pictures are in (or out): what they left free in the C library's heaps goes back
+  // to the system (glibc keeps it resident otherwise), here, off the main thread.
+  lock.unlock();
+  malloc_trim(0);
+  lock.lock();
+#else
+  (void)lock;
+#endif
+}
+
+void PictureDecoder::letGo(std::vector<std::uint8_t> pixels) {
+  if (threads_.empty() || pixels.empty()) return;  // freed here, as it goes out of scope
+  {
+    std::lock_guard lock(mutex_);
+    toFree_.push_back(std::move(pixels));
+  }
+  wake_.notify_one();
 }
 
 void PictureDecoder::submit(std::string path) {

@@ -18,10 +18,16 @@
 // milliseconds at a time, by decodeHere(): a large picture a few rows at a time over several
 // frames.
 //
+// Pictures the owner is done with go back to the system through it too (letGo): a screen's set
+// of 2x pictures takes the C library ten milliseconds or so to return, which a worker pays
+// instead of a frame. Without workers they are freed at once, on the owner's thread.
+//
 // Lifetimes: the owner and the workers share the queue; the destructor drops what was not
-// started, waits for the pictures being decoded and joins the workers.
+// started, waits for the pictures being decoded and joins the workers (pixels not yet freed go
+// with it).
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -69,6 +75,9 @@ class PictureDecoder {
   // others.
   int decodeHere(double milliseconds);
 
+  // Frees a picture's pixels on a worker (at once without workers).
+  void letGo(std::vector<std::uint8_t> pixels);
+
   // Takes one path out of the decoder's hands, for an owner that needs its picture now: one still
   // queued is dropped (nullopt: the owner decodes it itself), one being decoded is waited for, a
   // finished one is handed over.
@@ -80,6 +89,7 @@ class PictureDecoder {
 
  private:
   void work();
+  void trimHeap(std::unique_lock<std::mutex>& lock);  // with the lock held; may let it go a while
   static Finished decode(const std::string& path);
   static Finished finished(PngReader& reader);
 
@@ -88,6 +98,7 @@ class PictureDecoder {
   std::deque<std::string> queue_;
   std::vector<std::string> running_;
   std::vector<Finished> finished_;
+  std::vector<std::vector<std::uint8_t>> toFree_;  // for a worker to give back to the system
   std::optional<PngReader> current_;  // being decoded by decodeHere, a few rows at a time
   bool stopping_ = false;
   std::vector<std::thread> threads_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <mutex>
+#include <utility>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -189,10 +190,16 @@ int TextureCache::pump(double milliseconds) {
 }
 
 void TextureCache::trim() {
-  std::erase_if(textures_, [this](const auto& entry) {
-    return entry.second.use_count() == 1 && !wanted_.count(entry.first) && !fromMemory_.count(entry.first);
+  std::erase_if(textures_, [this](auto& entry) {
+    if (entry.second.use_count() != 1 || wanted_.count(entry.first) || fromMemory_.count(entry.first)) return false;
+    letGoOfPixels(*entry.second);
+    return true;
   });
-  std::erase_if(aheadDecoded_, [this](const auto& entry) { return !wanted_.count(entry.first); });
+  std::erase_if(aheadDecoded_, [this](auto& entry) {
+    if (wanted_.count(entry.first)) return false;
+    if (entry.second.use_count() == 1) letGoOfPixels(*entry.second);
+    return true;
+  });
   std::erase_if(aheadFailed_, [this](const auto& entry) { return !wanted_.count(entry.first); });
 }
 
@@ -251,8 +258,14 @@ void TextureCache::releasePixels(const std::function<bool(const Texture&)>& held
     if (m.key.empty()) continue;  // from memory: nowhere to read it again
     auto t = m.texture.lock();
     if (!t || t->changing || t->rgba.empty() || !held(*t)) continue;
-    std::vector<std::uint8_t>().swap(t->rgba);
+    letGoOfPixels(*t);
   }
+}
+
+void TextureCache::letGoOfPixels(Texture& texture) {
+  // Large buffers take the C library a millisecond or so each to give back: a worker does it.
+  if (decoder_) decoder_->letGo(std::exchange(texture.rgba, {}));
+  else std::vector<std::uint8_t>().swap(texture.rgba);
 }
 
 void TextureCache::keepPixels() {

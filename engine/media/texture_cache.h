@@ -170,6 +170,9 @@ class TextureCache {
   void takeIn(PictureDecoder::Finished done);
   void submitAhead();
   void trim();
+  // Empties a texture no one else will draw (or whose pixels the GPU holds), freeing them on the
+  // decoder's worker where there is one.
+  void letGoOfPixels(Texture& texture);
   // Whether a screen left behind still holds asset pictures the list does not name.
   bool pastScreenShowing();
 

@@ -72,6 +72,26 @@ TEST_P(DecoderTest, GivesBackEveryPictureAndTheMessageOfEveryFailureWithoutLoggi
   EXPECT_FALSE(expected[2].empty());
 }
 
+// Pixels the owner lets go are freed by a worker between its pictures (at once without one):
+// decoding goes on around them, and a decoder ended with some still to free ends.
+TEST_P(DecoderTest, PixelsLetGoAreFreedBetweenPicturesAndDecodingGoesOn) {
+  for (const char* n : {"a.png", "b.png"}) ASSERT_TRUE(savePng(solid(300, 200, {4, 5, 6, 255}), dir + n));
+  PictureDecoder decoder(GetParam());
+  decoder.letGo(std::vector<std::uint8_t>(8 << 20, 1));
+  decoder.submit(dir + "a.png");
+  decoder.letGo(std::vector<std::uint8_t>(8 << 20, 2));
+  decoder.letGo({});
+  decoder.submit(dir + "b.png");
+  auto done = drain(decoder);
+  ASSERT_EQ(done.size(), 2u);
+  for (const auto& f : done) {
+    ASSERT_TRUE(f.image) << f.path;
+    EXPECT_EQ(f.image->at(150, 100), (Px{4, 5, 6, 255}));
+  }
+  for (int i = 0; i < 8; ++i) decoder.letGo(std::vector<std::uint8_t>(4 << 20, 3));
+  decoder.submit(dir + "a.png");
+}  // ends with pixels and a picture perhaps still in its hands
+
 INSTANTIATE_TEST_SUITE_P(Workers, DecoderTest, ::testing::Values(0, 1, 2),
                          [](const auto& info) { return std::to_string(info.param) + "_workers"; });
 

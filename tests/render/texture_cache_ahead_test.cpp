@@ -99,6 +99,7 @@ TEST_F(Ahead, APictureAskedForWhileTheWorkerHasItIsDecodedOnce) {
 // Once a list is given, the pictures only the cache holds that it does not name go (those of the
 // screens left behind); what is in use or listed stays, and so do pictures from memory.
 TEST_F(Ahead, PicturesNeitherListedNorInUseAreLetGo) {
+  cache().setDecoder(std::make_unique<PictureDecoder>(1));  // which frees what goes
   auto png = encodePng(solid(2, 2, {9, 9, 9, 255}));
   auto fromMemory = cache().addImageFromMemory(png, "inside.plist#textureImageData");
   ASSERT_TRUE(fromMemory);
@@ -112,6 +113,7 @@ TEST_F(Ahead, PicturesNeitherListedNorInUseAreLetGo) {
   cache().preload({"c.png"});
   cache().pump(0);
   EXPECT_TRUE(cache().getTextureForKey("a.png")) << "in use";
+  EXPECT_EQ(inUse->getTexture()->at(3, 3), (Px{10, 20, 30, 255})) << "its pixels too";
   EXPECT_FALSE(cache().getTextureForKey("b.png")) << "neither listed nor in use";
   EXPECT_TRUE(cache().getTextureForKey("c.png")) << "listed";
   EXPECT_EQ(cache().addImageFromMemory(png, "inside.plist#textureImageData")->width, 2);
