@@ -66,8 +66,13 @@ std::vector<std::string> picturesOnceBuilt(const std::string& name) {
 
 std::vector<std::string> picturesAround(const std::string& name) {
   auto names = picturesOf(name);
-  for (const auto& next : screensAfter(name))
+  const auto after = screensAfter(name);
+  for (const auto& next : after)
     for (auto& n : picturesOnceBuilt(next)) names.push_back(std::move(n));
+  if (after.empty()) return names;
+  auto next = registry().find(after.front());
+  if (next != registry().end() && next->second.passesOn && !next->second.leadsTo.empty())
+    for (auto& n : picturesOnceBuilt(next->second.leadsTo.front())) names.push_back(std::move(n));
   return names;
 }
 

@@ -6,7 +6,10 @@
 // popups), and the screens it can lead to. When one is built, the texture cache is given all of
 // its own pictures and those the screens it leads to show once built: it keeps them, decodes
 // ahead the ones it does not hold yet (a popup's while the screen runs), and lets go of the
-// pictures of the screens left behind (engine/media/texture_cache.h).
+// pictures of the screens left behind (engine/media/texture_cache.h). A screen the game only
+// passes through on its way (the loading screen, which goes on to one screen by itself) adds the
+// pictures of that screen too, to the list of a screen whose next screen it is: the car selection
+// is decoded while the menu waits for a tap, not only in the loading screen's few seconds.
 
 #include <functional>
 #include <memory>
@@ -26,6 +29,7 @@ struct ScreenEntry {
   PictureList pictures;       // shown once it is built
   PictureList popupPictures;  // shown later, by its popups
   std::vector<std::string> leadsTo;
+  bool passesOn = false;  // goes on by itself to the first screen it leads to
 };
 void registerScreen(const std::string& name, ScreenEntry entry);
 void registerScreen(const std::string& name, SceneFactory factory);
@@ -42,7 +46,7 @@ std::vector<std::string> picturesOnceBuilt(const std::string& name);
 // The screens the named one can lead to, as registered.
 std::vector<std::string> screensAfter(const std::string& name);
 // The named screen's pictures, then those each screen it can lead to shows once built, in the
-// order registered.
+// order registered; when its next screen (the first) passes on, then those of the screen it goes on to.
 std::vector<std::string> picturesAround(const std::string& name);
 
 }  // namespace game

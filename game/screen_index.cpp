@@ -18,12 +18,13 @@
 namespace game {
 
 void registerAllScreens() {
-  // Name, how it is built, the pictures it shows once built and those of its popups, and where it
-  // can lead (the next screen first, then the way back).
+  // Name, how it is built, the pictures it shows once built and those of its popups, where it
+  // can lead (the next screen first, then the way back), and whether it goes on by itself.
   registerScreen("SplashScreen", {[] { return SplashScreen::createScene(); }, loadingPictures, {}, {"Main_Scrren"}});
   registerScreen("Main_Scrren", {[] { return Main_Scrren::createScene(); }, Main_Scrren::pictures, GameDialogs::pictures,
                                  {"Loading_Screen"}});
-  registerScreen("Loading_Screen", {[] { return Loading_Screen::createScene(); }, loadingPictures, {}, {"Level_Screen"}});
+  registerScreen("Loading_Screen",
+                 {[] { return Loading_Screen::createScene(); }, loadingPictures, {}, {"Level_Screen"}, /*passesOn=*/true});
   registerScreen("Level_Screen", {[] { return Level_Screen::createScene(); }, Level_Screen::pictures, {},
                                   {"Level_1", "Main_Scrren"}});
   registerScreen("Level_1", {[] { return Level_1::createScene(); }, Level_1::pictures, {}, {"Level_2", "Loading_Screen"}});

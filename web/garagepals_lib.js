@@ -7,6 +7,9 @@ mergeInto(LibraryManager.library, {
   gp_web_frame_time: function (ms) {
     GaragePalsPage.frameTime(ms);
   },
+  gp_web_when_idle: function () {
+    GaragePalsPage.whenIdle();
+  },
   gp_web_fresh_canvas: function () {
     GaragePalsPage.freshCanvas();
   },

@@ -118,6 +118,26 @@ var GaragePalsPage = (function () {
     if (times.length < 100000) times.push(ms);
   }
 
+  // Time between frames (the game decodes pictures of the screens to come in it): the browser's
+  // idle time before the next frame, or soon after it a short task of its own where the browser
+  // is never idle (a busy phone) or has no idle callback (Safari).
+  var IDLE_WAIT_MS = 20;
+  var idleAsked = false;
+  function whenIdle() {
+    if (idleAsked) return;
+    idleAsked = true;
+    function run(ms) {
+      idleAsked = false;
+      if (window.Module && Module._gp_web_idle) Module._gp_web_idle(ms);
+    }
+    if (window.requestIdleCallback) {
+      requestIdleCallback(function (deadline) { run(deadline.didTimeout ? 0 : deadline.timeRemaining()); },
+                          { timeout: IDLE_WAIT_MS });
+    } else {
+      setTimeout(function () { run(0); }, 0);
+    }
+  }
+
   // ---- Pointers: the mouse is touch 0, each finger or pen its own touch while it is down ----
 
   var POINTER = { down: 0, move: 1, up: 2, cancel: 3 };
@@ -589,6 +609,7 @@ var GaragePalsPage = (function () {
     message: message,
     present: present,
     frameTime: frameTime,
+    whenIdle: whenIdle,
     freshCanvas: freshCanvas,
     guardBack: guardBack,
     takeBackPresses: takeBackPresses,

@@ -118,6 +118,14 @@ void Presenter::keepAsShown(const FrameTarget& target) {
   redraw_ = false;
 }
 
+bool Presenter::sendPicturesAhead(double milliseconds) {
+  if (!onGpu_ || engine_.textures().decodedAhead().empty()) return false;
+  output_.beginGpuFrame(target());
+  if (eng::sendPicturesAhead(engine_.textures(), gpu_, milliseconds) == 0) return false;
+  letGoOfSentPixels(engine_.textures(), gpu_);
+  return true;
+}
+
 bool Presenter::present() {
   FrameTarget t = target();
   // An output of a pixel (or none) shows nothing; the next real size draws again.
@@ -125,12 +133,9 @@ bool Presenter::present() {
     redraw_ = true;
     return false;
   }
-  if (onGpu_ && !engine_.textures().decodedAhead().empty()) {
-    // Pictures decoded ahead for the screens to come go to the GPU before the frame is drawn, a
-    // few milliseconds' worth (the swap, which may wait for the display, comes last).
-    output_.beginGpuFrame(t);
-    if (sendPicturesAhead(engine_.textures(), gpu_, kSendAheadFrameMs) > 0) letGoOfSentPixels(engine_.textures(), gpu_);
-  }
+  // Pictures decoded ahead for the screens to come go to the GPU before the frame is drawn, a
+  // few milliseconds' worth (the swap, which may wait for the display, comes last).
+  sendPicturesAhead(kSendAheadFrameMs);
   renderer_.buildFrame(engine_.director(), list_);
   if (!redraw_ && t == shownTarget_ && list_ == shown_) {
     ++framesUnchanged_;

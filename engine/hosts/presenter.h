@@ -98,6 +98,10 @@ class Presenter {
   // Builds the frame and, unless it is the one on screen, draws and shows it. True when a frame
   // was shown.
   bool present();
+  // On the GPU: pictures decoded ahead for the screens to come go to it for up to milliseconds,
+  // and their pixels with them (present does this for a few milliseconds before each frame; a
+  // host with time to spare between frames gives more). True when one was sent.
+  bool sendPicturesAhead(double milliseconds);
   // The output's pixels may be gone (exposed, resized, restored): the next frame is drawn.
   void redrawNext() { redraw_ = true; }
   // The GPU cannot go on (why): one message, and software from the next frame drawn.

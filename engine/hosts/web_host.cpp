@@ -18,6 +18,7 @@ void gp_web_present(const std::uint8_t* rgba, int width, int height, int outputW
                     int boxW, int boxH);
 void gp_web_fresh_canvas();
 void gp_web_frame_time(double ms);
+void gp_web_when_idle();
 int gp_web_take_back_presses();
 void gp_web_guard_back(int on);
 void gp_web_leave();
@@ -196,6 +197,20 @@ void WebHost::frame(double timeMs) {
     savesAsked_ = true;
     emscripten_async_call(runSaves, this, 0);  // once this frame is on the screen
   }
+  auto& textures = engine_->textures();
+  if ((textures.decoder() && textures.decoder()->outstanding() > 0) || !textures.decodedAhead().empty())
+    gp_web_when_idle();
+}
+
+void WebHost::idle(double milliseconds) {
+  if (!running_ || away_) return;
+  // The browser's idle time before the next frame, at most kIdleWorkMs of it; where the browser
+  // has none to give (a busy phone) or does not say, a short task's worth.
+  const double ms = milliseconds <= 0 ? kIdleTaskMs : std::min(milliseconds, kIdleWorkMs);
+  if (!(ms > 0)) return;
+  const double start = emscripten_get_now();
+  presenter_.sendPicturesAhead(ms / 2);  // what is decoded makes room for more
+  engine_->textures().pump(ms - (emscripten_get_now() - start));
 }
 
 void WebHost::runSaves(void* self) {
@@ -309,11 +324,14 @@ void WebHost::setAway(bool away) {
 }  // namespace eng
 
 // The page's calls (web/page.js): the pointers on the canvas, in CSS pixels from its top-left
-// corner, and the page hidden or turned upright (away) and back.
+// corner, the time to spare between frames, and the page hidden or turned upright (away) and back.
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void gp_web_pointer(int kind, int pointerId, int mouse, double x, double y) {
   if (eng::pageHost && kind >= 0 && kind <= 3)
     eng::pageHost->pointer(static_cast<eng::WebHost::PointerKind>(kind), pointerId, mouse != 0, x, y);
+}
+EMSCRIPTEN_KEEPALIVE void gp_web_idle(double milliseconds) {
+  if (eng::pageHost) eng::pageHost->idle(milliseconds);
 }
 EMSCRIPTEN_KEEPALIVE void gp_web_set_away(int away) {
   if (eng::pageHost) eng::pageHost->setAway(away != 0);

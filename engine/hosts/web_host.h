@@ -30,7 +30,9 @@
 // and written in a task of their own (PictureSaves::setAfterFrame): the page has no threads.
 //
 // Pictures: the page fetches one density of them for the device (the 2x set where WebGL shows
-// them at 1.5 device pixels a unit or more, web/page.js) and the texture cache keeps to it.
+// them at 1.5 device pixels a unit or more, web/page.js) and the texture cache keeps to it. The
+// pictures of the screens to come are decoded and sent to the GPU in the first milliseconds of
+// each frame and in the browser's idle time between frames (idle), never all at once.
 //
 // The host object must outlive the page's frames: make it once and never destroy it (the
 // browser ends the page, not the program).
@@ -71,6 +73,14 @@ class WebHost : public Host, private Presenter::Output {
   // game at the start of the next frame. The mouse is touch 0, each other pointer a finger.
   enum class PointerKind { down = 0, move = 1, up = 2, cancel = 3 };
   void pointer(PointerKind kind, int pointerId, bool mouse, double x, double y);
+
+  // Time between frames (the milliseconds the browser has to spare; 0 or less: none, or it cannot
+  // say): pictures decoded ahead go to the GPU and more are decoded, as in each frame's first few
+  // milliseconds, within kIdleWorkMs of spare time or else a task of kIdleTaskMs. The frame asks
+  // the page for such time while pictures are being decoded or wait to be sent.
+  void idle(double milliseconds);
+  static constexpr double kIdleWorkMs = 8;
+  static constexpr double kIdleTaskMs = 4;
 
   // Page (CSS) pixels on the canvas to view coordinates.
   Vec2 canvasToView(double x, double y) const;
