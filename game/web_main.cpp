@@ -89,16 +89,18 @@ void startGame(const Start& s) {
   host->run();
 }
 
-// Before the game starts, the first screen's pictures are decoded over a few animation frames,
-// behind the page's loading picture: no task before the first frame decodes them all at once.
+// Before the game starts, the first screen's pictures are decoded and sent to the GPU over a few
+// animation frames, behind the page's loading picture: no task before the first frame decodes
+// them all at once, and the first frame uploads none.
 constexpr double kWarmUpFrameMs = 10;
 constexpr int kWarmUpFramesAtMost = 120;  // a picture that will not decode does not hold the game
 
 EM_BOOL warmUp(double, void* data) {
   auto* s = static_cast<Start*>(data);
   auto& textures = s->host->engine().textures();
-  textures.pump(kWarmUpFrameMs);
-  if (textures.waitingAhead() > 0 && ++s->frames < kWarmUpFramesAtMost) return EM_TRUE;
+  // Decoded, and on the GPU before the first frame draws them.
+  const bool unsent = s->host->workAhead(kWarmUpFrameMs);
+  if ((unsent || textures.waitingAhead() > 0) && ++s->frames < kWarmUpFramesAtMost) return EM_TRUE;
   startGame(*s);
   return EM_FALSE;
 }

@@ -22,7 +22,7 @@ std::shared_ptr<Demo_1_View> Demo_1_View::create(bool photoWritten) {
 }
 
 bool Demo_1_View::init(bool photoWritten) {
-  saved_ = false;
+  save_.reset();
   game::paintedBody() = {};
   int n = Which_Car;
   if (!gamedata::isCarNumber(n)) {
@@ -74,7 +74,8 @@ void Demo_1_View::Mask_Sprite(std::string shapeImage, std::string pictureImage, 
   canvas->drawNode(maskNode);
   canvas->end();
 
-  saved_ = canvas->saveToFile(kPaintedBodyFile, true);
-  if (saved_) game::paintedBody() = {true, n};
-  else game::paintedBody() = {false, 0};
+  // Encoded and written after the frame where the host can (station 5, which shows it, waits for it).
+  save_ = canvas->saveToFileAhead(kPaintedBodyFile, true, [n](bool ok) {
+    game::paintedBody() = ok ? game::PaintedBodyRecord{true, n} : game::PaintedBodyRecord{false, 0};
+  });
 }

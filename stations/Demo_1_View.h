@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/node.h"
+#include "engine/media/picture_saves.h"
 #include "stations/Level_4_tables.h"
 
 namespace eng {
@@ -36,11 +37,11 @@ class Demo_1_View : public eng::Layer {
   eng::ClippingNode* innerNode = nullptr;
   eng::Node* shapeNode = nullptr;
   eng::Sprite* shapeSprite = nullptr;
-  // Whether "Main_Item_Car.png" was written by this cut-out.
-  bool saved() const { return saved_; }
+  // Whether "Main_Item_Car.png" was written by this cut-out (once its save is finished).
+  bool saved() const { return save_ && save_->finished && save_->ok; }
 
  private:
-  bool saved_ = false;
+  std::shared_ptr<const eng::PictureSaves::Ticket> save_;
   std::shared_ptr<eng::ClippingNode> maskRetained_;
   std::shared_ptr<eng::Node> shapeRetained_;
 };

@@ -9,6 +9,7 @@
 #include "engine/core/action.h"
 #include "engine/core/log.h"
 #include "engine/engine.h"
+#include "engine/media/picture_saves.h"
 #include "engine/media/texture_cache.h"
 #include "engine/platform/paths.h"
 #include "engine/render/sprite.h"
@@ -36,6 +37,7 @@ std::vector<std::string> Level_5::pictures() {
 std::string Level_5::freshPaintedBody() {
   Engine& engine = Engine::get();
   const std::string path = engine.paths().writablePath() + kPaintedBodyFile;
+  engine.pictureSaves().finish();  // the painted body may still be on its way to the file
   const game::PaintedBodyRecord& record = game::paintedBody();
   if (!record.written || record.car != Which_Car) {
     log::error("no painted body was saved for car " + std::to_string(Which_Car) +

@@ -1,5 +1,7 @@
 #include "engine/hosts/presenter.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/hosts/gpu_pictures.h"
 #include "engine/media/texture_cache.h"
@@ -121,9 +123,9 @@ void Presenter::keepAsShown(const FrameTarget& target) {
 bool Presenter::sendPicturesAhead(double milliseconds) {
   if (!onGpu_ || engine_.textures().decodedAhead().empty()) return false;
   output_.beginGpuFrame(target());
-  if (eng::sendPicturesAhead(engine_.textures(), gpu_, milliseconds) == 0) return false;
-  letGoOfSentPixels(engine_.textures(), gpu_);
-  return true;
+  if (eng::sendPicturesAhead(engine_.textures(), gpu_, milliseconds) > 0) letGoOfSentPixels(engine_.textures(), gpu_);
+  const auto ahead = engine_.textures().decodedAhead();
+  return std::any_of(ahead.begin(), ahead.end(), [this](const auto& t) { return gpu_.textureOf(*t) == 0; });
 }
 
 bool Presenter::present() {

@@ -100,7 +100,7 @@ class Presenter {
   bool present();
   // On the GPU: pictures decoded ahead for the screens to come go to it for up to milliseconds,
   // and their pixels with them (present does this for a few milliseconds before each frame; a
-  // host with time to spare between frames gives more). True when one was sent.
+  // host with time to spare between frames gives more). True while some still wait to be sent.
   bool sendPicturesAhead(double milliseconds);
   // The output's pixels may be gone (exposed, resized, restored): the next frame is drawn.
   void redrawNext() { redraw_ = true; }

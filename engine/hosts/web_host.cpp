@@ -202,15 +202,17 @@ void WebHost::frame(double timeMs) {
     gp_web_when_idle();
 }
 
-void WebHost::idle(double milliseconds) {
+void WebHost::idle(double spareMilliseconds) {
   if (!running_ || away_) return;
-  // The browser's idle time before the next frame, at most kIdleWorkMs of it; where the browser
-  // has none to give (a busy phone) or does not say, a short task's worth.
-  const double ms = milliseconds <= 0 ? kIdleTaskMs : std::min(milliseconds, kIdleWorkMs);
-  if (!(ms > 0)) return;
+  workAhead(spareMilliseconds <= 0 ? kIdleTaskMs : std::min(spareMilliseconds, kIdleWorkMs));
+}
+
+bool WebHost::workAhead(double milliseconds) {
+  if (!(milliseconds > 0)) return false;
   const double start = emscripten_get_now();
-  presenter_.sendPicturesAhead(ms / 2);  // what is decoded makes room for more
-  engine_->textures().pump(ms - (emscripten_get_now() - start));
+  const bool unsent = presenter_.sendPicturesAhead(milliseconds / 2);  // what is decoded makes room for more
+  engine_->textures().pump(milliseconds - (emscripten_get_now() - start));
+  return unsent;
 }
 
 void WebHost::runSaves(void* self) {

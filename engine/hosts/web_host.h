@@ -74,13 +74,17 @@ class WebHost : public Host, private Presenter::Output {
   enum class PointerKind { down = 0, move = 1, up = 2, cancel = 3 };
   void pointer(PointerKind kind, int pointerId, bool mouse, double x, double y);
 
+  // Pictures of the screens to come, for about `milliseconds`: those decoded go to the GPU, and
+  // more are decoded (each frame's first few milliseconds do the same; so does the start, behind
+  // the page's loading picture, before the first frame). True while decoded pictures still wait
+  // to be sent.
+  bool workAhead(double milliseconds);
   // Time between frames (the milliseconds the browser has to spare; 0 or less: none, or it cannot
-  // say): pictures decoded ahead go to the GPU and more are decoded, as in each frame's first few
-  // milliseconds, within kIdleWorkMs of spare time or else a task of kIdleTaskMs. The frame asks
-  // the page for such time while pictures are being decoded or wait to be sent.
-  void idle(double milliseconds);
+  // say): work ahead within kIdleWorkMs of spare time, or else a task of kIdleTaskMs. The frame
+  // asks the page for such time while pictures are being decoded or wait to be sent.
+  void idle(double spareMilliseconds);
   static constexpr double kIdleWorkMs = 8;
-  static constexpr double kIdleTaskMs = 4;
+  static constexpr double kIdleTaskMs = 8;
 
   // Page (CSS) pixels on the canvas to view coordinates.
   Vec2 canvasToView(double x, double y) const;

@@ -120,16 +120,20 @@ bool RenderTexture::saveToFile(const std::string& name, bool withAlpha) {
   return ok;
 }
 
-std::shared_ptr<const PictureSaves::Ticket> RenderTexture::saveToFileAhead(const std::string& name, bool withAlpha) {
+std::shared_ptr<const PictureSaves::Ticket> RenderTexture::saveToFileAhead(const std::string& name, bool withAlpha,
+                                                                           PictureSaves::Done done) {
   PictureSaves* saves = CoreContext::exists() ? core().find<PictureSaves>() : nullptr;
   if (name.empty() || !saves) {
     bool ok = saveToFile(name, withAlpha);
+    if (done) done(ok);
     return std::make_shared<const PictureSaves::Ticket>(PictureSaves::Ticket{true, ok});
   }
   Image picture = withAlpha ? Image(image()) : opaqueCopy(image());
-  return saves->save(std::move(picture), savePathFor(name), [name, w = texture_->width, h = texture_->height](bool ok) {
-    tellSaved(name, w, h, ok);
-  });
+  return saves->save(std::move(picture), savePathFor(name),
+                     [name, w = texture_->width, h = texture_->height, done = std::move(done)](bool ok) {
+                       tellSaved(name, w, h, ok);
+                       if (done) done(ok);
+                     });
 }
 
 Image RenderTexture::opaqueCopy(const Image& picture) {

@@ -56,8 +56,10 @@ class RenderTexture : public Sprite {
   bool saveToFile(const std::string& name, bool withAlpha = true);
   // The same save through the engine's PictureSaves: where the host lets saves run ahead, the
   // encoding and writing leave the frame, and the ticket is finished (and onSaved told) in a
-  // later frame or at PictureSaves::finish(), which whoever reads the file calls first.
-  std::shared_ptr<const PictureSaves::Ticket> saveToFileAhead(const std::string& name, bool withAlpha = true);
+  // later frame or at PictureSaves::finish(), which whoever reads the file calls first; done (may
+  // be empty) then hears whether it worked.
+  std::shared_ptr<const PictureSaves::Ticket> saveToFileAhead(const std::string& name, bool withAlpha = true,
+                                                              PictureSaves::Done done = {});
   // Where saveToFile(name) writes.
   static std::string savePathFor(const std::string& name);
 

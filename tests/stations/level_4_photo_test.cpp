@@ -388,8 +388,12 @@ TEST(Station4Photo, APhotoSavedAheadIsCutOutOnceWrittenAndAFailedOneIsNot) {
     EXPECT_EQ(v.saves[0].file, "Photo_Car.png");
     EXPECT_EQ(v.saves[0].ok, !fails);
     EXPECT_EQ(v.s->photoSaved(), !fails);
-    EXPECT_EQ(v.h.engine().pictureSaves().running(), 0u);
+    // The cut-out waited for the photo; only its own painted body goes on ahead, until station 5,
+    // which shows it, waits for it in turn.
+    EXPECT_EQ(v.h.engine().pictureSaves().running(), assets && !fails ? 1u : 0u);
     if (assets) {
+      EXPECT_EQ(Level_5::freshPaintedBody().empty(), fails);
+      EXPECT_EQ(v.h.engine().pictureSaves().running(), 0u);
       EXPECT_EQ(v.saves.size(), fails ? 1u : 2u) << "the cut-out only of a photo written";
       EXPECT_EQ(game::paintedBody().written, !fails);
     }
