@@ -344,6 +344,8 @@ std::shared_ptr<Texture> TextureCache::getTextureForKey(const std::string& fileO
 }
 
 void TextureCache::removeAllTextures() {
+  for (auto& [key, tex] : textures_)
+    if (tex.use_count() == 1) letGoOfPixels(*tex);
   textures_.clear();
   fromMemory_.clear();
   std::erase_if(madeByKey_, [](const auto& entry) { return entry.second.expired(); });

@@ -169,6 +169,8 @@ TEST_F(Ahead, AfterAClearAssetsInUseAreHandedOutAgainAndPhotosReadAfresh) {
   ASSERT_TRUE(savePng(solid(4, 4, {0, 255, 0, 255}), photo));
   cache().removeAllTextures();
   EXPECT_EQ(Sprite::create("a.png")->getTexture(), asset1->getTexture());
+  EXPECT_EQ(asset1->getTexture()->at(3, 3), (Px{10, 20, 30, 255})) << "what is drawn keeps its pixels";
+  EXPECT_EQ(oldPhoto->getTexture()->at(1, 1), (Px{255, 0, 0, 255}));
   auto newPhoto = Sprite::create(photo);
   ASSERT_TRUE(newPhoto->getTexture());
   EXPECT_NE(newPhoto->getTexture(), oldPhoto->getTexture());
