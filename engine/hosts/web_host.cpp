@@ -204,7 +204,7 @@ void WebHost::frame(double timeMs) {
 
 void WebHost::idle(double spareMilliseconds) {
   if (!running_ || away_) return;
-  workAhead(spareMilliseconds <= 0 ? kIdleTaskMs : std::min(spareMilliseconds, kIdleWorkMs));
+  workAhead(spareMilliseconds <= 0 ? kIdleWorkMs : std::min(spareMilliseconds, kIdleWorkMs));
 }
 
 bool WebHost::workAhead(double milliseconds) {

@@ -80,11 +80,12 @@ class WebHost : public Host, private Presenter::Output {
   // to be sent.
   bool workAhead(double milliseconds);
   // Time between frames (the milliseconds the browser has to spare; 0 or less: none, or it cannot
-  // say): work ahead within kIdleWorkMs of spare time, or else a task of kIdleTaskMs. The frame
-  // asks the page for such time while pictures are being decoded or wait to be sent.
+  // say): work ahead for kIdleWorkMs at most, within the spare time, or for that long in a task of
+  // its own where the browser has none (a busy phone: the frames come a little further apart
+  // while the pictures of the next screens are decoded, instead of one frame stopping for them).
+  // The frame asks the page for such time while pictures are being decoded or wait to be sent.
   void idle(double spareMilliseconds);
-  static constexpr double kIdleWorkMs = 8;
-  static constexpr double kIdleTaskMs = 8;
+  static constexpr double kIdleWorkMs = 12;
 
   // Page (CSS) pixels on the canvas to view coordinates.
   Vec2 canvasToView(double x, double y) const;
