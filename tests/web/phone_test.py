@@ -428,9 +428,13 @@ class PhoneTest(unittest.TestCase):
         seen = []
         deadline = time.time() + 60
         while time.time() < deadline:
+            # Until the new page has parsed its body, neither element is there yet.
             state = b.evaluate("""(() => { const bar = document.getElementById('progress');
-                return [Number(bar.getAttribute('aria-valuenow')), document.getElementById('loading').hidden]; })()""")
+                const loading = document.getElementById('loading');
+                if (!bar || !loading) return null;
+                return [Number(bar.getAttribute('aria-valuenow')), loading.hidden]; })()""")
             if state is None:
+                time.sleep(0.01)
                 continue
             if state[1]:
                 break
