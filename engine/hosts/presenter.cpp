@@ -128,7 +128,7 @@ bool Presenter::sendPicturesAhead(double milliseconds) {
   return std::any_of(ahead.begin(), ahead.end(), [this](const auto& t) { return gpu_.textureOf(*t) == 0; });
 }
 
-bool Presenter::present() {
+bool Presenter::present(double sendAheadMs) {
   FrameTarget t = target();
   // An output of a pixel (or none) shows nothing; the next real size draws again.
   if (t.w < 2 || t.h < 2) {
@@ -137,7 +137,7 @@ bool Presenter::present() {
   }
   // Pictures decoded ahead for the screens to come go to the GPU before the frame is drawn, a
   // few milliseconds' worth (the swap, which may wait for the display, comes last).
-  sendPicturesAhead(kSendAheadFrameMs);
+  sendPicturesAhead(sendAheadMs < 0 ? kSendAheadFrameMs : sendAheadMs);
   renderer_.buildFrame(engine_.director(), list_);
   if (!redraw_ && t == shownTarget_ && list_ == shown_) {
     ++framesUnchanged_;

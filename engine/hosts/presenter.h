@@ -96,8 +96,9 @@ class Presenter {
   void announce(const std::string& whySoftware) const;
 
   // Builds the frame and, unless it is the one on screen, draws and shows it. True when a frame
-  // was shown.
-  bool present();
+  // was shown. Before it, pictures decoded ahead go to the GPU for up to sendAheadMs (negative:
+  // kSendAheadFrameMs; a host that knows how long its frame has taken gives what is left).
+  bool present(double sendAheadMs = -1);
   // On the GPU: pictures decoded ahead for the screens to come go to it for up to milliseconds,
   // and their pixels with them (present does this for a few milliseconds before each frame; a
   // host with time to spare between frames gives more). True while some still wait to be sent.

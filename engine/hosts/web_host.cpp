@@ -8,6 +8,7 @@
 
 #include "engine/core/events.h"
 #include "engine/core/log.h"
+#include "engine/hosts/gpu_pictures.h"
 #include "engine/media/picture_saves.h"
 #include "engine/media/texture_cache.h"
 #include "engine/platform/paths.h"
@@ -182,9 +183,11 @@ void WebHost::frame(double timeMs) {
   if (away_) return;
   if (!loop_.draw) {
     loop_.draw = [this] {
-      // A few milliseconds of the frame decode pictures of the screens to come, before drawing.
-      engine_->textures().pump(TextureCache::decodeAheadMsLeft(emscripten_get_now() - frameStart_));
-      presenter_.present();
+      // What is left of the frame's first few milliseconds decodes pictures of the screens to
+      // come and sends them to the GPU, before drawing; a long frame (a screen built) does neither.
+      const double left = TextureCache::decodeAheadMsLeft(emscripten_get_now() - frameStart_);
+      engine_->textures().pump(left);
+      presenter_.present(std::clamp(left, 0.0, kSendAheadFrameMs));
     };
   }
   frameStart_ = emscripten_get_now();
