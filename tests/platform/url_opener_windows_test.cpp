@@ -23,8 +23,10 @@ namespace {
 // GP_RECORD_ARGUMENTS names.
 const std::string kRecorder = std::string(GP_TEST_BINARY_DIR) + "/tests/record_arguments.exe";
 
+// The recorder is a process of its own, started by the system: on a busy machine under Wine it can
+// take several seconds to start, so this waits up to half a minute (and no longer than it must).
 std::string recorded(const std::string& file) {
-  for (int i = 0; i < 500 && !fs::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 3000 && !fs::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   return readText(file);
 }
 
