@@ -432,6 +432,15 @@ GLuint GlExecutor::textureFor(const std::shared_ptr<const Texture>& texture) {
          " a side");
     return 0;
   }
+  GLuint id = newTexture(t, t.rgba.data());
+  textures_[&t] = {texture, id, t.version, false, t.height};
+  t.changedTop = t.changedBottom = 0;  // sent whole
+  ++uploads_;
+  return id;
+}
+
+GLuint GlExecutor::newTexture(const Texture& t, const void* pixels) {
+  const GlApi& gl = gl_;
   flush();
   batchOpen_ = false;
   GLuint id = 0;
@@ -441,13 +450,10 @@ GLuint GlExecutor::textureFor(const std::shared_ptr<const Texture>& texture) {
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
+  gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
   // Whether the GPU had room is asked once the list is drawn (checkRoom): asking after every
   // picture makes the browser wait for its GPU each time, about 2 ms a picture.
   unchecked_.push_back(t.name.empty() ? std::string("of a canvas") : t.name);
-  textures_[&t] = {texture, id, t.version, false, t.height};
-  t.changedTop = t.changedBottom = 0;  // sent whole
-  ++uploads_;
   return id;
 }
 
@@ -480,18 +486,7 @@ bool GlExecutor::upload(const std::shared_ptr<const Texture>& texture, const std
   if (it == textures_.end()) {
     if (t.rgba.size() < static_cast<std::size_t>(t.width) * t.height * 4) return false;
     if (t.width > maxTextureSide_ || t.height > maxTextureSide_) return textureFor(texture) != 0;  // says why
-    flush();
-    batchOpen_ = false;
-    const GlApi& gl = gl_;
-    GLuint id = 0;
-    gl.GenTextures(1, &id);
-    bindTexture(id);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    unchecked_.push_back(t.name);  // whether it had room is asked after the next frame's list
+    GLuint id = newTexture(t, nullptr);  // its rows follow, a band at a time
     it = textures_.emplace(&t, TextureState{texture, id, t.version, false, 0}).first;
   }
   if (it->second.canvas || it->second.rowsSent >= t.height) return true;

@@ -211,6 +211,8 @@ class GlExecutor : public Executor, public CanvasDevice {
     int rowsSent = 0;     // of a picture sent ahead in bands; its height once whole
   };
   // Sends rows of a picture sent ahead in bands until it is whole or more() says stop.
+  // A new GPU texture of t's size, bound, with the game's filtering; pixels may be null (sent later).
+  GLuint newTexture(const Texture& t, const void* pixels);
   bool sendRows(const Texture& t, TextureState& state, const std::function<bool()>& more);
   std::unordered_map<const Texture*, TextureState> textures_;
   std::uint64_t uploads_ = 0;
